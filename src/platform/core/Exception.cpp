@@ -1,0 +1,7 @@
+#include "platform/core/Exception.h"
+
+namespace ox {
+
+void Abort() { throw EAbort("Operation aborted"); }
+
+}  // namespace ox

@@ -1,0 +1,677 @@
+// The text form of component streams: a recursive-descent parser from text to a TStreamObject
+// tree and the writer back. Both follow the form users know from form files; errors name the
+// 1-based line. The binary side is ComponentReader.cpp / ComponentWriter.cpp; the free
+// conversion functions in ComponentStream.cpp join the two.
+#include "platform/core/ComponentStream.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/Utf8.h"
+
+namespace ox {
+
+namespace {
+
+constexpr std::size_t kStringChunk = 64;  // characters per piece of a continued string
+constexpr std::size_t kBinaryLine = 32;   // bytes per line of a binary value
+
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parser
+
+class TTextParser {
+ public:
+  explicit TTextParser(std::string_view text) : src_(text) {
+    if (src_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+  }
+
+  TStreamObject ParseRoot() { return ParseObject(1); }
+  std::size_t Consumed() const { return pos_; }
+
+ private:
+  [[noreturn]] void Fail(const String& what) const {
+    throw EParserError("Line " + std::to_string(line_) + ": " + what);
+  }
+
+  bool AtEnd() const { return pos_ >= src_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : src_[pos_]; }
+
+  // Skips blanks and line ends, counting lines (CR LF, LF and a lone CR each end one).
+  void SkipBlanks() {
+    while (!AtEnd()) {
+      const char c = src_[pos_];
+      if (c == ' ' || c == '\t') {
+        ++pos_;
+      } else if (c == '\n') {
+        ++pos_, ++line_;
+      } else if (c == '\r') {
+        ++pos_, ++line_;
+        if (Peek() == '\n') ++pos_;
+      } else {
+        return;
+      }
+    }
+  }
+
+  // Reads a (dotted) identifier at the position, or returns empty without moving.
+  std::string_view ScanIdent(bool dotted) {
+    const std::size_t start = pos_;
+    if (!IsIdentStart(Peek())) return {};
+    for (;;) {
+      while (IsIdentChar(Peek())) ++pos_;
+      if (dotted && Peek() == '.' && pos_ + 1 < src_.size() && IsIdentStart(src_[pos_ + 1])) {
+        ++pos_;
+        continue;
+      }
+      break;
+    }
+    return src_.substr(start, pos_ - start);
+  }
+
+  String ExpectIdent(bool dotted, const char* what) {
+    SkipBlanks();
+    const std::string_view id = ScanIdent(dotted);
+    if (id.empty()) Fail(String(what) + " expected");
+    return String(id);
+  }
+
+  // The next non-blank character after the position, without moving.
+  char PeekAfterBlanks() const {
+    std::size_t p = pos_;
+    while (p < src_.size() && (src_[p] == ' ' || src_[p] == '\t' || src_[p] == '\r' || src_[p] == '\n')) ++p;
+    return p < src_.size() ? src_[p] : '\0';
+  }
+
+  void CheckNesting(int depth) const {
+    if (depth > kMaxStreamNesting) Fail("Nesting too deep");
+  }
+
+  // A keyword is a word not followed by "=", so properties may share its name.
+  bool AtKeyword(std::string_view word) {
+    const std::size_t save = pos_;
+    const std::string_view id = ScanIdent(true);
+    const bool hit = SameWord(id, word) && PeekAfterBlanks() != '=';
+    if (!hit) pos_ = save;
+    return hit;
+  }
+
+  bool AtObjectKeyword() {
+    const std::size_t save = pos_;
+    const std::string_view id = ScanIdent(true);
+    const bool hit = (SameWord(id, "object") || SameWord(id, "inherited") || SameWord(id, "inline")) &&
+                     PeekAfterBlanks() != '=';
+    pos_ = save;
+    return hit;
+  }
+
+  TStreamObject ParseObject(int depth) {
+    SkipBlanks();
+    CheckNesting(depth);
+    TStreamObject object;
+    const std::string_view kw = ScanIdent(false);
+    if (SameWord(kw, "inherited"))
+      object.Inherited = true;
+    else if (SameWord(kw, "inline"))
+      object.Inline = true;
+    else if (!SameWord(kw, "object"))
+      Fail("'object' expected");
+    const String first = ExpectIdent(false, "Identifier");
+    SkipBlanks();
+    if (Peek() == ':') {
+      ++pos_;
+      object.Name = first;
+      object.ClassName = ExpectIdent(false, "Class name");
+    } else {
+      object.ClassName = first;
+    }
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) Fail("'end' expected");
+      if (AtKeyword("end")) break;
+      if (AtObjectKeyword()) {
+        object.Children.push_back(ParseObject(depth + 1));
+        continue;
+      }
+      ParseProperty(object.Properties, depth);
+    }
+    return object;
+  }
+
+  void ParseProperty(TStreamProperties& properties, int depth) {
+    String name = ExpectIdent(true, "Property name");
+    SkipBlanks();
+    if (Peek() != '=') Fail("'=' expected");
+    ++pos_;
+    properties.emplace_back(std::move(name), ParseValue(depth));
+  }
+
+  TStreamValue ParseValue(int depth) {
+    SkipBlanks();
+    const char c = Peek();
+    if (AtEnd()) Fail("Property value expected");
+    if (c == '\'' || c == '#') return ParseString();
+    if (IsDigit(c) || c == '-' || c == '$') return ParseNumber();
+    if (IsIdentStart(c)) {
+      const String id(ScanIdent(true));
+      if (SameWord(id, "True")) return TStreamValue::FromBoolean(true);
+      if (SameWord(id, "False")) return TStreamValue::FromBoolean(false);
+      if (SameWord(id, "nil")) return TStreamValue::Nil();
+      if (SameWord(id, "Null")) return TStreamValue::Null();
+      return TStreamValue::FromIdent(id);
+    }
+    if (c == '[') return ParseSet();
+    if (c == '(') return ParseList(depth + 1);
+    if (c == '{') return ParseBinary();
+    if (c == '<') return ParseCollection(depth + 1);
+    Fail("Invalid property value");
+  }
+
+  // One or more string tokens joined by "+"; a token is quoted parts and #nnnn codes side by side.
+  TStreamValue ParseString() {
+    String text;
+    char16_t pendingHigh = 0;  // a high surrogate waiting for its low half
+    auto lone = [&](unsigned code) { Fail("Invalid character code #" + std::to_string(code)); };
+    for (;;) {
+      while (Peek() == '\'' || Peek() == '#') {
+        if (Peek() == '\'') {
+          if (pendingHigh) lone(pendingHigh);
+          ++pos_;
+          const std::size_t runStart = text.size();
+          for (;;) {
+            if (AtEnd() || Peek() == '\n' || Peek() == '\r') Fail("Unterminated string");
+            const char ch = src_[pos_++];
+            if (ch == '\'') {
+              if (Peek() != '\'') break;
+              ++pos_;
+            }
+            text.push_back(ch);
+          }
+          if (!IsValidUtf8(std::string_view(text).substr(runStart))) Fail("Invalid UTF-8 text");
+        } else {
+          ++pos_;
+          unsigned code = 0;
+          std::size_t digits = 0;
+          if (Peek() == '$') {
+            ++pos_;
+            while (HexValue(Peek()) >= 0) {
+              code = code * 16 + static_cast<unsigned>(HexValue(src_[pos_++]));
+              if (++digits > 6) break;
+            }
+          } else {
+            while (IsDigit(Peek())) {
+              code = code * 10 + static_cast<unsigned>(src_[pos_++] - '0');
+              if (++digits > 7) break;
+            }
+          }
+          if (digits == 0 || code > 0xFFFF) Fail("Invalid character code");
+          const auto unit = static_cast<char16_t>(code);
+          if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (pendingHigh) lone(pendingHigh);
+            pendingHigh = unit;
+          } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            if (!pendingHigh) lone(unit);
+            AppendUtf8(text, 0x10000 + ((static_cast<char32_t>(pendingHigh) - 0xD800) << 10) + (unit - 0xDC00));
+            pendingHigh = 0;
+          } else {
+            if (pendingHigh) lone(pendingHigh);
+            AppendUtf8(text, unit);
+          }
+        }
+      }
+      if (PeekAfterBlanks() != '+') break;
+      SkipBlanks();
+      ++pos_;  // the "+"
+      SkipBlanks();
+      if (Peek() != '\'' && Peek() != '#') Fail("String expected");
+    }
+    if (pendingHigh) lone(pendingHigh);
+    return TStreamValue::FromString(text);
+  }
+
+  TStreamValue ParseNumber() {
+    const std::size_t start = pos_;
+    auto badNumber = [&]() {
+      std::size_t end = pos_;
+      while (end < src_.size() && (IsIdentChar(src_[end]) || src_[end] == '.')) ++end;
+      Fail("Invalid number " + String(src_.substr(start, end - start)));
+    };
+    if (Peek() == '$') {
+      ++pos_;
+      std::uint64_t v = 0;
+      std::size_t digits = 0;
+      while (HexValue(Peek()) >= 0) {
+        if (++digits > 16) badNumber();
+        v = v * 16 + static_cast<unsigned>(HexValue(src_[pos_++]));
+      }
+      if (digits == 0 || IsIdentChar(Peek()) || Peek() == '.') badNumber();
+      return TStreamValue::FromInteger(static_cast<std::int64_t>(v));
+    }
+    if (Peek() == '-') ++pos_;
+    if (!IsDigit(Peek())) badNumber();
+    while (IsDigit(Peek())) ++pos_;
+    bool isFloat = false;
+    std::size_t fractionDigits = 0;
+    bool hasExponent = false;
+    if (Peek() == '.' && pos_ + 1 < src_.size() && IsDigit(src_[pos_ + 1])) {
+      isFloat = true;
+      ++pos_;
+      while (IsDigit(Peek())) ++pos_, ++fractionDigits;
+    }
+    if (Peek() == 'e' || Peek() == 'E') {
+      isFloat = hasExponent = true;
+      ++pos_;
+      if (Peek() == '+' || Peek() == '-') ++pos_;
+      if (!IsDigit(Peek())) badNumber();
+      while (IsDigit(Peek())) ++pos_;
+    }
+    const std::string_view number = src_.substr(start, pos_ - start);
+    char suffix = 0;
+    if (Peek() == 's' || Peek() == 'S' || Peek() == 'c' || Peek() == 'C' || Peek() == 'd' || Peek() == 'D') {
+      suffix = static_cast<char>(Peek() | 0x20);
+      ++pos_;
+    }
+    if (IsIdentChar(Peek()) || Peek() == '.') badNumber();
+    auto outOfRange = [&]() { Fail("Number out of range " + String(src_.substr(start, pos_ - start))); };
+    const char* first = number.data();
+    const char* last = number.data() + number.size();
+
+    if (suffix == 'c') {
+      if (hasExponent || fractionDigits > 4) {
+        double d = 0;
+        if (std::from_chars(first, last, d).ec != std::errc()) outOfRange();
+        try {
+          return TStreamValue::FromCurrency(TCurrency::FromDouble(d));
+        } catch (const EOverflow&) {
+          outOfRange();
+        }
+      }
+      // Exact: the digits are the ten-thousandths.
+      const bool negative = number[0] == '-';
+      std::uint64_t magnitude = 0;
+      std::size_t scaleDigits = 0;
+      bool inFraction = false;
+      for (char ch : number.substr(negative ? 1 : 0)) {
+        if (ch == '.') {
+          inFraction = true;
+          continue;
+        }
+        if (inFraction) ++scaleDigits;
+        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) outOfRange();
+        magnitude = magnitude * 10 + static_cast<unsigned>(ch - '0');
+      }
+      for (; scaleDigits < 4; ++scaleDigits) {
+        if (magnitude > std::numeric_limits<std::uint64_t>::max() / 10) outOfRange();
+        magnitude *= 10;
+      }
+      const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+      if (magnitude > limit) outOfRange();
+      const std::int64_t raw = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+      return TStreamValue::FromCurrency(TCurrency::FromRaw(raw));
+    }
+    if (suffix == 's') {
+      float f = 0;
+      const auto r = std::from_chars(first, last, f);
+      if (r.ec != std::errc() || r.ptr != last || !std::isfinite(f)) outOfRange();
+      return TStreamValue::FromSingle(f);
+    }
+    if (isFloat || suffix == 'd') {
+      double d = 0;
+      const auto r = std::from_chars(first, last, d);
+      if (r.ec != std::errc() || r.ptr != last || !std::isfinite(d)) outOfRange();
+      return suffix == 'd' ? TStreamValue::FromDate(d) : TStreamValue::FromFloat(d);
+    }
+    std::int64_t i = 0;
+    const auto r = std::from_chars(first, last, i);
+    if (r.ec != std::errc() || r.ptr != last) outOfRange();
+    return TStreamValue::FromInteger(i);
+  }
+
+  TStreamValue ParseSet() {
+    ++pos_;  // "["
+    std::vector<String> members;
+    SkipBlanks();
+    if (Peek() == ']') {
+      ++pos_;
+      return TStreamValue::FromSet(std::move(members));
+    }
+    for (;;) {
+      members.push_back(ExpectIdent(false, "Identifier"));
+      SkipBlanks();
+      if (Peek() == ',') {
+        ++pos_;
+        continue;
+      }
+      if (Peek() != ']') Fail("']' expected");
+      ++pos_;
+      return TStreamValue::FromSet(std::move(members));
+    }
+  }
+
+  TStreamValue ParseList(int depth) {
+    CheckNesting(depth);
+    ++pos_;  // "("
+    std::vector<TStreamValue> values;
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) Fail("')' expected");
+      if (Peek() == ')') {
+        ++pos_;
+        return TStreamValue::FromList(std::move(values));
+      }
+      values.push_back(ParseValue(depth));
+    }
+  }
+
+  TStreamValue ParseBinary() {
+    ++pos_;  // "{"
+    TBytes bytes;
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) Fail("'}' expected");
+      if (Peek() == '}') {
+        ++pos_;
+        return TStreamValue::FromBinary(std::move(bytes));
+      }
+      const int hi = HexValue(Peek());
+      const int lo = pos_ + 1 < src_.size() ? HexValue(src_[pos_ + 1]) : -1;
+      if (hi < 0 || lo < 0) Fail("Invalid binary value");
+      bytes.push_back(static_cast<Byte>(hi * 16 + lo));
+      pos_ += 2;
+    }
+  }
+
+  TStreamValue ParseCollection(int depth) {
+    CheckNesting(depth);
+    ++pos_;  // "<"
+    std::vector<TStreamItem> items;
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) Fail("'>' expected");
+      if (Peek() == '>') {
+        ++pos_;
+        return TStreamValue::FromItems(std::move(items));
+      }
+      if (!AtKeyword("item")) Fail("'item' expected");
+      TStreamItem item;
+      SkipBlanks();
+      if (Peek() == '[') {
+        ++pos_;
+        SkipBlanks();
+        const TStreamValue index = IsDigit(Peek()) || Peek() == '-' || Peek() == '$' ? ParseNumber() : TStreamValue();
+        if (!index.IsInteger()) Fail("Integer expected");
+        item.Index = index.Integer;
+        SkipBlanks();
+        if (Peek() != ']') Fail("']' expected");
+        ++pos_;
+      }
+      for (;;) {
+        SkipBlanks();
+        if (AtEnd()) Fail("'end' expected");
+        if (AtKeyword("end")) break;
+        ParseProperty(item.Properties, depth);
+      }
+      items.push_back(std::move(item));
+    }
+  }
+
+  std::string_view src_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Writer
+
+class TTextWriter {
+ public:
+  String Take() { return std::move(out_); }
+
+  void Object(const TStreamObject& object, int indent, int depth) {
+    CheckNesting(depth);
+    if (!IsStreamIdent(object.ClassName)) throw EWriteError("Invalid class name \"" + object.ClassName + "\"");
+    if (!object.Name.empty() && !IsStreamIdent(object.Name))
+      throw EWriteError("Invalid component name \"" + object.Name + "\"");
+    Pad(indent);
+    out_ += object.Inline ? "inline " : object.Inherited ? "inherited " : "object ";
+    if (!object.Name.empty()) out_ += object.Name + ": ";
+    out_ += object.ClassName + "\n";
+    for (const auto& [name, value] : object.Properties) Property(name, value, indent + 2, depth);
+    for (const TStreamObject& child : object.Children) Object(child, indent + 2, depth + 1);
+    Pad(indent);
+    out_ += "end\n";
+  }
+
+ private:
+  void CheckNesting(int depth) const {
+    if (depth > kMaxStreamNesting) throw EWriteError("Nesting too deep");
+  }
+
+  void Pad(int indent) { out_.append(static_cast<std::size_t>(indent), ' '); }
+
+  void Property(const String& name, const TStreamValue& value, int indent, int depth) {
+    if (!IsStreamIdent(name, true)) throw EWriteError("Invalid property name \"" + name + "\"");
+    Pad(indent);
+    out_ += name + " =";
+    if (value.IsText() && Utf8Length(value.Text) > kStringChunk) {
+      out_ += "\n";
+      Pad(indent + 2);
+      Value(value, indent + 2, depth);
+    } else {
+      out_ += " ";
+      Value(value, indent, depth);
+    }
+    out_ += "\n";
+  }
+
+  // Appends the value where the current line stands; `indent` is that line's indentation, and
+  // the lines of nested elements get two more.
+  void Value(const TStreamValue& v, int indent, int depth) {
+    switch (v.Type) {
+      case TValueType::vaNull: out_ += "Null"; return;
+      case TValueType::vaNil: out_ += "nil"; return;
+      case TValueType::vaFalse: out_ += "False"; return;
+      case TValueType::vaTrue: out_ += "True"; return;
+      case TValueType::vaInt8:
+      case TValueType::vaInt16:
+      case TValueType::vaInt32:
+      case TValueType::vaInt64: out_ += std::to_string(v.Integer); return;
+      case TValueType::vaExtended: Float(v.Float, ""); return;
+      case TValueType::vaDate: Float(v.Float, "d"); return;
+      case TValueType::vaSingle: {
+        if (!std::isfinite(v.Float) || std::fabs(v.Float) > std::numeric_limits<float>::max())
+          throw EWriteError("Invalid floating point value");
+        const auto f = static_cast<float>(v.Float);
+        if (static_cast<double>(f) != v.Float) throw EWriteError("Value does not fit vaSingle");
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, f);
+        AppendNumber(String(buf, r.ptr), "s");
+        return;
+      }
+      case TValueType::vaCurrency: Currency(v.Currency); return;
+      case TValueType::vaString:
+      case TValueType::vaWString:
+      case TValueType::vaUTF8String: Text(v.Text, indent); return;
+      case TValueType::vaIdent:
+        if (!IsStreamIdent(v.Text, true)) throw EWriteError("Invalid identifier \"" + v.Text + "\"");
+        out_ += v.Text;
+        return;
+      case TValueType::vaSet:
+        out_ += "[";
+        for (std::size_t i = 0; i < v.Set.size(); ++i) {
+          if (!IsStreamIdent(v.Set[i])) throw EWriteError("Invalid set member \"" + v.Set[i] + "\"");
+          if (i) out_ += ", ";
+          out_ += v.Set[i];
+        }
+        out_ += "]";
+        return;
+      case TValueType::vaBinary: {
+        static const char kHex[] = "0123456789ABCDEF";
+        out_ += "{";
+        for (std::size_t i = 0; i < v.Binary.size(); ++i) {
+          if (i % kBinaryLine == 0) {
+            out_ += "\n";
+            Pad(indent + 2);
+          }
+          out_ += kHex[v.Binary[i] >> 4];
+          out_ += kHex[v.Binary[i] & 15];
+        }
+        out_ += "}";
+        return;
+      }
+      case TValueType::vaList:
+        CheckNesting(depth + 1);
+        out_ += "(";
+        for (const TStreamValue& e : v.List) {
+          out_ += "\n";
+          Pad(indent + 2);
+          Value(e, indent + 2, depth + 1);
+        }
+        out_ += ")";
+        return;
+      case TValueType::vaCollection:
+        CheckNesting(depth + 1);
+        out_ += "<";
+        for (std::size_t i = 0; i < v.Items.size(); ++i) {
+          const TStreamItem& item = v.Items[i];
+          out_ += "\n";
+          Pad(indent + 2);
+          out_ += "item";
+          if (item.Index) out_ += " [" + std::to_string(*item.Index) + "]";
+          out_ += "\n";
+          for (const auto& [name, value] : item.Properties) Property(name, value, indent + 4, depth + 1);
+          Pad(indent + 2);
+          out_ += "end";
+        }
+        out_ += ">";
+        return;
+    }
+    throw EWriteError("Invalid property value");
+  }
+
+  void AppendNumber(String digits, const char* suffix) {
+    // A float written as "5" would read back as an integer.
+    if (digits.find_first_of(".e") == String::npos) digits += ".0";
+    out_ += digits;
+    out_ += suffix;
+  }
+
+  void Float(double d, const char* suffix) {
+    if (!std::isfinite(d)) throw EWriteError("Invalid floating point value");
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);  // shortest form that reads back exactly
+    AppendNumber(String(buf, r.ptr), suffix);
+  }
+
+  void Currency(TCurrency c) {
+    const bool negative = c.Value < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(c.Value) : static_cast<std::uint64_t>(c.Value);
+    String s = negative ? "-" : "";
+    s += std::to_string(magnitude / TCurrency::kScale);
+    std::uint64_t fraction = magnitude % TCurrency::kScale;
+    if (fraction) {
+      String f = std::to_string(fraction);
+      f.insert(0, 4 - f.size(), '0');
+      while (f.back() == '0') f.pop_back();
+      s += "." + f;
+    }
+    out_ += s + "c";
+  }
+
+  // Printable ASCII stays literal, everything else becomes #nnnn UTF-16 codes; text longer than
+  // kStringChunk characters continues on following lines (at `indent`) after " +".
+  void Text(const String& text, int indent) {
+    if (!IsValidUtf8(text)) throw EWriteError("Invalid UTF-8 text");
+    if (text.empty()) {
+      out_ += "''";
+      return;
+    }
+    bool quoted = false;
+    std::size_t inChunk = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      if (inChunk == kStringChunk) {
+        if (quoted) out_ += "'";
+        quoted = false;
+        out_ += " +\n";
+        Pad(indent);
+        inChunk = 0;
+      }
+      const char32_t cp = NextCodePoint(text, pos);
+      ++inChunk;
+      if (cp >= 0x20 && cp < 0x7F) {
+        if (!quoted) out_ += "'";
+        quoted = true;
+        out_ += static_cast<char>(cp);
+        if (cp == '\'') out_ += '\'';
+      } else {
+        if (quoted) out_ += "'";
+        quoted = false;
+        if (cp >= 0x10000) {
+          const char32_t u = cp - 0x10000;
+          out_ += "#" + std::to_string(0xD800 + (u >> 10)) + "#" + std::to_string(0xDC00 + (u & 0x3FF));
+        } else {
+          out_ += "#" + std::to_string(static_cast<unsigned>(cp));
+        }
+      }
+    }
+    if (quoted) out_ += "'";
+  }
+
+  String out_;
+};
+
+}  // namespace
+
+TStreamObject ParseObjectText(std::string_view text) {
+  TTextParser parser(text);
+  return parser.ParseRoot();
+}
+
+TStreamObject ParseObjectText(TStream& text) {
+  const std::int64_t start = text.Position();
+  const TBytes bytes = text.ReadAll();
+  TTextParser parser(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  try {
+    TStreamObject tree = parser.ParseRoot();
+    text.SetPosition(start + static_cast<std::int64_t>(parser.Consumed()));
+    return tree;
+  } catch (...) {
+    text.SetPosition(start);
+    throw;
+  }
+}
+
+String ObjectTreeToText(const TStreamObject& tree) {
+  TTextWriter writer;
+  writer.Object(tree, 0, 1);
+  return writer.Take();
+}
+
+void WriteObjectText(TStream& text, const TStreamObject& tree) {
+  const String s = ObjectTreeToText(tree);
+  text.WriteBuffer(s.data(), static_cast<std::int64_t>(s.size()));
+}
+
+}  // namespace ox

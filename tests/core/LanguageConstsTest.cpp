@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,20 +86,30 @@ TEST(LanguageConsts, KeysComeUngroupedFirstThenByGroupPrefix) {
 // The generated accessors, the enumerators, the look-up by name and the index all have to reach
 // the same slot; a list edited out of step would show one key's text under another's name.
 TEST(LanguageConsts, AccessorsNamesAndIndexesReachTheSameText) {
+  struct Row {
+    const char* name;
+    Key key;
+    const String& (TOrvexLanguageConsts::*get)() const;
+    void (TOrvexLanguageConsts::*set)(const String&);
+  };
+#define ROW(name, text) {#name, Key::name, &TOrvexLanguageConsts::name, &TOrvexLanguageConsts::Set##name},
+  const Row rows[] = {OX_ORVEX_LANGUAGE_CONSTS(ROW)};
+#undef ROW
+  ASSERT_EQ(std::size(rows), static_cast<std::size_t>(TOrvexLanguageConsts::KeyCount));
+
   TOrvexLanguageConsts consts;
-  int index = 0;
-#define CHECK_KEY(name, text)                                                     \
-  consts.Set##name("value of " #name);                                          \
-  EXPECT_EQ(consts.name(), "value of " #name);                                  \
-  EXPECT_EQ(consts.FindText(#name), &consts.name()) << #name;                   \
-  EXPECT_EQ(&consts.Text(Key::name), &consts.name()) << #name;                  \
-  EXPECT_EQ(static_cast<int>(Key::name), index) << #name;                       \
-  EXPECT_EQ(&consts.TextAt(index), &consts.name()) << #name;                    \
-  EXPECT_STREQ(TOrvexLanguageConsts::KeyName(index), #name);                    \
-  ++index;
-  OX_ORVEX_LANGUAGE_CONSTS(CHECK_KEY)
-#undef CHECK_KEY
-  EXPECT_EQ(index, TOrvexLanguageConsts::KeyCount);
+  for (int index = 0; index < TOrvexLanguageConsts::KeyCount; ++index) {
+    const Row& row = rows[index];
+    const String value = String("value of ") + row.name;
+    (consts.*row.set)(value);
+    const String& text = (consts.*row.get)();
+    EXPECT_EQ(text, value) << row.name;
+    EXPECT_EQ(consts.FindText(row.name), &text) << row.name;
+    EXPECT_EQ(&consts.Text(row.key), &text) << row.name;
+    EXPECT_EQ(static_cast<int>(row.key), index) << row.name;
+    EXPECT_EQ(&consts.TextAt(index), &text) << row.name;
+    EXPECT_STREQ(TOrvexLanguageConsts::KeyName(index), row.name);
+  }
 }
 
 // Texts that other code uses as format strings, parses around or shows verbatim; a changed

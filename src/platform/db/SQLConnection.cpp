@@ -1,0 +1,273 @@
+// TSQLConnection: reading the connection string, choosing the backend, turning ":name" markers
+// and parameter values into a backend statement, and the checks that do not depend on the
+// backend (transaction state, missing tables). The message helpers of SQLBackend.h live here.
+#include "platform/db/SQLConnection.h"
+
+#include <cctype>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Format.h"
+#include "platform/core/Utf8.h"
+#include "platform/db/SQLBackend.h"
+
+namespace ox {
+
+namespace {
+
+String Lower(std::string_view s) {
+  String out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+String Trim(const String& s) {
+  std::size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == String::npos) return String();
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+enum class TScheme { None, Sqlite, Postgres };
+
+TScheme SchemeOf(const String& cs) {
+  String t = Lower(Trim(cs));
+  if (t.rfind("sqlite:", 0) == 0) return TScheme::Sqlite;
+  if (t.rfind("postgresql://", 0) == 0 || t.rfind("postgres://", 0) == 0) return TScheme::Postgres;
+  return TScheme::None;
+}
+
+bool OptionFlag(const String& key, const String& value, const String& shown) {
+  String v = Lower(value);
+  if (v.empty() || v == "1" || v == "true" || v == "yes" || v == "on") return true;
+  if (v == "0" || v == "false" || v == "no" || v == "off") return false;
+  throw EDatabaseError(Format("Invalid value \"%s\" of option \"%s\" in connection string: %s", {value, key, shown}));
+}
+
+TSqliteOptions ParseSqlite(const String& cs, const String& shown) {
+  String rest = Trim(cs).substr(7);
+  TSqliteOptions o;
+  if (rest == ":memory:") {
+    o.Memory = true;
+    return o;
+  }
+  if (rest.rfind("//", 0) == 0) rest.erase(0, 2);  // "sqlite:///abs/path" as well as "sqlite:/abs/path"
+  std::size_t q = rest.find('?');
+  o.Path = rest.substr(0, q);
+  if (o.Path == ":memory:") o.Memory = true;
+  if (q != String::npos) {
+    String opts = rest.substr(q + 1);
+    std::size_t start = 0;
+    while (start < opts.size()) {
+      std::size_t end = opts.find('&', start);
+      if (end == String::npos) end = opts.size();
+      String item = opts.substr(start, end - start);
+      start = end + 1;
+      if (item.empty()) continue;
+      std::size_t eq = item.find('=');
+      String key = Lower(item.substr(0, eq));
+      String value = eq == String::npos ? String() : item.substr(eq + 1);
+      if (key == "create") o.Create = OptionFlag(key, value, shown);
+      else if (key == "readonly") o.ReadOnly = OptionFlag(key, value, shown);
+      else throw EDatabaseError(Format("Unknown option \"%s\" in connection string: %s", {key, shown}));
+    }
+  }
+  if (o.Path.empty() && !o.Memory)
+    throw EDatabaseError(Format("No database file is named in connection string: %s", {shown}));
+  return o;
+}
+
+}  // namespace
+
+String MaskConnectionString(const String& cs) {
+  String out = cs;
+  std::size_t scheme = out.find("://");
+  if (scheme != String::npos) {
+    std::size_t start = scheme + 3;
+    std::size_t end = out.find_first_of("/?#", start);
+    if (end == String::npos) end = out.size();
+    std::size_t at = out.rfind('@', end == 0 ? 0 : end - 1);
+    if (at != String::npos && at >= start) {
+      std::size_t colon = out.find(':', start);
+      if (colon != String::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
+    }
+  }
+  String lower = Lower(out);
+  for (std::size_t pos = lower.find("password="); pos != String::npos; pos = lower.find("password=", pos + 1)) {
+    std::size_t from = pos + 9;
+    std::size_t to = out.find_first_of("& ", from);
+    if (to == String::npos) to = out.size();
+    out.replace(from, to - from, "***");
+    lower = Lower(out);
+  }
+  return out;
+}
+
+String SQLFirstLine(const String& sql) {
+  std::size_t pos = 0;
+  while (pos < sql.size()) {
+    std::size_t end = sql.find('\n', pos);
+    if (end == String::npos) end = sql.size();
+    String line = Trim(sql.substr(pos, end - pos));
+    if (!line.empty()) {
+      if (Utf8Length(line) > 120) line = Utf8Truncate(line, 120) + "...";
+      return line;
+    }
+    pos = end + 1;
+  }
+  return String();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner) {}
+
+TSQLConnection::~TSQLConnection() { backend_.reset(); }
+
+void TSQLConnection::SetConnectionString(const String& value) {
+  if (value == connectionString_) return;
+  Close();
+  connectionString_ = value;
+}
+
+String TSQLConnection::ServerType() const {
+  switch (SchemeOf(connectionString_)) {
+    case TScheme::Sqlite: return "SQLite";
+    case TScheme::Postgres: return "PostgreSQL";
+    case TScheme::None: break;
+  }
+  return String();
+}
+
+void TSQLConnection::Open() {
+  if (backend_) return;
+  const String shown = MaskConnectionString(Trim(connectionString_));
+  if (shown.empty()) throw EDatabaseError("No connection string is set");
+  switch (SchemeOf(connectionString_)) {
+    case TScheme::Sqlite: backend_ = OpenSqliteBackend(ParseSqlite(connectionString_, shown)); break;
+    case TScheme::Postgres: backend_ = OpenPostgresBackend(Trim(connectionString_), shown); break;
+    case TScheme::None:
+      throw EDatabaseError(Format("Unknown database scheme in connection string: %s", {shown}));
+  }
+  if (AfterConnect) AfterConnect(this);
+}
+
+void TSQLConnection::Close() {
+  if (!backend_) return;
+  backend_.reset();
+  if (AfterDisconnect) AfterDisconnect(this);
+}
+
+void TSQLConnection::SetConnected(bool value) {
+  if (value) Open();
+  else Close();
+}
+
+TSQLBackend& TSQLConnection::Backend() {
+  Open();
+  return *backend_;
+}
+
+void TSQLConnection::StartTransaction() {
+  TSQLBackend& b = Backend();
+  if (b.InTransaction()) throw EDatabaseError("A transaction is already active");
+  b.StartTransaction();
+}
+
+void TSQLConnection::Commit() {
+  if (!InTransaction()) throw EDatabaseError("No transaction is active");
+  backend_->Commit();
+}
+
+void TSQLConnection::Rollback() {
+  if (!InTransaction()) throw EDatabaseError("No transaction is active");
+  backend_->Rollback();
+}
+
+bool TSQLConnection::InTransaction() const { return backend_ && backend_->InTransaction(); }
+
+namespace {
+
+TSQLStatement MakeStatement(const TSQLBackend& b, const String& sql, const TParams* params, bool parse) {
+  TSQLStatement st;
+  st.FirstLine = SQLFirstLine(sql);
+  if (!parse) {
+    st.Sql = sql;
+    return st;
+  }
+  TParsedSQL parsed = ParseSQLParams(sql, b.Marker(), b.Dialect());
+  st.Sql = std::move(parsed.sql);
+  const auto& names = b.Marker() == TParamMarker::pmQuestion ? parsed.names : parsed.uniqueNames;
+  static const TParams kNoParams;
+  const TParams& list = params ? *params : kNoParams;
+  st.Values.reserve(names.size());
+  for (const String& name : names) st.Values.push_back(MakeSQLBindValue(*list.ParamByName(name)));
+  return st;
+}
+
+}  // namespace
+
+std::int64_t TSQLConnection::Run(const String& sql, const TParams* params, bool parse) {
+  TSQLBackend& b = Backend();
+  return b.Execute(MakeStatement(b, sql, params, parse));
+}
+
+std::unique_ptr<TSQLCursor> TSQLConnection::Query(const String& sql, const TParams* params, bool parse) {
+  TSQLBackend& b = Backend();
+  return std::make_unique<TSQLCursor>(b.Open(MakeStatement(b, sql, params, parse)));
+}
+
+std::unique_ptr<TParams> TSQLConnection::PositionalParams(const String& sql, std::initializer_list<TVariant> values) {
+  TParsedSQL parsed = ParseSQLParams(sql, TParamMarker::pmQuestion, Backend().Dialect());
+  if (parsed.uniqueNames.size() != values.size())
+    throw EDatabaseError(Format("The statement has %d parameters but %d values were given: %s",
+                                {static_cast<int>(parsed.uniqueNames.size()), static_cast<int>(values.size()),
+                                 SQLFirstLine(sql)}));
+  auto params = std::make_unique<TParams>();
+  auto value = values.begin();
+  for (const String& name : parsed.uniqueNames)
+    params->CreateParam(TFieldType::ftUnknown, name, TParamType::ptInput)->SetValue(*value++);
+  return params;
+}
+
+std::int64_t TSQLConnection::ExecuteSQL(const String& sql, const TParams* params) { return Run(sql, params, true); }
+
+std::int64_t TSQLConnection::ExecuteSQL(const String& sql, std::initializer_list<TVariant> values) {
+  auto params = PositionalParams(sql, values);
+  return Run(sql, params.get(), true);
+}
+
+std::int64_t TSQLConnection::ExecuteDirect(const String& sql) { return Backend().ExecuteDirect(sql); }
+
+std::unique_ptr<TSQLCursor> TSQLConnection::OpenCursor(const String& sql, const TParams* params) {
+  return Query(sql, params, true);
+}
+
+std::unique_ptr<TSQLCursor> TSQLConnection::OpenCursor(const String& sql, std::initializer_list<TVariant> values) {
+  auto params = PositionalParams(sql, values);
+  return Query(sql, params.get(), true);
+}
+
+std::int64_t TSQLConnection::LastInsertId() { return Backend().LastInsertId(); }
+
+std::vector<String> TSQLConnection::GetTableNames(bool includeViews) { return Backend().GetTableNames(includeViews); }
+
+std::vector<TSQLColumnInfo> TSQLConnection::GetColumns(const String& table) {
+  std::vector<TSQLColumnInfo> columns = Backend().GetColumns(table);
+  if (columns.empty()) throw EDatabaseError(Format("Table \"%s\" not found", {table}));
+  return columns;
+}
+
+std::vector<String> TSQLConnection::GetPrimaryKey(const String& table) {
+  GetColumns(table);  // a missing table is an error, not an empty key
+  return backend_->GetPrimaryKey(table);
+}
+
+String TSQLConnection::QuoteIdentifier(const String& name) const {
+  String out = "\"";
+  for (char c : name) {
+    out.push_back(c);
+    if (c == '"') out.push_back('"');
+  }
+  return out + "\"";
+}
+
+}  // namespace ox

@@ -1,0 +1,129 @@
+// Field definitions: validation of names and sizes, and the making of a field from a
+// definition (class, name, size, precision, flags).
+#include "platform/db/FieldDefs.h"
+
+#include <memory>
+
+#include "platform/core/Format.h"
+#include "platform/db/BlobFields.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/FieldClasses.h"
+#include "platform/db/NumericFields.h"
+
+namespace ox {
+
+TFieldDef::TFieldDef(TCollection* collection) : TCollectionItem(collection) {}
+
+TFieldDefs* TFieldDef::FieldDefs() const { return dynamic_cast<TFieldDefs*>(Collection()); }
+
+void TFieldDef::SetName(const String& name) {
+  if (name == name_) return;
+  if (TFieldDefs* defs = FieldDefs()) {
+    TFieldDef* other = defs->FindDef(name);
+    if (other && other != this) throw EDatabaseError(Format("Duplicate field name '%s'", {name}));
+  }
+  name_ = name;
+  Changed();
+}
+
+void TFieldDef::SetSize(int size) {
+  if (size < 0) throw EDatabaseError(Format("Invalid field size %d for field '%s'", {size, name_}));
+  size_ = size;
+  Changed();
+}
+
+void TFieldDef::SetPrecision(int precision) {
+  if (precision < 0) throw EDatabaseError(Format("Invalid precision %d for field '%s'", {precision, name_}));
+  precision_ = precision;
+  Changed();
+}
+
+void TFieldDef::SetRequired(bool on) {
+  if (on)
+    attributes_.Include(TFieldAttribute::faRequired);
+  else
+    attributes_.Exclude(TFieldAttribute::faRequired);
+  Changed();
+}
+
+void TFieldDef::Assign(const TPersistent& source) {
+  if (auto* def = dynamic_cast<const TFieldDef*>(&source)) {
+    name_ = def->name_;
+    dataType_ = def->dataType_;
+    size_ = def->size_;
+    precision_ = def->precision_;
+    attributes_ = def->attributes_;
+    internalCalc_ = def->internalCalc_;
+    fieldNo_ = def->fieldNo_;
+    Changed();
+    return;
+  }
+  TCollectionItem::Assign(source);
+}
+
+TField* TFieldDef::CreateField(TComponent* owner) const {
+  TFieldDefs* defs = FieldDefs();
+  TDataSet* dataSet = defs ? defs->DataSet() : nullptr;
+  TField* raw = dataSet ? dataSet->CreateFieldOfType(dataType_, owner) : CreateDefaultField(dataType_, owner);
+  if (!raw) throw EDatabaseError(Format("Field '%s' is of an unknown type", {name_}));
+  // Until the field is fully set up, a failure must not leave it behind in owner or dataset.
+  std::unique_ptr<TField> field(raw);
+  field->SetFieldName(name_);
+  bool sized = IsStringFieldType(dataType_) || dataType_ == TFieldType::ftBytes ||
+               dataType_ == TFieldType::ftVarBytes || dataType_ == TFieldType::ftBCD ||
+               dataType_ == TFieldType::ftFMTBcd;
+  if (sized && size_ > 0) field->SetSize(size_);
+  if (precision_ > 0) {
+    if (auto* f = dynamic_cast<TFloatField*>(field.get())) f->SetPrecision(precision_);
+    if (auto* f = dynamic_cast<TBCDField*>(field.get())) f->SetPrecision(precision_);
+    if (auto* f = dynamic_cast<TFMTBCDField*>(field.get())) f->SetPrecision(precision_);
+  }
+  field->SetRequired(Required());
+  field->SetReadOnly(attributes_.Contains(TFieldAttribute::faReadonly));
+  field->SetVisible(!attributes_.Contains(TFieldAttribute::faHiddenCol));
+  if (internalCalc_) field->SetFieldKind(TFieldKind::fkInternalCalc);
+  if (dataSet && field->DataSet() != dataSet) field->SetDataSet(dataSet);
+  return field.release();
+}
+
+TFieldDefs::TFieldDefs(TDataSet* dataSet)
+    : TCollection([](TCollection* c) -> TCollectionItem* { return new TFieldDef(c); }, dataSet),
+      dataSet_(dataSet) {}
+
+TFieldDef* TFieldDefs::Add(const String& name, TFieldType type, int size, bool required) {
+  if (name.empty()) throw EDatabaseError("Field name missing");
+  if (FindDef(name)) throw EDatabaseError(Format("Duplicate field name '%s'", {name}));
+  if (size < 0) throw EDatabaseError(Format("Invalid field size %d for field '%s'", {size, name}));
+  BeginUpdate();
+  TFieldDef* def = AddFieldDef();
+  def->SetName(name);
+  def->SetDataType(type);
+  def->SetSize(size);
+  def->SetRequired(required);
+  EndUpdate();
+  return def;
+}
+
+TFieldDef* TFieldDefs::FindDef(const String& name) const {
+  int i = IndexOf(name);
+  return i < 0 ? nullptr : Items(i);
+}
+
+TFieldDef* TFieldDefs::Find(const String& name) const {
+  TFieldDef* def = FindDef(name);
+  if (!def) throw EDatabaseError(Format("Field '%s' not found", {name}));
+  return def;
+}
+
+int TFieldDefs::IndexOf(const String& name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameFieldName(Items(i)->Name(), name)) return i;
+  return -1;
+}
+
+void TFieldDefs::Update() {
+  if (dataSet_) dataSet_->InitFieldDefs();
+}
+
+}  // namespace ox

@@ -1,0 +1,70 @@
+// Index definitions: names unique without case, lookup by name and by the list of fields an
+// index covers.
+#include "platform/db/IndexDefs.h"
+
+#include "platform/core/Format.h"
+#include "platform/core/TextCompare.h"
+#include "platform/db/DataSet.h"
+
+namespace ox {
+
+void TIndexDef::Assign(const TPersistent& source) {
+  if (auto* def = dynamic_cast<const TIndexDef*>(&source)) {
+    name_ = def->name_;
+    fields_ = def->fields_;
+    options_ = def->options_;
+    descFields_ = def->descFields_;
+    caseInsFields_ = def->caseInsFields_;
+    expression_ = def->expression_;
+    Changed();
+    return;
+  }
+  TCollectionItem::Assign(source);
+}
+
+TIndexDefs::TIndexDefs(TDataSet* dataSet)
+    : TCollection([](TCollection* c) -> TCollectionItem* { return new TIndexDef(c); }, dataSet),
+      dataSet_(dataSet) {}
+
+TIndexDef* TIndexDefs::Add(const String& name, const String& fields, TIndexOptions options) {
+  if (FindDef(name)) throw EDatabaseError(Format("Duplicate index name '%s'", {name}));
+  BeginUpdate();
+  TIndexDef* def = AddIndexDef();
+  def->SetName(name);
+  def->SetFields(fields);
+  def->SetOptions(options);
+  EndUpdate();
+  return def;
+}
+
+int TIndexDefs::IndexOf(const String& name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameFieldName(Items(i)->Name(), name)) return i;
+  return -1;
+}
+
+TIndexDef* TIndexDefs::FindDef(const String& name) const {
+  int i = IndexOf(name);
+  return i < 0 ? nullptr : Items(i);
+}
+
+TIndexDef* TIndexDefs::Find(const String& name) const {
+  TIndexDef* def = FindDef(name);
+  if (!def) throw EDatabaseError(Format("Index '%s' not found", {name}));
+  return def;
+}
+
+TIndexDef* TIndexDefs::FindIndexForFields(const String& fields, bool partial) const {
+  std::vector<String> wanted = SplitFieldNames(fields);
+  if (wanted.empty()) return nullptr;
+  for (int i = 0; i < Count(); ++i) {
+    std::vector<String> have = SplitFieldNames(Items(i)->Fields());
+    if (have.size() < wanted.size() || (!partial && have.size() != wanted.size())) continue;
+    bool match = true;
+    for (std::size_t k = 0; k < wanted.size() && match; ++k) match = SameFieldName(have[k], wanted[k]);
+    if (match) return Items(i);
+  }
+  return nullptr;
+}
+
+}  // namespace ox

@@ -1,0 +1,82 @@
+// The record store: its parts, restructure mode, calculated fields and structure changes. The
+// streaming of the store is in MemTableDataOxStream.cpp; carrying records over a structure
+// change in MemTableDataOxRestruct.cpp.
+#include "data/MemTableDataOx.h"
+
+#include "platform/core/Exception.h"
+
+namespace ox {
+
+TMemTableDataOx::TMemTableDataOx(TComponent* owner) : TComponent(owner) {
+  dataStruct_ = new TMTDataStructOx(this);
+  dataStruct_->SetName("DataStruct");
+  dataStruct_->store_ = this;
+  recordsList_ = new TRecordsListOx(this);
+  recordsList_->SetName("RecordsList");
+  recordsList_->ConformToStruct();
+}
+
+TMemTableDataOx::TMemTableDataOx(TComponent* owner, TMTDataStructOx* sharedStruct) : TComponent(owner) {
+  dataStruct_ = sharedStruct;
+  recordsList_ = new TRecordsListOx(this);
+  recordsList_->SetName("RecordsList");
+  recordsList_->ConformToStruct();
+}
+
+TMemTableDataOx::~TMemTableDataOx() {
+  // Children die after this body; nothing they do while dying may reach back into the store.
+  if (dataStruct_ && dataStruct_->store_ == this) dataStruct_->store_ = nullptr;
+  newDataStruct_.reset();
+}
+
+void TMemTableDataOx::SetOnFieldCalculation(TFieldCalculationEventOx handler) {
+  onFieldCalculation_ = std::move(handler);
+  if (!onFieldCalculation_) return;
+  for (int i = 0; i < recordsList_->Count(); ++i) CalculateRecord(recordsList_->GetRec(i));
+}
+
+void TMemTableDataOx::CalculateRecord(TMemoryRecordOx* record) {
+  if (!onFieldCalculation_ || !record) return;
+  TRecDataValues values(record->data_.size());
+  onFieldCalculation_(this, record, values);
+  const int count = std::min<int>(dataStruct_->Count(), static_cast<int>(record->data_.size()));
+  // Converted first, so a value that does not fit leaves the record as it was.
+  std::vector<std::pair<int, TVariant>> results;
+  for (int i = 0; i < count; ++i) {
+    const TMTDataFieldOx* field = dataStruct_->DataFields(i);
+    if (!field->Calculated()) continue;
+    const TVariant& v = static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)] : TVariant();
+    results.emplace_back(i, v.IsEmpty() ? TVariant::Null() : StoreFieldValue(v, field->GetVarDataType()));
+  }
+  for (auto& [i, v] : results) record->data_[static_cast<std::size_t>(i)] = std::move(v);
+}
+
+void TMemTableDataOx::DestroyTable() {
+  ResetRecords();
+  dataStruct_->Clear();
+}
+
+void TMemTableDataOx::ResetRecords() {
+  recordsList_->Indexes()->Clear();
+  recordsList_->Clear();
+  autoIncrement_.Reset();
+}
+
+int TMemTableDataOx::FetchRecords(int count) { return NotifyFetchRecords(count); }
+
+void TMemTableDataOx::RebuildAutoIncFields() {
+  autoIncFields_.clear();
+  for (int i = 0; i < dataStruct_->Count(); ++i) {
+    const TMTDataFieldOx* f = dataStruct_->DataFields(i);
+    if (f->DataType() == TFieldType::ftAutoInc || f->AutoIncrement()) autoIncFields_.push_back(i);
+  }
+}
+
+void TMemTableDataOx::DataStructChanged() {
+  recordsList_->ConformToStruct();
+  RebuildAutoIncFields();
+  recordsList_->RebuildIndexesForStruct();
+  NotifyStructChanged();
+}
+
+}  // namespace ox

@@ -1,0 +1,335 @@
+// Streaming of the store: children "DataStruct" and "RecordsList", "AutoIncCurValue", "Data",
+// and the value encodings. Byte arrays are binary items (null is length 0); time stamps are
+// "yyyy-mm-ddThh:nn:ss[.zzz]" with an optional "+hh:nn"; decimals are their text; references
+// stream as null, never as addresses. Input is untrusted: a record carries exactly one value
+// per field, and all records are read before the list is replaced.
+#include "data/MemTableDataOx.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/ComponentStream.h"
+#include "platform/core/DateUtils.h"
+#include "platform/core/Exception.h"
+#include "platform/core/TextCompare.h"
+#include "platform/core/Utf8.h"
+#include "platform/core/VariantStream.h"
+
+namespace ox {
+
+namespace {
+
+[[noreturn]] void EmptyValue() {
+  throw EWriteError("\"TMemoryRecordOx.WriteData\" - Invalid variant type - varEmpty");
+}
+
+String FormatStampParts(int year, int month, int day, int hour, int minute, int second, unsigned ms) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d", year, month, day, hour, minute, second);
+  String text = buf;
+  if (ms != 0) {
+    std::snprintf(buf, sizeof buf, ".%.3u", ms);
+    text += buf;
+  }
+  return text;
+}
+
+String FormatStamp(const TSQLTimeStamp& ts) {
+  return FormatStampParts(ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions);
+}
+
+String FormatStampOffset(const TSQLTimeStampOffset& ts) {
+  String text = FormatStampParts(ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions);
+  const bool negative = ts.TimeZoneHour < 0 || ts.TimeZoneMinute < 0;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%c%.2d:%.2d", negative ? '-' : '+', std::abs(ts.TimeZoneHour), std::abs(ts.TimeZoneMinute));
+  return text + buf;
+}
+
+// Reads `count` digits at `pos`; false when any is not a digit or the text is too short.
+bool Digits(const String& s, std::size_t pos, std::size_t count, int& out) {
+  if (pos + count > s.size()) return false;
+  out = 0;
+  for (std::size_t i = pos; i < pos + count; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    out = out * 10 + (s[i] - '0');
+  }
+  return true;
+}
+
+// The text by position: year 1-4, month 6-7, day 9-10, hour 12-13, minute 15-16, second 18-19,
+// optional "." and three digits of milliseconds, then an optional sign with "hh:nn".
+bool ParseStamp(const String& s, TSQLTimeStampOffset& ts, bool& hasOffset) {
+  int y, mo, d, h, mi, se, ms = 0;
+  if (s.size() < 19 || s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != ' ') || s[13] != ':' || s[16] != ':')
+    return false;
+  if (!Digits(s, 0, 4, y) || !Digits(s, 5, 2, mo) || !Digits(s, 8, 2, d) || !Digits(s, 11, 2, h) ||
+      !Digits(s, 14, 2, mi) || !Digits(s, 17, 2, se))
+    return false;
+  std::size_t pos = 19;
+  if (pos < s.size() && s[pos] == '.') {
+    if (!Digits(s, pos + 1, 3, ms)) return false;
+    pos += 4;
+  }
+  int oh = 0, om = 0;
+  hasOffset = false;
+  if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+    const bool negative = s[pos] == '-';
+    if (pos + 6 != s.size() || s[pos + 3] != ':' || !Digits(s, pos + 1, 2, oh) || !Digits(s, pos + 4, 2, om)) return false;
+    if (oh > 14 || om > 59) return false;
+    if (negative) {
+      oh = -oh;
+      om = -om;
+    }
+    hasOffset = true;
+    pos += 6;
+  }
+  if (pos != s.size()) return false;
+  const bool blank = y == 0 && mo == 0 && d == 0 && h == 0 && mi == 0 && se == 0 && ms == 0;
+  if (!blank && (y < 1 || mo < 1 || mo > 12 || d < 1 || d > DaysInAMonth(y, mo) || h > 23 || mi > 59 || se > 59))
+    return false;
+  ts.Year = static_cast<std::int16_t>(y);
+  ts.Month = static_cast<std::uint16_t>(mo);
+  ts.Day = static_cast<std::uint16_t>(d);
+  ts.Hour = static_cast<std::uint16_t>(h);
+  ts.Minute = static_cast<std::uint16_t>(mi);
+  ts.Second = static_cast<std::uint16_t>(se);
+  ts.Fractions = static_cast<std::uint32_t>(ms);
+  ts.TimeZoneHour = static_cast<std::int16_t>(oh);
+  ts.TimeZoneMinute = static_cast<std::int16_t>(om);
+  return true;
+}
+
+// A value that is neither a byte array nor one of the fixed encodings goes as a plain variant
+// item. A typed field's kind is known on reading, so its values go bare; a variant field's
+// values keep their kind through the tagged items of WriteVariant, as do floats that are not
+// finite.
+void WriteVariantItem(TWriter& writer, const TVariant& v, bool typed) {
+  switch (v.VarType()) {
+    case TVarType::varEmpty: EmptyValue();
+    case TVarType::varNull:
+    case TVarType::varUnknown:  // a reference is no value a file can keep
+    case TVarType::varDispatch: writer.WriteNull(); return;
+    case TVarType::varSQLTimeStamp: writer.WriteString(FormatStamp(v.RawSQLTimeStamp())); return;
+    case TVarType::varSQLTimeStampOffset: writer.WriteString(FormatStampOffset(v.RawSQLTimeStampOffset())); return;
+    case TVarType::varFMTBcd: writer.WriteString(v.RawDecimal().ToString()); return;
+    case TVarType::varString:
+    case TVarType::varUString:
+    case TVarType::varOleStr:
+      // Text that is not UTF-8 (bytes a byte array left in a text field) goes as its bytes,
+      // which read back into the field byte for byte.
+      if (!IsValidUtf8(*v.TextPtr())) {
+        writer.WriteBinary(TBytes(v.TextPtr()->begin(), v.TextPtr()->end()));
+        return;
+      }
+      if (typed) {
+        writer.WriteString(*v.TextPtr());
+        return;
+      }
+      break;
+    case TVarType::varBytes: writer.WriteBinary(v.AsBytes()); return;
+    default: break;
+  }
+  if (!typed) {
+    WriteVariant(writer, v);
+    return;
+  }
+  switch (v.VarType()) {
+    case TVarType::varSmallint:
+    case TVarType::varInteger:
+    case TVarType::varShortInt:
+    case TVarType::varByte:
+    case TVarType::varWord:
+    case TVarType::varLongWord:
+    case TVarType::varInt64: writer.WriteInteger(v.AsInt64()); return;
+    case TVarType::varDouble:
+      if (std::isfinite(v.RawDouble())) {
+        writer.WriteFloat(v.RawDouble());
+        return;
+      }
+      break;
+    case TVarType::varSingle:
+      if (std::isfinite(v.RawSingle())) {
+        writer.WriteSingle(v.RawSingle());
+        return;
+      }
+      break;
+    case TVarType::varDate:
+      if (std::isfinite(v.RawDouble())) {
+        writer.WriteDate(v.RawDouble());
+        return;
+      }
+      break;
+    case TVarType::varCurrency: writer.WriteCurrency(v.AsCurrency()); return;
+    case TVarType::varBoolean: writer.WriteBoolean(v.AsBoolean()); return;
+    default: break;
+  }
+  WriteVariant(writer, v);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Field values
+
+void TMTDataFieldOx::WriteDataToWriter(TWriter& writer, const TVariant& value) const {
+  if (value.IsEmpty()) EmptyValue();
+  if (GetVarDataType() == TVarType::varBytes) {
+    if (value.IsNull())
+      writer.WriteBinary(TBytes());
+    else if (const String* text = value.TextPtr())
+      writer.WriteBinary(TBytes(text->begin(), text->end()));
+    else
+      writer.WriteBinary(value.AsBytes());
+    return;
+  }
+  WriteVariantItem(writer, value, GetVarDataType() != varVariantOx);
+}
+
+TVariant TMTDataFieldOx::ReadDataFromReader(TReader& reader) const {
+  const TVariant v = ReadVariant(reader);
+  if (v.IsNull() || v.IsEmpty()) return TVariant::Null();
+  const TVarType kind = GetVarDataType();
+  if (kind == TVarType::varBytes && v.VarType() == TVarType::varBytes && v.AsBytes().empty()) return TVariant::Null();
+  if ((kind == TVarType::varSQLTimeStamp || kind == TVarType::varSQLTimeStampOffset) && v.IsText()) {
+    TSQLTimeStampOffset ts;
+    bool hasOffset = false;
+    if (!ParseStamp(*v.TextPtr(), ts, hasOffset))
+      throw EConvertError("'" + Utf8Truncate(*v.TextPtr(), 64) + "' is not a valid time stamp");
+    if (kind == TVarType::varSQLTimeStampOffset) return TVariant(ts);
+    if (hasOffset) return StoreFieldValue(TVariant(ts), kind);
+    return TVariant(TSQLTimeStamp{ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions});
+  }
+  if (kind == TVarType::varFMTBcd && v.IsText()) return TVariant(TDecimal::Parse(*v.TextPtr()));
+  return StoreFieldValue(v, kind);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records list
+
+void TRecordsListOx::WriteProperties(TWriter& writer) const {
+  // Records marked for deletion are gone as far as a saved table is concerned.
+  bool any = false;
+  for (const auto& r : records_) any = any || r->updateStatus_ != TUpdateStatus::usDeleted;
+  if (!any) return;
+  const TMTDataStructOx* ds = DataStruct();
+  writer.WritePropName("Data");
+  writer.WriteListBegin();
+  for (const auto& r : records_) {
+    if (r->updateStatus_ == TUpdateStatus::usDeleted) continue;
+    const TRecDataValues& values = r->VersionValues(TDataValueVersionOx::dvvCurValueOx);
+    writer.WriteListBegin();
+    for (int i = 0; i < ds->Count() && static_cast<std::size_t>(i) < values.size(); ++i)
+      ds->DataFields(i)->WriteDataToWriter(writer, values[static_cast<std::size_t>(i)]);
+    writer.WriteListEnd();
+  }
+  writer.WriteListEnd();
+}
+
+bool TRecordsListOx::ReadProperty(const String& name, TReader& reader) {
+  if (name != "Data") return TComponent::ReadProperty(name, reader);
+  const TMTDataStructOx* ds = DataStruct();
+  const int fields = ds->Count();
+  std::vector<TRecDataValues> rows;
+  reader.ReadListBegin();
+  while (!reader.EndOfList()) {
+    reader.ReadListBegin();
+    TRecDataValues row;
+    row.reserve(static_cast<std::size_t>(fields));
+    while (!reader.EndOfList()) {
+      if (static_cast<int>(row.size()) >= fields)
+        throw EReadError("A record holds more values than the structure has fields (" + std::to_string(fields) + ")");
+      row.push_back(ds->DataFields(static_cast<int>(row.size()))->ReadDataFromReader(reader));
+    }
+    reader.ReadListEnd();
+    if (static_cast<int>(row.size()) != fields)
+      throw EReadError("A record holds " + std::to_string(row.size()) + " values; the structure has " +
+                       std::to_string(fields) + " fields");
+    rows.push_back(std::move(row));
+  }
+  reader.ReadListEnd();
+
+  Clear();
+  ConformToStruct();
+  BeginUpdate();
+  try {
+    for (TRecDataValues& row : rows) {
+      TMemoryRecordOx* record = NewRecord();
+      record->data_ = std::move(row);
+      FetchRecord(record);
+    }
+  } catch (...) {
+    try {
+      EndUpdate();
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+  EndUpdate();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Store
+
+void TMemTableDataOx::WriteProperties(TWriter& writer) const {
+  if (autoIncrement_.CurValue() != autoIncrement_.InitValue())
+    writer.WriteIntegerProperty("AutoIncCurValue", autoIncrement_.CurValue());
+}
+
+bool TMemTableDataOx::ReadProperty(const String& name, TReader& reader) {
+  if (name == "AutoIncCurValue") {
+    autoIncrement_.SetCurValue(reader.ReadInteger());
+    return true;
+  }
+  return TComponent::ReadProperty(name, reader);
+}
+
+void TMemTableDataOx::GetChildren(const std::function<void(TComponent*)>& proc) const {
+  if (storeStructInStream_) proc(dataStruct_);
+  if (storeRecordsInStream_) proc(recordsList_);
+}
+
+TComponent* TMemTableDataOx::GetStreamChild(const String& name, const String& className) {
+  // Only the two parts of a store map; no other component may be planted in it by a stream.
+  if (SameText(name, "DataStruct") && SameText(className, "TMTDataStructOx")) return dataStruct_;
+  if (SameText(name, "RecordsList") && SameText(className, "TRecordsListOx")) return recordsList_;
+  return nullptr;
+}
+
+void TMemTableDataOx::SaveToStream(TStream& stream, bool textForm) {
+  storeStructInStream_ = true;
+  storeRecordsInStream_ = true;
+  if (!textForm) {
+    TWriter writer(stream);
+    writer.WriteRootComponent(*this);
+    return;
+  }
+  TMemoryStream binary;
+  {
+    TWriter writer(binary);
+    writer.WriteRootComponent(*this);
+  }
+  binary.SetPosition(0);
+  ObjectBinaryToText(binary, stream);
+}
+
+void TMemTableDataOx::LoadFromStream(TStream& stream) {
+  const TStreamOriginalFormat format = TestStreamFormat(stream);
+  if (format == TStreamOriginalFormat::sofUnknown) throw EReadError("Invalid stream format.");
+  DestroyTable();
+  if (format == TStreamOriginalFormat::sofBinary) {
+    TReader reader(stream);
+    reader.ReadRootComponent(*this);
+    return;
+  }
+  TMemoryStream binary;
+  ObjectTextToBinary(stream, binary);
+  binary.SetPosition(0);
+  TReader reader(binary);
+  reader.ReadRootComponent(*this);
+}
+
+}  // namespace ox

@@ -1,0 +1,662 @@
+// The records list: attaching, posting, deleting, the change log, sorting and moves, and the
+// notify step; see RecordsListOx.h. Every operation checks and converts before it changes
+// anything, so a failure leaves the list as it was before the failing step; bulk operations
+// pack their emptied slots even when they fail midway. Streaming of "Data" is in
+// MemTableDataOxStream.cpp, carrying records over a structure change in MemTableDataOxRestruct.cpp.
+#include "data/RecordsListOx.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "data/MemTableDataOx.h"
+#include "data/MemTableDataShadowOx.h"
+#include "platform/core/Exception.h"
+
+namespace ox {
+
+using enum TRecordsListNotification;
+
+namespace {
+
+String OutOfBounds(int index) { return "List index out of bounds (" + std::to_string(index) + ")"; }
+
+}  // namespace
+
+TRecordsListOx::TRecordsListOx(TComponent* owner) : TComponent(owner) {
+  store_ = dynamic_cast<TMemTableDataOx*>(owner);
+  if (!store_) throw EComponentError(owner ? owner->ClassName() : "nil");
+  indexes_ = std::make_unique<TMTIndexesOx>(this);
+}
+
+TRecordsListOx::~TRecordsListOx() {
+  for (TMTIndexOx* index : boundIndexes_) index->list_ = nullptr;
+  boundIndexes_.clear();
+  ++updateCount_;  // the indexes die without rebuilding
+  indexes_.reset();
+}
+
+TMTDataStructOx* TRecordsListOx::DataStruct() const { return store_->DataStruct(); }
+
+int TRecordsListOx::RecValCount() const { return DataStruct()->Count(); }
+
+void TRecordsListOx::CheckIndex(int index) const {
+  if (index < 0 || index >= Count()) throw EListError(OutOfBounds(index));
+}
+
+TMemoryRecordOx* TRecordsListOx::GetRec(int index) const {
+  CheckIndex(index);
+  return records_[static_cast<std::size_t>(index)].get();
+}
+
+TMemoryRecordOx* TRecordsListOx::RemovedRecords(int index) const {
+  if (index < 0 || index >= RemovedCount()) throw EListError(OutOfBounds(index));
+  return removed_[static_cast<std::size_t>(index)].get();
+}
+
+void TRecordsListOx::Renumber(int from, int to) {
+  for (int i = from; i < to; ++i) records_[static_cast<std::size_t>(i)]->index_ = i;
+}
+
+void TRecordsListOx::Pack() {
+  records_.erase(std::remove(records_.begin(), records_.end(), nullptr), records_.end());
+  Renumber(0, Count());
+}
+
+template <typename F>
+void TRecordsListOx::ForEachIndex(F&& f) {
+  if (indexes_)
+    for (int i = 0; i < indexes_->Count(); ++i) f(indexes_->Items(i));
+  for (std::size_t i = 0; i < boundIndexes_.size(); ++i) f(boundIndexes_[i]);
+}
+
+void TRecordsListOx::RebuildIndexesForStruct() {
+  ForEachIndex([](TMTIndexOx* ix) { ix->RebuildOrDeactivate(); });
+}
+
+void TRecordsListOx::AddIndex(TMTIndexOx* index) { boundIndexes_.push_back(index); }
+
+void TRecordsListOx::RemoveIndex(TMTIndexOx* index) {
+  boundIndexes_.erase(std::remove(boundIndexes_.begin(), boundIndexes_.end(), index), boundIndexes_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notify step
+
+void TRecordsListOx::Notify(TMemoryRecordOx* record, int index, TRecordsListNotification action) {
+  if (updateCount_ > 0) return;
+  if (action == rlnListChangedOx) {
+    // Everyone hears of a list change, even when an index finds the new list not unique.
+    std::exception_ptr failure;
+    ForEachIndex([&](TMTIndexOx* ix) {
+      try {
+        if (ix->Maintained()) ix->DataEvent(record, index, action);
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    });
+    if (store_->OnFieldCalculation())
+      for (auto& r : records_) store_->CalculateRecord(r.get());
+    store_->NotifyDataEvent(record, index, action);
+    if (failure) std::rethrow_exception(failure);
+    return;
+  }
+  ForEachIndex([&](TMTIndexOx* ix) {
+    if (ix->Maintained()) ix->DataEvent(record, index, action);
+  });
+  if ((action == rlnRecAddedOx || action == rlnRecChangedOx) && store_->OnFieldCalculation())
+    store_->CalculateRecord(record);
+  store_->NotifyDataEvent(record, index, action);
+}
+
+void TRecordsListOx::BeginUpdate() {
+  ++updateCount_;
+  TComponent::BeginUpdate();
+}
+
+void TRecordsListOx::EndUpdate() {
+  if (updateCount_ == 0) return;
+  if (--updateCount_ > 0) return;
+  TComponent::EndUpdate();
+  Notify(nullptr, -1, rlnListChangedOx);
+}
+
+void TRecordsListOx::CheckUniqueChange(const TMemoryRecordOx& record, const TRecDataValues& values) const {
+  const_cast<TRecordsListOx*>(this)->ForEachIndex([&](TMTIndexOx* ix) {
+    if (ix->Maintained() && ix->IsUnique()) ix->CheckUniqueFor(record, values);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records in and out
+
+TMemoryRecordOx* TRecordsListOx::NewRecord() {
+  auto record = std::unique_ptr<TMemoryRecordOx>(
+      new TMemoryRecordOx(this, DataStruct(), nextHashCode_, static_cast<int>(layout_.size())));
+  // The serial wraps after four billion records; 0 stays unused so it can mean "none".
+  if (++nextHashCode_ == 0) nextHashCode_ = 1;
+  detached_.push_back(std::move(record));
+  return detached_.back().get();
+}
+
+std::unique_ptr<TMemoryRecordOx> TRecordsListOx::TakeDetached(TMemoryRecordOx* record) {
+  for (auto* pool : {&detached_, &removed_}) {
+    for (auto it = pool->rbegin(); it != pool->rend(); ++it) {
+      if (it->get() == record) {
+        std::unique_ptr<TMemoryRecordOx> owned = std::move(*it);
+        pool->erase(std::next(it).base());
+        return owned;
+      }
+    }
+  }
+  throw EDatabaseError("The record is already attached to RecordsList.");
+}
+
+void TRecordsListOx::DestroyDetached(TMemoryRecordOx* record) {
+  for (auto it = detached_.rbegin(); it != detached_.rend(); ++it) {
+    if (it->get() == record) {
+      detached_.erase(std::next(it).base());
+      return;
+    }
+  }
+}
+
+void TRecordsListOx::CheckAttachable(const TMemoryRecordOx* record) const {
+  if (!record) throw EInvalidArgument("No record to attach");
+  if (record->recordsList_ != this) throw EDatabaseError("Record.RecordsList is not the same.");
+  if (record->Attached()) throw EDatabaseError("The record is already attached to RecordsList.");
+}
+
+int TRecordsListOx::AddRecord(TMemoryRecordOx* record) { return Attach(record, Count(), false); }
+
+void TRecordsListOx::InsertRecord(int index, TMemoryRecordOx* record) {
+  if (index < 0 || index > Count()) throw EListError(OutOfBounds(index));
+  Attach(record, index, false);
+}
+
+int TRecordsListOx::FetchRecord(TMemoryRecordOx* record) { return Attach(record, Count(), true); }
+
+int TRecordsListOx::Attach(TMemoryRecordOx* record, int index, bool fetching) {
+  CheckAttachable(record);
+  if (Count() >= INT_MAX - 1) throw EListError("Too many records");
+  if (record->data_.size() != layout_.size())
+    throw EDatabaseError("The record does not fit the structure of its RecordsList.");
+  Notify(record, index, rlnRecAddingOx);
+
+  // Everything below that can fail puts the record and the generator back as they were.
+  TRecDataValues savedValues;
+  std::int64_t savedCounter = 0;
+  const bool promotes = !fetching && store_->AssignsAutoIncrement() && !store_->AutoIncFields().empty();
+  if (promotes) {
+    savedValues = record->data_;
+    savedCounter = store_->AutoIncrement().CurValue();
+  }
+  try {
+    if (promotes) {
+      SetAutoIncValue(record);
+      // The generated values may be keys.
+      CheckUniqueChange(*record, record->data_);
+    }
+    if (!fetching && !cachedUpdates_ && NeedsWriteBack()) WriteBack(WriteBackKind::Insert, record);
+  } catch (...) {
+    if (promotes) {
+      record->data_ = std::move(savedValues);
+      store_->AutoIncrement().SetCurValue(savedCounter);
+    }
+    throw;
+  }
+
+  std::unique_ptr<TMemoryRecordOx> owned = TakeDetached(record);
+  records_.insert(records_.begin() + index, std::move(owned));
+  Renumber(index, Count());
+  if (cachedUpdates_ && !fetching) {
+    record->updateStatus_ = TUpdateStatus::usInserted;
+    LogRecord(record);
+  } else {
+    record->updateStatus_ = TUpdateStatus::usUnmodified;
+  }
+  record->editState_ = TRecordEditStateOx::resBrowseOx;
+  record->editData_.reset();
+  Notify(record, index, rlnRecAddedOx);
+  return index;
+}
+
+void TRecordsListOx::SetAutoIncValue(TMemoryRecordOx* record) {
+  const std::vector<int>& fields = store_->AutoIncFields();
+  if (fields.empty()) return;
+  const TVariant value(static_cast<long long>(store_->AutoIncrement().Promote()));
+  // Convert all first: a value that does not fit a field changes none of them.
+  std::vector<TVariant> converted;
+  for (int f : fields) converted.push_back(StoreFieldValue(value, DataStruct()->DataFields(f)->GetVarDataType()));
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    if (static_cast<std::size_t>(fields[k]) < record->data_.size()) record->data_[fields[k]] = std::move(converted[k]);
+}
+
+std::unique_ptr<TMemoryRecordOx> TRecordsListOx::Extract(int index) {
+  std::unique_ptr<TMemoryRecordOx> owned = std::move(records_[static_cast<std::size_t>(index)]);
+  records_.erase(records_.begin() + index);
+  owned->index_ = -1;
+  Renumber(index, Count());
+  return owned;
+}
+
+void TRecordsListOx::LogRecord(TMemoryRecordOx* record) {
+  if (record->updateIndex_ != -1) return;
+  record->updateIndex_ = static_cast<int>(delta_.size());
+  delta_.push_back(record);
+  ++deltaUsed_;
+}
+
+void TRecordsListOx::UnlogRecord(TMemoryRecordOx* record) {
+  const int slot = record->updateIndex_;
+  record->updateIndex_ = -1;
+  if (slot < 0 || static_cast<std::size_t>(slot) >= delta_.size() || delta_[slot] != record) return;
+  delta_[slot] = nullptr;
+  if (--deltaUsed_ == 0) delta_.clear();
+}
+
+namespace {
+
+// Editing ends without posting when a record is deleted: the edit copy comes back.
+void DropEdit(TMemoryRecordOx* record) {
+  if (record->EditState() == TRecordEditStateOx::resEditOx || record->EditState() == TRecordEditStateOx::resEditForRefresh)
+    record->Cancel();
+}
+
+}  // namespace
+
+void TRecordsListOx::DeleteRecord(int index) {
+  CheckIndex(index);
+  TMemoryRecordOx* record = records_[static_cast<std::size_t>(index)].get();
+  if (!cachedUpdates_) {
+    PersistDeleteRecord(index);
+    return;
+  }
+  if (record->updateStatus_ == TUpdateStatus::usDeleted) throw EDatabaseError("Can't MarkDel the Deleted record");
+  if (record->updateStatus_ == TUpdateStatus::usInserted) {
+    PersistDeleteRecord(index);
+    return;
+  }
+  DropEdit(record);
+  Notify(record, index, rlnRecMarkingForDelOx);
+  // The modification is dropped, but the values the database holds stay in OldData: the
+  // delete is written back by them, and a revert brings them back.
+  if (record->updateStatus_ == TUpdateStatus::usModified && record->oldData_) record->data_ = *record->oldData_;
+  record->updateError_.reset();
+  record->updateStatus_ = TUpdateStatus::usDeleted;
+  LogRecord(record);
+  Notify(record, index, rlnRecMarkedForDelOx);
+}
+
+void TRecordsListOx::PersistDeleteRecord(int index) {
+  CheckIndex(index);
+  TMemoryRecordOx* record = records_[static_cast<std::size_t>(index)].get();
+  DropEdit(record);
+  Notify(record, index, rlnRecDeletingOx);
+  if (!cachedUpdates_ && NeedsWriteBack()) WriteBack(WriteBackKind::Delete, record);
+  std::unique_ptr<TMemoryRecordOx> owned = Extract(index);
+  UnlogRecord(record);
+  Notify(record, index, rlnRecDeletedOx);
+}
+
+void TRecordsListOx::PersistRemoveRecord(int index) {
+  CheckIndex(index);
+  TMemoryRecordOx* record = records_[static_cast<std::size_t>(index)].get();
+  DropEdit(record);
+  Notify(record, index, rlnRecDeletingOx);
+  removed_.push_back(Extract(index));
+  Notify(record, index, rlnRecDeletedOx);
+}
+
+void TRecordsListOx::DeleteRecords(const std::vector<TRecordRangeOx>& ranges) {
+  if (cachedUpdates_) throw EDatabaseError("Delete a range of record in CachedUpdates mode is not supported");
+  PersistDeleteRecords(ranges);
+}
+
+void TRecordsListOx::PersistDeleteRecords(const std::vector<TRecordRangeOx>& ranges) {
+  for (const TRecordRangeOx& r : ranges) {
+    CheckIndex(r.First);
+    CheckIndex(r.Last);
+    if (r.Last < r.First) throw EListError(OutOfBounds(r.Last));
+  }
+  if (ranges.empty()) return;
+  const bool writeBack = !cachedUpdates_ && NeedsWriteBack();
+  BeginUpdate();
+  try {
+    for (const TRecordRangeOx& r : ranges) {
+      for (int i = r.First; i <= r.Last; ++i) {
+        auto& slot = records_[static_cast<std::size_t>(i)];
+        if (!slot) continue;  // in an earlier, overlapping range
+        if (writeBack) WriteBack(WriteBackKind::Delete, slot.get());
+        UnlogRecord(slot.get());
+        slot.reset();
+      }
+    }
+  } catch (...) {
+    // The records gone so far stay gone; the list is whole again before anyone looks.
+    Pack();
+    try {
+      EndUpdate();
+    } catch (const std::exception&) {
+      // The failing write-back is the error to report.
+    }
+    throw;
+  }
+  Pack();
+  EndUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+const TVariant& TRecordsListOx::GetValue(int recIndex, int fieldIndex) const {
+  CheckIndex(recIndex);
+  const TRecDataValues& values = records_[static_cast<std::size_t>(recIndex)]->data_;
+  if (fieldIndex < 0 || static_cast<std::size_t>(fieldIndex) >= values.size()) throw EListError(OutOfBounds(fieldIndex));
+  return values[static_cast<std::size_t>(fieldIndex)];
+}
+
+void TRecordsListOx::SetValue(int recIndex, int fieldIndex, const TVariant& value) {
+  CheckIndex(recIndex);
+  TMemoryRecordOx* record = records_[static_cast<std::size_t>(recIndex)].get();
+  if (fieldIndex < 0 || fieldIndex >= RecValCount() || static_cast<std::size_t>(fieldIndex) >= record->data_.size())
+    throw EListError(OutOfBounds(fieldIndex));
+  TVariant converted = StoreFieldValue(value, DataStruct()->DataFields(fieldIndex)->GetVarDataType());
+  bool keyed = false;
+  ForEachIndex([&](TMTIndexOx* ix) {
+    if (ix->Maintained() && ix->IsUnique() && ix->UsesField(fieldIndex)) keyed = true;
+  });
+  if (keyed) {
+    TRecDataValues prospective = record->data_;
+    prospective[static_cast<std::size_t>(fieldIndex)] = converted;
+    CheckUniqueChange(*record, prospective);
+  }
+  Notify(record, recIndex, rlnRecChangingOx);
+  record->data_[static_cast<std::size_t>(fieldIndex)] = std::move(converted);
+  Notify(record, recIndex, rlnRecChangedOx);
+}
+
+void TRecordsListOx::SetRec(int index, const TMemoryRecordOx& from) {
+  TMemoryRecordOx* record = GetRec(index);
+  TRecDataValues values(record->data_.size(), TVariant::Null());
+  for (std::size_t i = 0; i < values.size() && i < from.data_.size(); ++i) values[i] = from.data_[i];
+  CheckUniqueChange(*record, values);
+  Notify(record, index, rlnRecChangingOx);
+  record->data_ = std::move(values);
+  Notify(record, index, rlnRecChangedOx);
+}
+
+int TRecordsListOx::IndexOf(const TMemoryRecordOx* record) const {
+  if (!record || record->recordsList_ != this || !record->Attached()) return -1;
+  const int i = record->index_;
+  return i < Count() && records_[static_cast<std::size_t>(i)].get() == record ? i : -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Order
+
+void TRecordsListOx::Move(int fromIndex, int toIndex) {
+  CheckIndex(fromIndex);
+  CheckIndex(toIndex);
+  if (fromIndex == toIndex) return;
+  TMemoryRecordOx* record = records_[static_cast<std::size_t>(fromIndex)].get();
+  auto first = records_.begin();
+  if (fromIndex < toIndex)
+    std::rotate(first + fromIndex, first + fromIndex + 1, first + toIndex + 1);
+  else
+    std::rotate(first + toIndex, first + fromIndex, first + fromIndex + 1);
+  Renumber(std::min(fromIndex, toIndex), std::max(fromIndex, toIndex) + 1);
+  if (updateCount_ > 0) return;
+  ForEachIndex([&](TMTIndexOx* ix) {
+    if (ix->Maintained()) ix->RecordMoved(record, fromIndex, toIndex);
+  });
+  store_->NotifyRecordMoved(record, fromIndex, toIndex);
+}
+
+void TRecordsListOx::QuickSort(int l, int r, const TCompareRecordsProcOx& compare) {
+  l = std::max(l, 0);
+  r = std::min(r, Count() - 1);
+  // Hoare partitioning with the middle record as pivot. The scans are bounded by l and r, so
+  // even a compare that contradicts itself cannot leave the range, and recursing into the
+  // smaller part keeps the stack depth logarithmic.
+  while (l < r) {
+    int i = l, j = r;
+    TMemoryRecordOx* pivot = records_[static_cast<std::size_t>(l + (r - l) / 2)].get();
+    do {
+      while (i < r && compare(records_[static_cast<std::size_t>(i)].get(), pivot) < 0) ++i;
+      while (j > l && compare(records_[static_cast<std::size_t>(j)].get(), pivot) > 0) --j;
+      if (i <= j) {
+        std::swap(records_[static_cast<std::size_t>(i)], records_[static_cast<std::size_t>(j)]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (j - l < r - i) {
+      if (l < j) QuickSort(l, j, compare);
+      l = i;
+    } else {
+      if (i < r) QuickSort(i, r, compare);
+      r = j;
+    }
+  }
+}
+
+void TRecordsListOx::SortData(const TCompareRecordsProcOx& compare) {
+  try {
+    QuickSort(0, Count() - 1, compare);
+  } catch (...) {
+    Renumber(0, Count());
+    try {
+      Notify(nullptr, -1, rlnListChangedOx);
+    } catch (const std::exception&) {
+      // The compare's failure is the one to report.
+    }
+    throw;
+  }
+  Renumber(0, Count());
+  Notify(nullptr, -1, rlnListChangedOx);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing and the change log
+
+void TRecordsListOx::PostEdit(TMemoryRecordOx* record) {
+  const int index = record->index_;
+  Notify(record, index, rlnRecChangingOx);
+  if (cachedUpdates_) {
+    if (record->updateStatus_ == TUpdateStatus::usUnmodified) record->updateStatus_ = TUpdateStatus::usModified;
+    if (record->updateStatus_ == TUpdateStatus::usModified) {
+      LogRecord(record);
+      if (!record->oldData_) record->oldData_ = std::move(record->editData_);
+    }
+  } else if (NeedsWriteBack()) {
+    // A refusal leaves the record in edit state with the typed values.
+    WriteBack(WriteBackKind::Edit, record);
+  }
+  record->editData_.reset();
+  record->editState_ = TRecordEditStateOx::resBrowseOx;
+  Notify(record, index, rlnRecChangedOx);
+}
+
+void TRecordsListOx::RevertRecordValues(TMemoryRecordOx* record) {
+  const TUpdateStatus status = record->updateStatus_;
+  if (status != TUpdateStatus::usModified && status != TUpdateStatus::usDeleted) {
+    record->updateError_.reset();
+    return;
+  }
+  const bool attached = record->Attached();
+  if (attached) {
+    CheckUniqueChange(*record, record->oldData_ ? *record->oldData_ : record->data_);
+    Notify(record, record->index_, rlnRecChangingOx);
+  }
+  if (record->oldData_) record->data_ = std::move(*record->oldData_);
+  record->oldData_.reset();
+  record->updateStatus_ = TUpdateStatus::usUnmodified;
+  record->updateError_.reset();
+  UnlogRecord(record);
+  if (attached) Notify(record, record->index_, rlnRecChangedOx);
+}
+
+void TRecordsListOx::RevertRecord(int index) {
+  TMemoryRecordOx* record = GetRec(index);
+  if (record->updateStatus_ != TUpdateStatus::usInserted) {
+    record->RevertRecord();
+    return;
+  }
+  // The database never saw the record: it goes without a write-back.
+  DropEdit(record);
+  Notify(record, index, rlnRecDeletingOx);
+  std::unique_ptr<TMemoryRecordOx> owned = Extract(index);
+  UnlogRecord(record);
+  Notify(record, index, rlnRecDeletedOx);
+}
+
+void TRecordsListOx::RefreshRecord(int index, const TMemoryRecordOx& from) { GetRec(index)->RefreshRecord(from); }
+
+void TRecordsListOx::MergeRecord(TMemoryRecordOx* record) {
+  if (record->updateStatus_ == TUpdateStatus::usDeleted && record->Attached()) PersistRemoveRecord(record->index_);
+  record->oldData_.reset();
+  record->updateStatus_ = TUpdateStatus::usUnmodified;
+  record->updateError_.reset();
+  UnlogRecord(record);
+}
+
+void TRecordsListOx::MergeChangeLog() {
+  if (deltaUsed_ == 0) {
+    delta_.clear();
+    return;
+  }
+  if (deltaUsed_ == 1) {
+    for (TMemoryRecordOx* record : delta_) {
+      if (record) {
+        MergeRecord(record);
+        break;
+      }
+    }
+    return;
+  }
+  BeginUpdate();
+  try {
+    for (TMemoryRecordOx* record : delta_) {
+      if (!record) continue;
+      if (record->updateStatus_ == TUpdateStatus::usDeleted && record->Attached()) {
+        auto& slot = records_[static_cast<std::size_t>(record->index_)];
+        record->index_ = -1;
+        removed_.push_back(std::move(slot));
+      }
+      record->oldData_.reset();
+      record->updateStatus_ = TUpdateStatus::usUnmodified;
+      record->updateError_.reset();
+      record->updateIndex_ = -1;
+    }
+    delta_.clear();
+    deltaUsed_ = 0;
+    removed_.clear();
+  } catch (...) {
+    Pack();
+    try {
+      EndUpdate();
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+  Pack();
+  EndUpdate();
+}
+
+void TRecordsListOx::CancelUpdates() {
+  if (deltaUsed_ == 0) {
+    delta_.clear();
+    return;
+  }
+  // Records read since a change may hold a key the cancel gives back: refuse before anything
+  // changes.
+  ForEachIndex([&](TMTIndexOx* ix) {
+    if (!ix->Maintained() || !ix->IsUnique()) return;
+    std::vector<TVariant> keys;
+    keys.reserve(records_.size());
+    for (const auto& r : records_) {
+      if (r->updateStatus_ == TUpdateStatus::usInserted) continue;
+      const bool back = r->updateStatus_ != TUpdateStatus::usUnmodified && r->oldData_;
+      keys.push_back(ix->GetKeyValue(back ? *r->oldData_ : r->data_));
+    }
+    ix->CheckKeysUnique(std::move(keys));
+  });
+  BeginUpdate();
+  try {
+    for (auto it = delta_.rbegin(); it != delta_.rend(); ++it) {
+      TMemoryRecordOx* record = *it;
+      if (!record) continue;
+      record->updateIndex_ = -1;
+      record->updateError_.reset();
+      if (record->updateStatus_ == TUpdateStatus::usInserted) {
+        if (record->Attached()) records_[static_cast<std::size_t>(record->index_)].reset();
+        continue;
+      }
+      if (record->oldData_) record->data_ = std::move(*record->oldData_);
+      record->oldData_.reset();
+      record->updateStatus_ = TUpdateStatus::usUnmodified;
+    }
+    delta_.clear();
+    deltaUsed_ = 0;
+  } catch (...) {
+    Pack();
+    try {
+      EndUpdate();
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+  Pack();
+  EndUpdate();
+}
+
+void TRecordsListOx::CleanupChangedRecs() {
+  removed_.clear();
+  delta_.erase(std::remove(delta_.begin(), delta_.end(), nullptr), delta_.end());
+  for (std::size_t i = 0; i < delta_.size(); ++i) delta_[i]->updateIndex_ = static_cast<int>(i);
+}
+
+void TRecordsListOx::Clear() {
+  Notify(nullptr, -1, rlnListChangingOx);
+  records_.clear();
+  delta_.clear();
+  deltaUsed_ = 0;
+  removed_.clear();
+  Notify(nullptr, -1, rlnListChangedOx);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Immediate write-back
+
+bool TRecordsListOx::NeedsWriteBack() const { return store_->HasApplyUpdatesHandler(); }
+
+void TRecordsListOx::WriteBack(WriteBackKind kind, TMemoryRecordOx* record) {
+  TMemTableDataShadowOx shadow(*store_);
+  TRecordsListOx* list = shadow.RecordsList();
+  list->SetCachedUpdates(true);
+  TMemoryRecordOx* carrier = list->NewRecord();
+  switch (kind) {
+    case WriteBackKind::Insert:
+      carrier->data_ = record->data_;
+      carrier->Post();
+      break;
+    case WriteBackKind::Edit:
+      carrier->data_ = record->VersionValues(TDataValueVersionOx::dvvOldestValue);
+      list->FetchRecord(carrier);
+      carrier->Edit();
+      carrier->data_ = record->data_;
+      carrier->Post();
+      break;
+    case WriteBackKind::Delete:
+      carrier->data_ = record->VersionValues(TDataValueVersionOx::dvvOldestValue);
+      list->FetchRecord(carrier);
+      list->DeleteRecord(0);
+      break;
+  }
+  store_->NotifyApplyUpdates(&shadow);
+  // Keys and defaults the server assigned show at once.
+  if (kind != WriteBackKind::Delete && list->Count() > 0 && list->GetRec(0)->data_.size() == record->data_.size())
+    record->data_ = list->GetRec(0)->data_;
+}
+
+}  // namespace ox

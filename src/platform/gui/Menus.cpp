@@ -1,0 +1,76 @@
+// TMenuItem trees and TPopupMenu.
+#include "platform/gui/Menus.h"
+
+#include <algorithm>
+
+#include "platform/core/Exception.h"
+#include "platform/gui/Platform.h"
+
+namespace ox {
+
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
+
+TMenuItem::~TMenuItem() {
+  Clear();
+  if (parent_) parent_->Remove(this);
+}
+
+TMenuItem* TMenuItem::Items(int index) const {
+  if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return items_[static_cast<size_t>(index)];
+}
+
+void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+
+void TMenuItem::Insert(int index, TMenuItem* item) {
+  if (!item) return;
+  for (TMenuItem* p = this; p; p = p->parent_)
+    if (p == item) throw EInvalidOperation("A menu item cannot contain itself");
+  if (item->parent_) item->parent_->Remove(item);
+  index = std::clamp(index, 0, Count());
+  items_.insert(items_.begin() + index, item);
+  item->parent_ = this;
+}
+
+void TMenuItem::Remove(TMenuItem* item) {
+  auto it = std::find(items_.begin(), items_.end(), item);
+  if (it == items_.end()) return;
+  items_.erase(it);
+  item->parent_ = nullptr;
+}
+
+void TMenuItem::Delete(int index) { delete Items(index); }
+
+void TMenuItem::Clear() {
+  while (!items_.empty()) delete items_.back();
+}
+
+int TMenuItem::IndexOf(const TMenuItem* item) const {
+  auto it = std::find(items_.begin(), items_.end(), item);
+  return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+void TMenuItem::Click() {
+  if (enabled_ && OnClick) OnClick(this);
+}
+
+TMenuItem* NewItem(const String& caption, std::function<void(TObject*)> onClick, bool checked, bool enabled) {
+  auto* item = new TMenuItem(nullptr);
+  item->SetCaption(caption);
+  item->OnClick = std::move(onClick);
+  item->SetChecked(checked);
+  item->SetEnabled(enabled);
+  return item;
+}
+
+TMenuItem* NewLine() { return NewItem("-"); }
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), items_(std::make_unique<TMenuItem>(nullptr)) {}
+TPopupMenu::~TPopupMenu() = default;
+
+void TPopupMenu::Popup(int screenX, int screenY) {
+  if (OnPopup) OnPopup(this);
+  Platform().ShowPopupMenu(*this, {screenX, screenY});
+}
+
+}  // namespace ox

@@ -1,0 +1,168 @@
+// The backend interface under the controls. A platform makes the windows behind controls, the
+// timers, the clipboard, menus and dialogs, and answers the questions about input state and
+// system metrics. The Qt backend is the default; the test kit installs a fake one that records
+// what happens. Each control's window is a peer made here (the control's private
+// implementation). Controls and dialogs are built on this interface; code above them uses those
+// and the service functions in Control.h rather than calling a platform directly.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/gui/Graphics.h"
+
+namespace ox {
+
+class TBitmap;
+class TCanvas;
+class TControl;
+class TPopupMenu;
+class TScrollBar;
+class TTimer;
+
+// The window behind one control. Coordinates are the control's client pixels unless named
+// otherwise; bounds are in the parent's client coordinates (screen coordinates for top-level
+// windows). Every call may come before the window is shown.
+class TWindowPeer {
+ public:
+  virtual ~TWindowPeer() = default;
+  virtual void SetBounds(const TRect& bounds) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual void SetCaption(const String& caption) = 0;
+  // Space between the window's edge and its client area (border, bevel, a bottom strip): the
+  // window paints it through the control's non-client hooks, children live inside it.
+  virtual void SetNonClientMargins(const TRect& margins) = 0;
+  virtual TSize ClientSize() const = 0;
+  // nullptr invalidates the whole client area.
+  virtual void Invalidate(const TRect* rect) = 0;
+  virtual void InvalidateNonClient() = 0;
+  // Paints what is invalid now instead of at the next pass of the event loop.
+  virtual void Update() = 0;
+  // Moves the pixels of `rect` by (dx, dy) and invalidates the area they uncovered.
+  virtual void ScrollRect(const TRect& rect, int dx, int dy) = 0;
+  virtual TPoint ClientToScreen(TPoint p) const = 0;
+  virtual TPoint ScreenToClient(TPoint p) const = 0;
+  virtual void SetCapture(bool capture) = 0;
+  virtual void SetFocus() = 0;
+  virtual bool Focused() const = 0;
+  virtual void SetCursor(TCursor cursor) = 0;
+  virtual void BringToFront() = 0;
+};
+
+// Scroll parameters in 64 bits: position runs from Min to Max - Page + 1 (Max when Page is 0).
+struct TScrollParams {
+  std::int64_t Position = 0;
+  std::int64_t Min = 0;
+  std::int64_t Max = 100;
+  std::int64_t Page = 0;
+  friend bool operator==(const TScrollParams&, const TScrollParams&) = default;
+};
+
+class TScrollBarPeer : public TWindowPeer {
+ public:
+  virtual void SetScrollParams(const TScrollParams& params, bool enabled) = 0;
+};
+
+class TTimerPeer {
+ public:
+  virtual ~TTimerPeer() = default;
+  // (Re)starts ticking every `intervalMs` from now; the first tick comes one interval later.
+  virtual void Start(int intervalMs) = 0;
+  virtual void Stop() = 0;
+};
+
+enum class TWindowKind {
+  wkChild,     // a child window inside its parent's client area
+  wkTopLevel,  // a form
+  wkPopup,     // a top-level window that shows without taking the focus
+};
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose };
+using TMsgDlgButtons = TSet<TMsgDlgBtn, 16>;
+enum class TModalResult { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo, mrAll, mrNoToAll, mrYesToAll, mrClose };
+
+struct TMessageRequest {
+  String Caption;
+  String Text;
+  TMsgDlgType Type = TMsgDlgType::mtInformation;
+  TMsgDlgButtons Buttons;
+  TMsgDlgBtn DefaultButton = TMsgDlgBtn::mbOK;
+};
+
+// What a peek for waiting input asks about.
+enum class TInputKind { ikMouse, ikKey, ikAny };
+enum class TMouseAction { maDown, maMove, maUp, maDoubleClick };
+
+class TPlatform {
+ public:
+  virtual ~TPlatform() = default;
+  virtual const char* Name() const = 0;
+
+  // ---- Windows ----
+  virtual std::unique_ptr<TWindowPeer> CreateWindowPeer(TControl& control, TWindowKind kind,
+                                                        TWindowPeer* parent) = 0;
+  virtual std::unique_ptr<TScrollBarPeer> CreateScrollBarPeer(TScrollBar& bar, TWindowPeer* parent) = 0;
+  // The control holding the mouse capture, or nullptr.
+  virtual TControl* CaptureControl() const = 0;
+  // The control with the keyboard focus, or nullptr.
+  virtual TControl* FocusedControl() const = 0;
+
+  // ---- Drawing ----
+  // A canvas drawing into the bitmap's pixels.
+  virtual std::unique_ptr<TCanvas> CreateBitmapCanvas(TBitmap& bitmap) = 0;
+  // A canvas for measuring text outside painting (what is drawn on it is lost).
+  virtual TCanvas& MeasureCanvas() = 0;
+
+  // ---- Input state and metrics ----
+  virtual TShiftState ShiftState() const = 0;
+  virtual TPoint CursorPos() const = 0;
+  virtual int DoubleClickTime() const = 0;  // ms
+  virtual int ScrollBarSize() const = 0;    // thickness of a system scroll bar in pixels
+  // Whether a mouse or key event (with `key` a virtual-key code, or any key for 0) is waiting to
+  // be handled; with `remove` the first such event is taken out of the queue.
+  virtual bool PeekInput(TInputKind kind, Word key, bool remove) = 0;
+  // Milliseconds on a monotonic clock, the one timers run on.
+  virtual std::int64_t TickCount() const = 0;
+  // Deliver input to a control as if the user gave it, along the same path as real input (so
+  // handlers run guarded where the toolkit requires it): a key press with its character (0 for
+  // none) and the release, or one mouse event at a client point. Used to hand a typed key on to
+  // another control, such as an in-place editor, and to drive controls in tests.
+  virtual void SendKey(TControl& target, Word key, TShiftState shift, char32_t character) = 0;
+  virtual void SendMouse(TControl& target, TMouseAction action, TMouseButton button, TShiftState shift,
+                         TPoint clientPos) = 0;
+
+  // ---- Timers, clipboard, menus, dialogs ----
+  virtual std::unique_ptr<TTimerPeer> CreateTimerPeer(std::function<void()> tick) = 0;
+  // Every format present, as MIME type names.
+  virtual std::vector<String> ClipboardFormats() = 0;
+  virtual std::optional<TBytes> ClipboardData(const String& mimeType) = 0;
+  // Replaces the clipboard contents with all these formats at once.
+  virtual void SetClipboardData(const std::vector<std::pair<String, TBytes>>& formats) = 0;
+  virtual void ShowPopupMenu(TPopupMenu& menu, TPoint screenPos) = 0;
+  virtual TModalResult MessageDialog(const TMessageRequest& request) = 0;
+  // Runs the event loop until `done` says so, with the form shown modally (other windows take no
+  // input meanwhile). The form is already visible.
+  virtual void RunModal(TControl& form, const std::function<bool()>& done) = 0;
+
+  // ---- Event loop ----
+  // Runs `fn` from the event loop after the current event is handled (deferred deletion and the
+  // like); exceptions from it go to the application's handler.
+  virtual void Post(std::function<void()> fn) = 0;
+  virtual void ProcessMessages() = 0;
+  // Runs until Terminate; returns at once on platforms without a loop.
+  virtual void Run() = 0;
+  virtual void Terminate() = 0;
+};
+
+// The active platform; the Qt one is made on first use when none was installed.
+TPlatform& Platform();
+// Installs a platform and returns the previous one (nullptr when none was made yet). Windows made
+// by the previous platform must be gone before it is destroyed.
+std::unique_ptr<TPlatform> SetPlatform(std::unique_ptr<TPlatform> platform);
+bool PlatformInstalled();
+
+}  // namespace ox

@@ -1,0 +1,24 @@
+// Entry points of the Qt backend that the toolkit-free part of the library calls.
+//
+// This file is not part of the API. It exists purely as an implementation detail, and it names
+// no Qt type so that files outside gui/qt may include it.
+#pragma once
+#include <memory>
+
+#include "platform/core/Types.h"
+
+namespace ox {
+class TBitmap;
+class TPlatform;
+}  // namespace ox
+
+namespace ox::qt {
+
+// Makes the Qt platform, starting a QApplication when the program has none.
+std::unique_ptr<TPlatform> CreateQtPlatform();
+
+// Image files through Qt's codecs; these work without any platform installed.
+void SaveBitmapFile(const TBitmap& bitmap, const String& path);
+void LoadBitmapFile(TBitmap& bitmap, const String& path);
+
+}  // namespace ox::qt

@@ -192,9 +192,16 @@ void TDataSet::First() {
   DoBeforeScroll();
   int oldRecNo = IsSequenced() && recordCount_ > 0 ? GetRecNo() : -1;
   std::int64_t oldNumber = windowOrigin_ + activeRecord_;
-  ClearBuffers();
+  // A dataset that cannot go there refuses before the window is touched, which then still
+  // shows what it showed; only the cursor is re-synchronised on the next move.
   try {
     InternalFirst();
+  } catch (...) {
+    CursorPosChanged();
+    throw;
+  }
+  ClearBuffers();
+  try {
     GetNextRecords();
   } catch (...) {
     DataEvent(TDataEvent::deDataSetChange, 0);
@@ -211,9 +218,16 @@ void TDataSet::Last() {
   DoBeforeScroll();
   int oldRecNo = IsSequenced() && recordCount_ > 0 ? GetRecNo() : -1;
   std::int64_t oldNumber = windowOrigin_ + activeRecord_;
-  ClearBuffers();
+  // A dataset that cannot go there refuses before the window is touched, which then still
+  // shows what it showed; only the cursor is re-synchronised on the next move.
   try {
     InternalLast();
+  } catch (...) {
+    CursorPosChanged();
+    throw;
+  }
+  ClearBuffers();
+  try {
     GetPriorRecords();
   } catch (...) {
     DataEvent(TDataEvent::deDataSetChange, 0);

@@ -406,5 +406,37 @@ TEST_P(SQLBackendTest, ErrorsNameTheStatementAndTheCause) {
   EXPECT_EQ(conn.ExecuteSQL("CREATE TABLE ok (id INTEGER)"), 0);
 }
 
+// One statement text run many times (what write-back does) must behave like fresh statements
+// every time: after a failure, across a schema change, beside an open cursor, and with more
+// distinct texts than any statement cache would hold.
+TEST_P(SQLBackendTest, RepeatedStatementsBehaveLikeFreshOnes) {
+  conn.ExecuteSQL("CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(20))");
+  const String insert = "INSERT INTO t (id, s) VALUES (:id, :s)";
+  for (int i = 1; i <= 50; ++i) ASSERT_EQ(conn.ExecuteSQL(insert, {i, TVariant("v" + std::to_string(i))}), 1);
+  EXPECT_THROW(conn.ExecuteSQL(insert, {1, TVariant("dup")}), EDatabaseError);
+  EXPECT_EQ(conn.ExecuteSQL(insert, {51, TVariant::Null()}), 1);  // no value left over from before
+
+  auto cursor = conn.OpenCursor("SELECT id FROM t ORDER BY id");
+  ASSERT_TRUE(cursor->Next());
+  EXPECT_EQ(conn.ExecuteSQL("UPDATE t SET s = :s WHERE id = :id", {TVariant("w"), 2}), 1);
+  EXPECT_EQ(conn.ExecuteSQL("UPDATE t SET s = :s WHERE id = :id", {TVariant("w"), 3}), 1);
+  cursor.reset();
+
+  conn.ExecuteSQL("ALTER TABLE t ADD COLUMN n INTEGER");
+  EXPECT_EQ(conn.ExecuteSQL(insert, {52, TVariant("after")}), 1);
+  for (int k = 0; k < 40; ++k)
+    ASSERT_EQ(conn.ExecuteSQL("UPDATE t SET n = " + std::to_string(k) + " WHERE id = :id", {k + 1}), 1);
+  EXPECT_EQ(conn.ExecuteSQL("UPDATE t SET n = 0 WHERE id = :id", {52}), 1);
+  conn.ExecuteSQL("DROP TABLE t");
+  EXPECT_THROW(conn.ExecuteSQL(insert, {53, TVariant("gone")}), EDatabaseError);
+
+  conn.ExecuteSQL("CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(20))");
+  EXPECT_EQ(conn.ExecuteSQL(insert, {1, TVariant("again")}), 1);
+  auto check = conn.OpenCursor("SELECT count(*), max(s) FROM t");
+  ASSERT_TRUE(check->Next());
+  EXPECT_EQ(check->Value(0).AsInt64(), 1);
+  EXPECT_EQ(check->Value(1).AsString(), "again");
+}
+
 }  // namespace
 }  // namespace ox::testing

@@ -130,6 +130,7 @@ class SqliteBackend : public TSQLBackend {
   explicit SqliteBackend(sqlite3* db) : db_(db) {}
   ~SqliteBackend() override {
     for (SqliteRowSource* s : std::vector<SqliteRowSource*>(live_)) s->Detach();
+    for (auto& [text, stmt] : cache_) sqlite3_finalize(stmt);
     sqlite3_close_v2(db_);
   }
 
@@ -137,13 +138,22 @@ class SqliteBackend : public TSQLBackend {
   TParamMarker Marker() const override { return TParamMarker::pmNumberedQuestion; }
   TSQLDialect Dialect() const override { return TSQLDialect::sdGeneric; }
 
+  // Write-back and bulk loads run one statement text many times: the prepared statement is
+  // kept (reset, bindings cleared) and reused, which SQLite re-prepares by itself after a
+  // schema change.
   std::int64_t Execute(const TSQLStatement& st) override {
-    StmtGuard g;
-    g.stmt = Prepare(st);
-    Bind(db_, g.stmt, st);
+    sqlite3_stmt* stmt = CachedStatement(st);
+    struct Reset {
+      sqlite3_stmt* s;
+      ~Reset() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+      }
+    } reset{stmt};
+    Bind(db_, stmt, st);
     sqlite3_int64 before = sqlite3_total_changes64(db_);
     int rc;
-    while ((rc = sqlite3_step(g.stmt)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) RaiseSql(db_, st.FirstLine);
     return sqlite3_total_changes64(db_) != before ? sqlite3_changes64(db_) : 0;
@@ -260,6 +270,22 @@ class SqliteBackend : public TSQLBackend {
     return g.Release();
   }
 
+  sqlite3_stmt* CachedStatement(const TSQLStatement& st) {
+    auto it = std::find_if(cache_.begin(), cache_.end(), [&](const auto& e) { return e.first == st.Sql; });
+    if (it != cache_.end()) {
+      // Most recently used first, so the oldest falls out when the cache is full.
+      std::rotate(cache_.begin(), it, it + 1);
+      return cache_.front().second;
+    }
+    sqlite3_stmt* stmt = Prepare(st);
+    if (cache_.size() == kCacheSize) {
+      sqlite3_finalize(cache_.back().second);
+      cache_.pop_back();
+    }
+    cache_.insert(cache_.begin(), {st.Sql, stmt});
+    return stmt;
+  }
+
   template <typename RowFn>
   void Query(const String& sql, const std::optional<String>& arg, RowFn&& row) {
     StmtGuard g;
@@ -276,8 +302,10 @@ class SqliteBackend : public TSQLBackend {
              : String();
   }
 
+  static constexpr std::size_t kCacheSize = 16;
   sqlite3* db_;
   std::vector<SqliteRowSource*> live_;
+  std::vector<std::pair<String, sqlite3_stmt*>> cache_;  // most recently used first
 };
 
 SqliteRowSource::SqliteRowSource(SqliteBackend* owner, sqlite3* db, sqlite3_stmt* stmt, String firstLine)

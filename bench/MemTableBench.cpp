@@ -1,0 +1,252 @@
+// The memory table against SQLite on the same rows: opening a 1,000,000-record table saved in the
+// binary and in the text form, next to SQLite reading the same rows from a file database into
+// memory (SELECT * stepped into a vector of values); and Locate of 10,000 random keys with and
+// without an index, next to SQLite looking the keys up in an in-memory table with and without an
+// index. BM_MemTableLoadVsSqlite and BM_MemTableLocateVsSqlite report the ratios (ours / SQLite).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/MemTableOx.h"
+
+namespace {
+
+using namespace ox;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 1000000;
+constexpr int kLocateRows = 20000;
+constexpr int kLookups = 10000;
+
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+void Check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+String NameOf(int i) { return "Customer " + std::to_string(i * 7919 % 100003); }
+
+// ID integer, Name text, Amount double, Day date-time, Flag boolean; every fifth Name null.
+void FillTable(TMemTableOx& t, int rows) {
+  t.FieldDefs().Clear();
+  t.FieldDefs().Add("ID", TFieldType::ftInteger);
+  t.FieldDefs().Add("Name", TFieldType::ftString, 24);
+  t.FieldDefs().Add("Amount", TFieldType::ftFloat);
+  t.FieldDefs().Add("Day", TFieldType::ftDateTime);
+  t.FieldDefs().Add("Flag", TFieldType::ftBoolean);
+  t.CreateDataSet();
+  TRecordsListOx* list = t.MemTableData()->RecordsList();
+  list->BeginUpdate();
+  for (int i = 0; i < rows; ++i) {
+    TMemoryRecordOx* r = list->NewRecord();
+    r->SetDataValue(0, TDataValueVersionOx::dvvValueOx, TVariant(i));
+    r->SetDataValue(1, TDataValueVersionOx::dvvValueOx, i % 5 == 0 ? TVariant::Null() : TVariant(NameOf(i)));
+    r->SetDataValue(2, TDataValueVersionOx::dvvValueOx, TVariant(i * 0.25));
+    r->SetDataValue(3, TDataValueVersionOx::dvvValueOx, TVariant::FromDateTime(45000.0 + i / 1440.0));
+    r->SetDataValue(4, TDataValueVersionOx::dvvValueOx, TVariant(i % 2 == 0));
+    list->FetchRecord(r);
+  }
+  list->EndUpdate();
+}
+
+struct Files {
+  std::filesystem::path Dir = std::filesystem::temp_directory_path() / "ox-memtable-bench";
+  String Binary, Text, Sqlite;
+  Files() {
+    std::filesystem::create_directories(Dir);
+    Binary = (Dir / "table.bin").string();
+    Text = (Dir / "table.txt").string();
+    Sqlite = (Dir / "table.db").string();
+    TMemTableOx t;
+    FillTable(t, kRows);
+    t.SaveToFile(Binary, TDfmStreamFormatOx::dfmBinaryOx);
+    t.SaveToFile(Text, TDfmStreamFormatOx::dfmTextOx);
+    std::filesystem::remove(Sqlite);
+    sqlite3* db = nullptr;
+    sqlite3_open(Sqlite.c_str(), &db);
+    Check(sqlite3_exec(db, "CREATE TABLE t(ID INTEGER, Name TEXT, Amount REAL, Day REAL, Flag INTEGER)", nullptr,
+                       nullptr, nullptr),
+          db);
+    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?,?)", -1, &st, nullptr);
+    for (int i = 0; i < kRows; ++i) {
+      sqlite3_bind_int(st, 1, i);
+      if (i % 5 == 0) {
+        sqlite3_bind_null(st, 2);
+      } else {
+        String n = NameOf(i);
+        sqlite3_bind_text(st, 2, n.c_str(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
+      }
+      sqlite3_bind_double(st, 3, i * 0.25);
+      sqlite3_bind_double(st, 4, 45000.0 + i / 1440.0);
+      sqlite3_bind_int(st, 5, i % 2 == 0);
+      Check(sqlite3_step(st), db);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+  }
+  ~Files() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Dir, ignored);
+  }
+};
+
+const Files& TheFiles() {
+  static const Files files;
+  return files;
+}
+
+// Opening is timed; tearing down is not (the peer's vector is dropped untimed too).
+double OpenTable(const String& file, std::int64_t& rows) {
+  auto t = std::make_unique<TMemTableOx>();
+  auto start = Clock::now();
+  t->LoadFromFile(file);
+  t->Open();
+  rows = t->RecordCount();
+  return Since(start);
+}
+
+double ReadSqlite(const String& file, std::int64_t& rows) {
+  std::vector<TVariant> values;
+  auto start = Clock::now();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM t", -1, &st, nullptr);
+  values.reserve(static_cast<std::size_t>(kRows) * 5);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < 5; ++c) {
+      switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER:
+          values.emplace_back(static_cast<long long>(sqlite3_column_int64(st, c)));
+          break;
+        case SQLITE_FLOAT:
+          values.emplace_back(sqlite3_column_double(st, c));
+          break;
+        case SQLITE_TEXT:
+          values.emplace_back(String(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                     static_cast<std::size_t>(sqlite3_column_bytes(st, c))));
+          break;
+        default:
+          values.push_back(TVariant::Null());
+      }
+    }
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  rows = static_cast<std::int64_t>(values.size() / 5);
+  return Since(start);
+}
+
+void RunTimed(benchmark::State& state, double (*run)(const String&, std::int64_t&), const String& file) {
+  for (auto _ : state) {
+    std::int64_t rows = 0;
+    state.SetIterationTime(run(file, rows));
+    if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+}
+
+void BM_MemTableOpenBinaryFile(benchmark::State& state) { RunTimed(state, OpenTable, TheFiles().Binary); }
+void BM_MemTableOpenTextFile(benchmark::State& state) { RunTimed(state, OpenTable, TheFiles().Text); }
+void BM_SqliteSelectIntoVector(benchmark::State& state) { RunTimed(state, ReadSqlite, TheFiles().Sqlite); }
+
+void BM_MemTableLoadVsSqlite(benchmark::State& state) {
+  const Files& f = TheFiles();
+  double bin = 0, text = 0, sql = 0;
+  for (auto _ : state) {
+    std::int64_t rows = 0;
+    bin += OpenTable(f.Binary, rows);
+    text += OpenTable(f.Text, rows);
+    sql += ReadSqlite(f.Sqlite, rows);
+  }
+  state.counters["binary/sqlite"] = bin / sql;
+  state.counters["text/sqlite"] = text / sql;
+}
+
+// ---- Locate ----
+
+std::vector<int> LocateKeys() {
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int> pick(0, kLocateRows - 1);
+  std::vector<int> keys(kLookups);
+  for (int& k : keys) k = pick(rng);
+  return keys;
+}
+
+double LocateOurs(bool index) {
+  TMemTableOx t;
+  if (index) t.IndexDefs().Add("ByID", "ID");
+  FillTable(t, kLocateRows);
+  t.Close();
+  t.Open();
+  std::vector<int> keys = LocateKeys();
+  auto start = Clock::now();
+  int found = 0;
+  for (int k : keys) found += t.Locate("ID", TVariant(k), {}) ? 1 : 0;
+  double s = Since(start);
+  if (found != kLookups) throw std::runtime_error("Locate missed keys");
+  return s;
+}
+
+double LocateSqlite(bool index) {
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  sqlite3_exec(db, "CREATE TABLE t(ID INTEGER, Name TEXT)", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?)", -1, &ins, nullptr);
+  for (int i = 0; i < kLocateRows; ++i) {
+    sqlite3_bind_int(ins, 1, i);
+    String n = NameOf(i);
+    sqlite3_bind_text(ins, 2, n.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (index) sqlite3_exec(db, "CREATE INDEX ix ON t(ID)", nullptr, nullptr, nullptr);
+  std::vector<int> keys = LocateKeys();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rowid FROM t WHERE ID = ? LIMIT 1", -1, &st, nullptr);
+  auto start = Clock::now();
+  int found = 0;
+  for (int k : keys) {
+    sqlite3_bind_int(st, 1, k);
+    if (sqlite3_step(st) == SQLITE_ROW) ++found;
+    sqlite3_reset(st);
+  }
+  double s = Since(start);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  if (found != kLookups) throw std::runtime_error("SQLite missed keys");
+  return s;
+}
+
+void BM_MemTableLocateVsSqlite(benchmark::State& state) {
+  bool index = state.range(0) != 0;
+  double ours = 0, peer = 0;
+  for (auto _ : state) {
+    ours += LocateOurs(index);
+    peer += LocateSqlite(index);
+  }
+  state.counters["ours_s"] = ours / static_cast<double>(state.iterations());
+  state.counters["sqlite_s"] = peer / static_cast<double>(state.iterations());
+  state.counters["ours/sqlite"] = ours / peer;
+}
+
+}  // namespace
+
+BENCHMARK(BM_MemTableOpenBinaryFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemTableOpenTextFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteSelectIntoVector)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemTableLoadVsSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemTableLocateVsSqlite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);

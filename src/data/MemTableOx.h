@@ -1,0 +1,504 @@
+// TCustomMemTableOx / TMemTableOx: a dataset whose records live in a record store and are walked
+// through a records view. The table owns its store ("MemTableData") unless ExternalMemData
+// shares another table's; it can be filled by code, loaded from streams and datasets, or fed by a
+// data driver that fetches on demand and writes changes back. IMemTableOx is what grids use to
+// read rows without moving the cursor and to hear of view changes.
+// Life and structure: MemTableOx.cpp; buffers, fields and editing: MemTableOxRecords.cpp;
+// searching, sorting, instant read and aggregates: MemTableOxSearch.cpp; view events, filters,
+// master/detail: MemTableOxEvents.cpp; streams and transfer: MemTableOxTransfer.cpp.
+#pragma once
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "data/DataDriverOx.h"
+#include "data/FieldValueListOx.h"
+#include "data/MemTableFiltersOx.h"
+#include "data/MemTableDataOx.h"
+#include "data/RecordsViewOx.h"
+#include "platform/core/Stream.h"
+#include "platform/db/DataLink.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Params.h"
+
+namespace ox {
+
+class TCustomMemTableOx;
+class TDataSource;
+
+enum class TMTViewEventTypeOx { mtRowInsertedOx, mtRowChangedOx, mtRowDeletedOx, mtRowMovedOx, mtViewDataChangedOx };
+
+// A listener of a memory table's view rows (grids). Rows are view rows; -1 for the whole view.
+class IMTEventReceiverOx {
+ public:
+  virtual ~IMTEventReceiverOx() = default;
+  virtual void MTViewEvent(int rowNum, TMTViewEventTypeOx event, int oldRowNum) = 0;
+};
+
+enum class TMasterDetailSideOx { mdsOnSelfOx, mdsOnProviderOx, mdsOnSelfAfterProviderOx };
+enum class TMemTableOptionOx { mtoPersistentStructOx, mtoTextFieldsCaseInsensitive };
+using TMemTableOptionsOx = TSet<TMemTableOptionOx>;
+enum class TAggrFunctionOx { agfSumOx, agfCountOx, agfAvg, agfMin, agfMax };
+using TAggrFunctionsOx = TSet<TAggrFunctionOx>;
+enum class TDfmStreamFormatOx { dfmBinaryOx, dfmTextOx };
+enum class TLoadMode { lmCopy, lmAppend, lmCopyStructureOnly };
+enum class TMemTableLoadOptionOx { tloUseCachedUpdatesOx, tloDisregardFilterOx, tloOpenOnLoad };
+using TMemTableLoadOptionsOx = TSet<TMemTableLoadOptionOx>;
+
+struct TExternalSortDataItemOx {
+  bool Desc = false;
+  TFieldType DataType = TFieldType::ftString;
+};
+using TGetOrderVarValueProcOx = std::function<void(TVariant& value, int index)>;
+
+using TMemTableFieldValueEventOx = std::function<void(TCustomMemTableOx* memTable, TField* field, TVariant& value)>;
+// Errors the table cannot raise to a caller (a blob stream failing when destroyed, a filter
+// error during a pass): the application's exception handler stands here.
+using TMemTableErrorEventOx = std::function<void(TCustomMemTableOx* memTable, std::exception_ptr error)>;
+// The interface of a memory table for grids and other controls.
+class IMemTableOx {
+ public:
+  virtual ~IMemTableOx() = default;
+  virtual int FetchRecords(int count) = 0;
+  virtual int InstantReadCurRow() = 0;
+  virtual bool TreeNodeLineAtRow(int row) = 0;
+  virtual bool TreeNodeExpanded() = 0;
+  virtual bool TreeNodeHasVisibleChildren() = 0;
+  virtual int TreeNodeLevel() = 0;
+  virtual int PrevRowTreeNodeLevel() = 0;
+  virtual int NextRowTreeNodeLevel() = 0;
+  virtual TMemoryRecordOx* Rec() = 0;
+  virtual int InstantReadIndexOfBookmark(const TBookmark& bookmark) = 0;
+  virtual int InstantReadRowCount() = 0;
+  virtual int InstantReadViewRow() = 0;
+  virtual bool SupportsMemTableInterface() { return true; }
+  virtual bool MemTableIsTreeList() = 0;
+  virtual TMemTableFilterItemOx* AddExtraFilter(const String& expression, TMemTableFilterProcOx proc) = 0;
+  // With sameProc the item keeps its procedure and only the filter runs again.
+  virtual bool UpdateExtraFilter(TMemTableFilterItemOx* item, const String& expression, TMemTableFilterProcOx proc,
+                                 bool sameProc = false) = 0;
+  virtual bool RemoveExtraFilter(TMemTableFilterItemOx* item) = 0;
+  virtual bool TreeNodeHasNextSibling(int level) = 0;
+  virtual bool TreeNodeHasPrevSibling(int level) = 0;
+  virtual bool GotoRec(TMemoryRecordOx* record) = 0;
+  virtual int SetTreeNodeExpandedAtRow(int row, bool expanded) = 0;
+  // The distinct values of a field (for a lookup field: of its result field in the lookup
+  // table), for filter drop-downs; the list follows its store.
+  virtual std::unique_ptr<TFieldValueListOx> CreateFieldValueList(const String& fieldName) = 0;
+  virtual bool MoveRecords(std::vector<TBookmark>& bookmarks, int toRecNo, bool checkOnly, int treeLevel) = 0;
+  virtual String LikeOneCharWildcard() { return "_"; }
+  virtual String LikeManyCharsWildcard() { return "%"; }
+  virtual bool BookmarkInVisibleView(const TBookmark& bookmark) = 0;
+  virtual void GetAggregatedValuesForRange(const TBookmark& fromBM, const TBookmark& toBM, TAggrFunctionsOx funcs,
+                                           TVariant (&result)[5], const String& fieldName) = 0;
+  virtual void MTDisableControls() = 0;
+  virtual void MTEnableControls(bool forceUpdateState) = 0;
+  virtual void InstantReadEnter(int rowNum) = 0;
+  virtual void InstantReadLeave() = 0;
+  virtual void RegisterEventReceiver(IMTEventReceiverOx* receiver) = 0;
+  virtual void UnregisterEventReceiver(IMTEventReceiverOx* receiver) = 0;
+  virtual void AbortFilter() = 0;
+};
+
+// Reports master scrolling and closing to its detail table.
+class TMasterDataLinkOx : public TDataLink {
+ public:
+  explicit TMasterDataLinkOx(TCustomMemTableOx* detail) : detail_(detail) {}
+  const String& FieldNames() const { return fieldNames_; }
+  void SetFieldNames(const String& names) { fieldNames_ = names; }
+  // The master's fields named by FieldNames; empty when the master is closed.
+  std::vector<TField*> Fields() const;
+
+ protected:
+  void ActiveChanged() override;
+  void RecordChanged(TField* field) override;
+  void DataSetScrolled(int distance) override;
+  void DataSetChanged() override;
+
+ private:
+  TCustomMemTableOx* detail_;
+  String fieldNames_;
+};
+
+class TCustomMemTableOx : public TDataSet, public IMemTableOx {
+ public:
+  OX_CLASS_NAME(TCustomMemTableOx)
+  explicit TCustomMemTableOx(TComponent* owner = nullptr);
+  ~TCustomMemTableOx() override;
+
+  // ---- store and view ----
+  // The store the table works on: its own, or ExternalMemData's.
+  TMemTableDataOx* MemTableData() const;
+  TRecordsViewOx* RecordsView() const { return view_.get(); }
+  TCustomMemTableOx* ExternalMemData() const { return externalMemData_; }
+  // Must be closed; refused while a data driver is assigned or for a chain back to this table.
+  void SetExternalMemData(TCustomMemTableOx* table);
+  TDataDriverOx* DataDriver() const { return driver_; }
+  // EInvalidOperation "Assigning to DataDriver is not allowed if ExternalMemData is assigned";
+  // a driver serving another table is taken from it.
+  void SetDataDriver(TDataDriverOx* driver);
+
+  // ---- properties ----
+  bool AggregatesActive() const { return aggregatesActive_; }
+  void SetAggregatesActive(bool value);
+  TAutoIncrementOx& AutoIncrement() { return MemTableData()->AutoIncrement(); }
+  bool CachedUpdates() const { return cachedUpdates_; }
+  void SetCachedUpdates(bool value);
+  const String& DetailFields() const { return detailFields_; }
+  void SetDetailFields(const String& value);
+  bool FetchAllOnOpen() const { return fetchAllOnOpen_; }
+  void SetFetchAllOnOpen(bool value) { fetchAllOnOpen_ = value; }
+  TMasterDetailSideOx MasterDetailSide() const { return masterDetailSide_; }
+  void SetMasterDetailSide(TMasterDetailSideOx value);
+  const String& MasterFields() const { return masterLink_->FieldNames(); }
+  void SetMasterFields(const String& value);
+  TDataSource* MasterSource() const override;
+  void SetMasterSource(TDataSource* source);
+  TMemTableOptionsOx Options() const { return options_; }
+  void SetOptions(TMemTableOptionsOx value);
+  TParams& Params() { return *params_; }
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value) { readOnly_ = value; }
+  const String& SortOrder() const { return sortOrder_; }
+  // While open the view re-sorts at once; an order-string error leaves the previous order.
+  void SetSortOrder(const String& value);
+  bool StoreDefs() const { return storeDefs_; }
+  void SetStoreDefs(bool value) { storeDefs_ = value; }
+  TUpdateStatusSet StatusFilter() const { return view_->StatusFilter(); }
+  void SetStatusFilter(TUpdateStatusSet value);
+
+  TMemTableFieldValueEventOx OnGetFieldValue;
+  TMemTableFieldValueEventOx OnSetFieldValue;
+  TMemTableErrorEventOx OnError;
+
+  // ---- current record ----
+  // nullptr when there is none (or while inserting).
+  TMemoryRecordOx* Rec() override;
+  TMemRecViewOx* RecView();
+  // Of the current record; nullptr when none.
+  const TUpdateErrorOx* UpdateError();
+
+  // ---- structure and content ----
+  void CreateDataSet();
+  void EmptyTable();
+  void DestroyTable();
+  void CopyStructure(TDataSet* source);
+  // Tells the table that its driver's structure changed: the table reopens with it.
+  void DriverStructChanged();
+
+  // ---- changes ----
+  // Returns the number of records written (merged without a driver).
+  int ApplyUpdates(int maxErrors = -1);
+  void MergeChangeLog();
+  void CancelUpdates();
+  void RevertRecord();
+  void RefreshRecord();
+  TUpdateStatus UpdateStatus();
+  bool HasCachedChanges() const;
+  int FetchRecords(int count) override;
+  // Parameter values from the driver: not yet supported (EInvalidOperation).
+  void FetchParams();
+
+  // ---- searching and order ----
+  bool Locate(const String& keyFields, const TVariant& keyValues, TLocateOptions options) override;
+  TVariant Lookup(const String& keyFields, const TVariant& keyValues, const String& resultFields) override;
+  // Unassigned for no match, the value for one, an array for several (view order).
+  TVariant LookupAll(const String& keyFields, const TVariant& keyValues, const String& resultField);
+  void SortByFields(const String& orderByStr);
+  void SortWithExternalProc(const std::vector<TExternalSortDataItemOx>& descDirections,
+                            const TGetOrderVarValueProcOx& orderValueProc);
+  bool GotoRec(TMemoryRecordOx* record) override;
+
+  // ---- bookmarks ----
+  TMemoryRecordOx* BookmarkToRec(const TBookmark& bookmark) const;
+  TBookmark RecToBookmark(const TMemoryRecordOx* record) const;
+  // 1-based view row, -1 when not in the view.
+  int BookmarkToRecNo(const TBookmark& bookmark) const;
+  bool BookmarkValid(const TBookmark& bookmark) const override;
+  bool BookmarkInVisibleView(const TBookmark& bookmark) override;
+  int CompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
+  // The instant-read row's bookmark while instant-reading, else the cursor's.
+  TBookmark GetBookmark() const;
+
+  // ---- instant read ----
+  void InstantReadEnter(int rowNum) override;
+  void InstantReadEnter(TMemRecViewOx* recView, int rowNum);
+  void InstantReadEnter(TMemoryRecordOx* memRec, int rowNum);
+  void InstantReadLeave() override;
+  bool InstantReadActive() const { return !instantStack_.empty(); }
+  int InstantReadViewRow() override;
+  int InstantReadRowCount() override;
+  int InstantReadIndexOfBookmark(const TBookmark& bookmark) override;
+  int InstantReadCurRow() override;
+
+  // ---- others ----
+  bool MoveRecord(int fromIndex, int toIndex, bool checkOnly = false, int treeLevel = -1);
+  bool MoveRecords(std::vector<TBookmark>& bookmarks, int toRecNo, bool checkOnly, int treeLevel) override;
+  // result: sum, count, average, minimum, maximum.
+  void GetAggregatedValuesForRange(const TBookmark& fromBM, const TBookmark& toBM, TAggrFunctionsOx funcs,
+                                   TVariant (&result)[5], const String& fieldName) override;
+  void MTDisableControls() override;
+  void MTEnableControls(bool forceUpdateState) override;
+  void RegisterEventReceiver(IMTEventReceiverOx* receiver) override;
+  void UnregisterEventReceiver(IMTEventReceiverOx* receiver) override;
+  void AbortFilter() override { view_->AbortFilter(); }
+  TMemTableFiltersOx& ExtraFilters() { return *extraFilters_; }
+  TMemTableFilterItemOx* AddExtraFilter(const String& expression, TMemTableFilterProcOx proc) override;
+  bool UpdateExtraFilter(TMemTableFilterItemOx* item, const String& expression, TMemTableFilterProcOx proc,
+                         bool sameProc = false) override;
+  bool RemoveExtraFilter(TMemTableFilterItemOx* item) override;
+  std::unique_ptr<TFieldValueListOx> CreateFieldValueList(const String& fieldName) override;
+
+  // ---- tree queries: this table has no tree mode yet ----
+  bool TreeNodeLineAtRow(int) override { return false; }
+  bool TreeNodeExpanded() override;
+  bool TreeNodeHasVisibleChildren() override;
+  int TreeNodeLevel() override { return -1; }
+  int PrevRowTreeNodeLevel() override { return -1; }
+  int NextRowTreeNodeLevel() override { return -1; }
+  bool MemTableIsTreeList() override { return false; }
+  bool TreeNodeHasNextSibling(int level) override;
+  bool TreeNodeHasPrevSibling(int level) override;
+  int SetTreeNodeExpandedAtRow(int row, bool expanded) override;
+
+  // ---- persistence and transfer ----
+  void SaveToStream(TStream& stream, TDfmStreamFormatOx format = TDfmStreamFormatOx::dfmBinaryOx);
+  void LoadFromStream(TStream& stream);
+  void SaveToFile(const String& fileName, TDfmStreamFormatOx format = TDfmStreamFormatOx::dfmBinaryOx);
+  void LoadFromFile(const String& fileName);
+  int LoadFromDataSet(TDataSet* source, int recordCount, bool useCachedUpdates, TLoadMode mode);
+  int LoadFromMemTableOx(TCustomMemTableOx* source, int recordCount, TMemTableLoadOptionsOx options, TLoadMode mode);
+  int SaveToDataSet(TDataSet* dest, int recordCount);
+
+  // ---- dataset overrides ----
+  // EDatabaseError "Attempt to append a record before all records have been read from
+  // DataDriver." while the driver has unread records. (Through a TDataSet pointer the framework's
+  // Append reads every record first instead.)
+  void Append();
+  void AppendRecord(const std::vector<TVariant>& values);
+  bool IsSequenced() const override { return true; }
+  void SetRecNo(int value) override;
+  bool GetFieldData(const TField* field, TVariant& value) const override;
+  std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode) override;
+
+  // The object of a reference field in the current record (nullptr for none) and its writing,
+  // under the rules of every field write.
+  TObject* GetFieldDataAsObject(const TField* field) const;
+  void SetFieldDataAsObject(TField* field, const TObject* object);
+  // Reference fields (store type ftUnknown) are TRefObjectField.
+  TField* CreateFieldOfType(TFieldType type, TComponent* owner) const override;
+
+  // The error reporting of OnError: raises when no handler is set.
+  void HandleError(std::exception_ptr error);
+  // An error that could be neither raised nor handed to OnError (none was set), kept here
+  // until read.
+  std::exception_ptr LastError() const { return lastError_; }
+  void ClearLastError() { lastError_ = nullptr; }
+
+  // Called by a driver that dies while serving this table.
+  void DriverDestroying(TDataDriverOx* driver);
+
+ protected:
+  std::unique_ptr<TRecordBuffer> AllocRecordBuffer() override;
+  void InternalInitRecord(TRecordBuffer* buffer) override;
+  TGetResult GetRecord(TRecordBuffer* buffer, TGetMode mode, bool doCheck) override;
+  void InternalOpen() override;
+  void InternalClose() override;
+  void InternalInitFieldDefs() override;
+  bool IsCursorOpen() const override { return cursorOpen_; }
+  void InternalFirst() override { cursor_ = -1; }
+  void InternalLast() override;
+  void InternalGotoBookmark(const TBookmark& bookmark) override;
+  void InternalSetToRecord(TRecordBuffer* buffer) override;
+  void InternalAddRecord(TRecordBuffer* buffer, bool append) override;
+  void InternalInsert() override;
+  void InternalPost() override;
+  void InternalCancel() override;
+  void InternalDelete() override;
+  void InternalRefresh() override;
+  void StoreFieldData(TField* field, const TVariant& value) override;
+  int GetRecNo() const override;
+  int GetRecordCount() const override;
+  bool GetCanModify() const override { return !readOnly_; }
+  void DataEvent(TDataEvent event, std::intptr_t info) override;
+  void FilterChanged() override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  friend class TMasterDataLinkOx;
+  friend class TMemBlobStreamOx;
+  struct TBuf;
+  class TStoreWatch;
+  class TFiltersHost;
+  class TTableSource;
+  struct TKeptEvent {
+    bool Defined = false;
+    int Row = -1;
+    TMTViewEventTypeOx Event = TMTViewEventTypeOx::mtViewDataChangedOx;
+    int OldRow = -1;
+  };
+
+  // life (MemTableOx.cpp)
+  void AttachStore();
+  void DetachStore();
+  void ReplaceOwnStore(std::unique_ptr<TMemTableDataOx> store);
+  void CheckStructure();
+  void ActivateIndexes();
+  void WireDriver();
+  void ReopenAfterStructChange();
+  // Calculated and lookup values of a view node (its lookup buffer, by dataset field index), so
+  // that orders, filters and aggregates can read them.
+  void CalcNodeLookup(TMemRecViewOx* node);
+  // Order strings of the view resolve against the dataset's fields while the table is open.
+  void ParseViewOrder(const String& text, TRecordsViewOrderByList& out);
+  // The store's field calculation: OnCalcFields on the record in the internal-calculation state.
+  void ComputeInternalCalc(TMemoryRecordOx* record, TRecDataValues& values);
+  std::uint32_t Epoch() const { return epoch_; }
+
+  // records (MemTableOxRecords.cpp)
+  TBuf* Buf(TRecordBuffer* b) const;
+  void FillBuffer(TRecordBuffer* buffer, int row);
+  // The buffer field reads use: the instant-read buffer, else the state's.
+  TBuf* ReadBuffer() const;
+  int FieldIndexOf(const TField* field) const;
+  int CalcSlotOf(const TField* field) const;
+  void CheckBCD(const TField* field, TVariant& value) const;
+  // The record a bookmark names, resolved by the row hints first; nullptr when gone.
+  TMemoryRecordOx* ResolveBookmark(const TBookmark& bookmark, int* row = nullptr) const;
+  TBookmark MakeBookmark(const TMemoryRecordOx* record, int row) const;
+  TMemoryRecordOx* RecordOfBuffer(const TRecordBuffer* buffer) const;
+  int RowOfRecord(const TMemoryRecordOx* record, int hint) const;
+  void DetachBuffersFrom(const TMemoryRecordOx* record);
+  void ForEachBuffer(const std::function<void(TBuf*)>& f);
+  void WriteBufferToRecord(TBuf* b, TMemoryRecordOx* record);
+  void FollowRecord(TMemoryRecordOx* record, int oldRow);
+  void CheckInstantRead(const char* what) const;
+
+  // fetching (MemTableOxRecords.cpp)
+  bool DriverHasMore() const;
+  int FetchFromDriver(int count);
+  // Fetches until the view has more rows than `rows`, or the driver is exhausted.
+  void FetchBeyond(int rows);
+  void FetchAll();
+  void BeginViewUpdating();
+  void EndViewUpdating();
+  void ResyncHeldBack();
+
+  // search (MemTableOxSearch.cpp)
+  int FindRow(const std::vector<TField*>& keys, const std::vector<TVariant>& values, TLocateOptions options,
+              bool fetch);
+  bool RowMatches(int row, const std::vector<TField*>& keys, const std::vector<TVariant>& values,
+                  TLocateOptions options);
+  bool RecordMatchesStored(const TMemoryRecordOx* record, const std::vector<int>& fieldIndexes,
+                           const std::vector<TVariant>& values) const;
+  void GotoRow(int row);
+  void SortRecordsBy(const TOrderByList& order, const std::function<void(std::vector<TVariant>&, int)>& valuesOf);
+
+  // view events, filters, master/detail (MemTableOxEvents.cpp)
+  void ViewDataEvent(TMemoryRecordOx* record, int row, TRecordsListNotification event);
+  void ViewRecordMoved(TMemoryRecordOx* record, int oldRow, int newRow);
+  void SendViewEvent(int row, TMTViewEventTypeOx event, int oldRow);
+  void DeliverViewEvent(int row, TMTViewEventTypeOx event, int oldRow);
+  void DeliverKeptEvent();
+  bool ViewEventsHeld() const;
+  bool AcceptRecord(TMemRecViewOx* node);
+  bool NeedsFilterProc() const;
+  void InstallFilter();
+  void ParseFilter();
+  void RefilterAndFirst();
+  bool DetailMode() const;
+  void MasterChanged();
+  void MasterClosedOrOpened();
+  std::vector<TVariant> MasterValues() const;
+  bool IsDetailOf(const TMemoryRecordOx* record) const;
+  bool PrefilterByDetailIndex(std::vector<TMemoryRecordOx*>& candidates);
+  void ProviderMasterChanged();
+
+  // ---- state ----
+  TMemTableDataOx* ownStore_ = nullptr;  // the child "MemTableData"
+  TCustomMemTableOx* externalMemData_ = nullptr;
+  std::vector<TCustomMemTableOx*> sharers_;  // tables that use this one's store
+  std::unique_ptr<TRecordsViewOx> view_;
+  std::unique_ptr<TStoreWatch> watch_;
+  TDataDriverOx* driver_ = nullptr;
+  std::unique_ptr<TMasterDataLinkOx> masterLink_;
+  std::unique_ptr<TParams> params_;
+  std::uint32_t epoch_ = 0;
+
+  bool aggregatesActive_ = false;
+  bool cachedUpdates_ = false;
+  bool fetchAllOnOpen_ = false;
+  bool readOnly_ = false;
+  bool storeDefs_ = false;
+  bool cursorOpen_ = false;
+  bool viewFiltered_ = false;  // the view's last pass ran with a filter procedure
+  TMasterDetailSideOx masterDetailSide_ = TMasterDetailSideOx::mdsOnSelfOx;
+  TMemTableOptionsOx options_;
+  String detailFields_;
+  String sortOrder_;
+
+  int cursor_ = -1;  // view row; -1 before the first, the row count after the last
+  int viewUpdating_ = 0;
+  bool resyncHeldBack_ = false;
+  int internalOps_ = 0;  // own changes in progress: the framework re-reads itself afterwards
+  int insertRow_ = -1;   // the view row a pending insert shows at, -1 when not inserting
+
+  std::vector<std::unique_ptr<TRecordBuffer>> instantStack_;
+  std::vector<int> instantRows_;
+  mutable std::unordered_map<const TField*, int> calcSlots_;
+
+  std::unique_ptr<TFilterExpression> filterExpr_;
+  std::unique_ptr<TFiltersHost> filtersHost_;
+  std::unique_ptr<TTableSource> tableSource_;
+  std::unique_ptr<TRecordBuffer> calcScratch_;
+  std::unique_ptr<TMemTableFiltersOx> extraFilters_;
+  std::unique_ptr<TRecordBuffer> filterScratch_;
+
+  bool detailActive_ = false;
+  std::vector<TVariant> masterValues_;
+  std::vector<int> detailFieldIndexes_;
+  std::vector<std::vector<TVariant>> fetchedMasterValues_;
+
+  struct TReceiverEntry {
+    IMTEventReceiverOx* Receiver;
+    TComponent* Component;  // the receiver as a component, when it is one (free notification)
+  };
+  std::vector<TReceiverEntry> receivers_;
+  int mtDisableCount_ = 0;
+  TKeptEvent kept_;
+  std::exception_ptr lastError_;
+};
+
+// The same class with its properties published.
+class TMemTableOx : public TCustomMemTableOx {
+ public:
+  OX_CLASS_NAME(TMemTableOx)
+  using TCustomMemTableOx::TCustomMemTableOx;
+};
+
+// A stream over a blob field's value in the table's active buffer. Writes become the value on
+// Commit, which raises what storing raises; the destructor commits what is left and hands a
+// failure to the table's error reporting instead of dropping it.
+class TMemBlobStreamOx : public TMemoryStream {
+ public:
+  OX_CLASS_NAME(TMemBlobStreamOx)
+  TMemBlobStreamOx(TField* field, TBlobStreamMode mode);
+  ~TMemBlobStreamOx() override;
+
+  std::int64_t Write(const void* buffer, std::int64_t count) override;
+  void SetSize(std::int64_t newSize) override;
+  bool Changed() const { return changed_; }
+  void Commit();
+
+ private:
+  TField* field_;
+  TCustomMemTableOx* table_;
+  TBlobStreamMode mode_;
+  bool changed_ = false;
+  bool loading_ = false;
+};
+
+}  // namespace ox

@@ -1,0 +1,371 @@
+// TCustomMemTableOx events and filtering: the view's notifications turned into receiver events
+// (held back while controls are disabled), the filter steps a record passes, extra filters and
+// master/detail in its three styles.
+#include "data/MemTableOx.h"
+#include "data/MemTableOxInt.h"
+#include "platform/core/Format.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+
+namespace ox {
+
+// ---- receivers ----
+
+void TCustomMemTableOx::RegisterEventReceiver(IMTEventReceiverOx* receiver) {
+  if (!receiver) return;
+  for (const TReceiverEntry& e : receivers_)
+    if (e.Receiver == receiver) return;
+  auto* component = dynamic_cast<TComponent*>(receiver);
+  receivers_.push_back({receiver, component});
+  if (component) component->FreeNotification(this);
+}
+
+void TCustomMemTableOx::UnregisterEventReceiver(IMTEventReceiverOx* receiver) {
+  receivers_.erase(std::remove_if(receivers_.begin(), receivers_.end(),
+                                  [&](const TReceiverEntry& e) { return e.Receiver == receiver; }),
+                   receivers_.end());
+}
+
+bool TCustomMemTableOx::ViewEventsHeld() const { return ControlsDisabled() || mtDisableCount_ > 0; }
+
+void TCustomMemTableOx::DeliverViewEvent(int row, TMTViewEventTypeOx event, int oldRow) {
+  // A receiver may unregister while we deliver; only those still registered hear the event.
+  std::vector<TReceiverEntry> list = receivers_;
+  for (const TReceiverEntry& e : list) {
+    bool still = false;
+    for (const TReceiverEntry& r : receivers_) still = still || r.Receiver == e.Receiver;
+    if (still) e.Receiver->MTViewEvent(row, event, oldRow);
+  }
+}
+
+void TCustomMemTableOx::SendViewEvent(int row, TMTViewEventTypeOx event, int oldRow) {
+  if (ViewEventsHeld()) {
+    if (!kept_.Defined) {
+      kept_ = {true, row, event, oldRow};
+    } else {
+      kept_ = {true, -1, TMTViewEventTypeOx::mtViewDataChangedOx, -1};
+    }
+    return;
+  }
+  DeliverKeptEvent();
+  DeliverViewEvent(row, event, oldRow);
+}
+
+void TCustomMemTableOx::DeliverKeptEvent() {
+  if (!kept_.Defined || ViewEventsHeld()) return;
+  TKeptEvent k = kept_;
+  kept_ = TKeptEvent{};
+  DeliverViewEvent(k.Row, k.Event, k.OldRow);
+}
+
+void TCustomMemTableOx::DataEvent(TDataEvent event, std::intptr_t info) {
+  DeliverKeptEvent();
+  TDataSet::DataEvent(event, info);
+}
+
+void TCustomMemTableOx::MTDisableControls() {
+  ++mtDisableCount_;
+  DisableControls();
+}
+
+void TCustomMemTableOx::MTEnableControls(bool forceUpdateState) {
+  if (mtDisableCount_ == 0) return;
+  if (mtDisableCount_ == 1) {
+    kept_ = TKeptEvent{};
+    DeliverViewEvent(-1, TMTViewEventTypeOx::mtViewDataChangedOx, -1);
+    if (forceUpdateState && Active()) TDataSet::DataEvent(TDataEvent::deDisabledStateChange, 0);
+  }
+  --mtDisableCount_;
+  EnableControls();
+}
+
+void TCustomMemTableOx::ViewDataEvent(TMemoryRecordOx*, int row, TRecordsListNotification event) {
+  TMTViewEventTypeOx type;
+  switch (event) {
+    case TRecordsListNotification::rlnRecAddedOx:
+      type = TMTViewEventTypeOx::mtRowInsertedOx;
+      break;
+    case TRecordsListNotification::rlnRecChangedOx:
+      type = TMTViewEventTypeOx::mtRowChangedOx;
+      break;
+    case TRecordsListNotification::rlnRecDeletedOx:
+      type = TMTViewEventTypeOx::mtRowDeletedOx;
+      break;
+    default:
+      type = TMTViewEventTypeOx::mtViewDataChangedOx;
+      row = -1;
+      break;
+  }
+  if (insertRow_ >= 0 && row >= insertRow_) ++row;
+  SendViewEvent(row, type, -1);
+  // A change made elsewhere (another table on the store, a driver): the window follows.
+  if (Active() && internalOps_ == 0 && State() == TDataSetState::dsBrowse) {
+    if (viewUpdating_ > 0)
+      resyncHeldBack_ = true;
+    else
+      ResyncHeldBack();
+  }
+}
+
+void TCustomMemTableOx::ViewRecordMoved(TMemoryRecordOx*, int oldRow, int newRow) {
+  if (insertRow_ >= 0) {
+    if (oldRow >= insertRow_) ++oldRow;
+    if (newRow >= insertRow_) ++newRow;
+  }
+  SendViewEvent(newRow, TMTViewEventTypeOx::mtRowMovedOx, oldRow);
+}
+
+// ---- filtering ----
+
+bool TCustomMemTableOx::NeedsFilterProc() const {
+  return (Filtered() && (filterExpr_ || OnFilterRecord())) ||
+         (detailActive_ && masterDetailSide_ != TMasterDetailSideOx::mdsOnProviderOx) || extraFilters_->Filtering();
+}
+
+void TCustomMemTableOx::InstallFilter() {
+  if (NeedsFilterProc())
+    view_->OnFilterRecord = [this](TRecordsViewOx*, TMemoryRecordOx*, TMemRecViewOx* node) { return AcceptRecord(node); };
+  else
+    view_->OnFilterRecord = nullptr;
+}
+
+bool TCustomMemTableOx::AcceptRecord(TMemRecViewOx* node) {
+  TMemoryRecordOx* rec = node->Rec();
+  if (Filtered()) {
+    if (filterExpr_ && !filterExpr_->Accepts(node)) return false;
+    if (OnFilterRecord() && filterScratch_) {
+      TBuf* b = Buf(filterScratch_.get());
+      b->MemRec = rec;
+      b->UseMemRec = true;
+      b->Values.clear();
+      b->RecordNumber = -1;
+      b->Bookmark = MakeBookmark(rec, -1);
+      b->BookmarkFlag = TBookmarkFlag::bfCurrent;
+      bool accept = FilterRecord(b);
+      b->MemRec = nullptr;
+      if (!accept) return false;
+    }
+  }
+  if (detailActive_ && masterDetailSide_ != TMasterDetailSideOx::mdsOnProviderOx && !IsDetailOf(rec)) return false;
+  if (extraFilters_->Filtering()) {
+    bool procs = false;
+    for (const TMemTableFilterItemOx* item : extraFilters_->FilteringItems()) procs = procs || item->OnFilterRecord();
+    // Procedures read the tested record through the table's fields.
+    if (!procs) return extraFilters_->Accepts(node);
+    InstantReadEnter(rec, -1);
+    bool accept = false;
+    try {
+      accept = extraFilters_->Accepts(node);
+    } catch (...) {
+      InstantReadLeave();
+      throw;
+    }
+    InstantReadLeave();
+    return accept;
+  }
+  return true;
+}
+
+void TCustomMemTableOx::ParseFilter() {
+  if (!Filtered() || Filter().empty()) {
+    filterExpr_.reset();
+    return;
+  }
+  TFilterExprOptions options;
+  options.FilterOptions = FilterOptions();
+  if (options_.Contains(TMemTableOptionOx::mtoTextFieldsCaseInsensitive))
+    options.FilterOptions.Include(TFilterOption::foCaseInsensitive);
+  // Parsed aside: a bad expression leaves the previous filter in force.
+  auto parsed = std::make_unique<TFilterExpression>(Filter(), &view_->RecordSource(), options);
+  filterExpr_ = std::move(parsed);
+}
+
+void TCustomMemTableOx::RefilterAndFirst() {
+  if (!Active()) return;
+  CheckBrowseMode();
+  {
+    TLevelScope scope(internalOps_);
+    view_->RefreshFilteredRecsList();
+  }
+  viewFiltered_ = static_cast<bool>(view_->OnFilterRecord);
+  cursor_ = -1;
+  CursorPosChanged();
+  First();
+}
+
+void TCustomMemTableOx::FilterChanged() {
+  if (!Active()) return;
+  CheckBrowseMode();
+  ParseFilter();
+  InstallFilter();
+  RefilterAndFirst();
+}
+
+TMemTableFilterItemOx* TCustomMemTableOx::AddExtraFilter(const String& expression, TMemTableFilterProcOx proc) {
+  extraFilters_->BeginUpdate();
+  TMemTableFilterItemOx* item = nullptr;
+  try {
+    item = extraFilters_->Add();
+    item->SetFilter(expression);
+    item->SetOnFilterRecord(std::move(proc));
+  } catch (...) {
+    delete item;
+    extraFilters_->EndUpdate();
+    throw;
+  }
+  extraFilters_->EndUpdate();
+  return item;
+}
+
+bool TCustomMemTableOx::UpdateExtraFilter(TMemTableFilterItemOx* item, const String& expression,
+                                          TMemTableFilterProcOx proc, bool sameProc) {
+  bool known = false;
+  for (int i = 0; i < extraFilters_->Count(); ++i) known = known || extraFilters_->Items(i) == item;
+  if (!known) return false;
+  extraFilters_->BeginUpdate();
+  try {
+    item->SetFilter(expression);
+    if (!sameProc) item->SetOnFilterRecord(std::move(proc));
+  } catch (...) {
+    extraFilters_->EndUpdate();
+    throw;
+  }
+  extraFilters_->EndUpdate();
+  if (sameProc && Active()) {
+    InstallFilter();
+    RefilterAndFirst();
+  }
+  return true;
+}
+
+bool TCustomMemTableOx::RemoveExtraFilter(TMemTableFilterItemOx* item) {
+  for (int i = 0; i < extraFilters_->Count(); ++i)
+    if (extraFilters_->Items(i) == item) {
+      delete item;
+      return true;
+    }
+  return false;
+}
+
+// ---- master/detail ----
+
+std::vector<TField*> TMasterDataLinkOx::Fields() const {
+  TDataSet* master = DataSet();
+  if (!master || !master->Active() || fieldNames_.empty()) return {};
+  return master->GetFieldList(fieldNames_);
+}
+
+void TMasterDataLinkOx::ActiveChanged() { detail_->MasterClosedOrOpened(); }
+
+void TMasterDataLinkOx::RecordChanged(TField* field) {
+  if (field) return;  // a field being edited in the master: its key changes when posted
+  detail_->MasterChanged();
+}
+
+void TMasterDataLinkOx::DataSetScrolled(int) { detail_->MasterChanged(); }
+
+void TMasterDataLinkOx::DataSetChanged() { detail_->MasterChanged(); }
+
+bool TCustomMemTableOx::DetailMode() const {
+  if (!masterLink_->Active()) return false;
+  if (masterDetailSide_ == TMasterDetailSideOx::mdsOnProviderOx) return true;
+  return !SplitFieldNames(detailFields_).empty() && !SplitFieldNames(masterLink_->FieldNames()).empty();
+}
+
+std::vector<TVariant> TCustomMemTableOx::MasterValues() const {
+  std::vector<TVariant> values;
+  for (TField* f : masterLink_->Fields()) values.push_back(f->Value());
+  return values;
+}
+
+bool TCustomMemTableOx::IsDetailOf(const TMemoryRecordOx* record) const {
+  if (detailFieldIndexes_.size() != masterValues_.size()) return false;
+  for (std::size_t i = 0; i < detailFieldIndexes_.size(); ++i) {
+    const TVariant& a = record->Data()[static_cast<std::size_t>(detailFieldIndexes_[i])];
+    const TVariant& b = masterValues_[i];
+    if (a.VarType() == TVarType::varInteger && b.VarType() == TVarType::varInteger) {
+      if (a.RawInt() != b.RawInt()) return false;
+    } else if (a.IsNull() || b.IsNull()) {
+      return false;  // a master without a key has no details
+    } else if (VarCompareValue(a, b) != TVariantRelationship::vrEqual) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TCustomMemTableOx::PrefilterByDetailIndex(std::vector<TMemoryRecordOx*>& candidates) {
+  if (!Active() || !detailActive_ || masterDetailSide_ == TMasterDetailSideOx::mdsOnProviderOx) return false;
+  TMTIndexOx* index = MemTableData()->RecordsList()->Indexes()->GetIndexForFields(detailFields_);
+  if (!index || !index->Active()) return false;
+  TVariant key = masterValues_.size() == 1 ? masterValues_[0] : TVariant::FromArray(masterValues_);
+  candidates.clear();
+  index->FillMatchedRecsList(key, candidates);
+  return true;
+}
+
+void TCustomMemTableOx::MasterClosedOrOpened() {
+  if (!Active()) return;
+  bool was = detailActive_;
+  detailActive_ = DetailMode();
+  if (!was && !detailActive_) return;
+  if (masterDetailSide_ != TMasterDetailSideOx::mdsOnSelfOx && detailActive_) {
+    MasterChanged();
+    return;
+  }
+  masterValues_ = detailActive_ ? MasterValues() : std::vector<TVariant>{};
+  detailFieldIndexes_ = detailActive_ ? MemTableData()->DataStruct()->FieldsIndex(detailFields_) : std::vector<int>{};
+  InstallFilter();
+  RefilterAndFirst();
+}
+
+void TCustomMemTableOx::MasterChanged() {
+  if (!Active() || internalOps_ > 0) return;
+  TDataSet* master = masterLink_->DataSet();
+  if (!master || !master->Active() || master->State() == TDataSetState::dsSetKey) return;
+  if (!detailActive_) {
+    MasterClosedOrOpened();
+    return;
+  }
+  std::vector<TVariant> values = MasterValues();
+  auto same = [](const std::vector<TVariant>& a, const std::vector<TVariant>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!VarSameValue(a[i], b[i])) return false;
+    return true;
+  };
+  switch (masterDetailSide_) {
+    case TMasterDetailSideOx::mdsOnSelfOx:
+      if (same(values, masterValues_)) return;
+      masterValues_ = std::move(values);
+      detailFieldIndexes_ = MemTableData()->DataStruct()->FieldsIndex(detailFields_);
+      InstallFilter();
+      RefilterAndFirst();
+      return;
+    case TMasterDetailSideOx::mdsOnProviderOx:
+      if (!driver_ || !driver_->RefreshReaderParamsFromCursor(master)) return;
+      Close();
+      Open();
+      return;
+    case TMasterDetailSideOx::mdsOnSelfAfterProviderOx: {
+      if (same(values, masterValues_)) return;
+      bool fetched = false;
+      for (const auto& v : fetchedMasterValues_) fetched = fetched || same(v, values);
+      if (!fetched && driver_) {
+        TLevelScope scope(internalOps_);
+        FetchAll();
+        driver_->SetReaderParamsFromCursor(master);
+        driver_->RefreshReader();
+        driver_->GetDataReader();
+        fetchedMasterValues_.push_back(values);
+      }
+      masterValues_ = std::move(values);
+      detailFieldIndexes_ = MemTableData()->DataStruct()->FieldsIndex(detailFields_);
+      InstallFilter();
+      RefilterAndFirst();
+      return;
+    }
+  }
+}
+
+}  // namespace ox

@@ -1,0 +1,89 @@
+#include "data/drivers/DBCommandOx.h"
+
+#include "data/drivers/SQLTextOx.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Format.h"
+#include "platform/db/SQLCommand.h"
+#include "platform/db/SQLConnection.h"
+#include "platform/db/SQLCursor.h"
+#include "platform/db/SQLQuery.h"
+
+namespace ox {
+
+TDBCommandOx::TDBCommandOx(String name, TSQLCommandTypeOx defaultType)
+    : TBaseSQLCommandOx(std::move(name), defaultType) {}
+
+TSQLConnection* TDBCommandOx::Connection() const { return static_cast<TSQLConnection*>(connection_.Get()); }
+
+void TDBCommandOx::SetConnection(TSQLConnection* connection) { connection_ = TWeakRef(connection); }
+
+TSQLConnection& TDBCommandOx::CheckConnection() const {
+  TSQLConnection* c = Connection();
+  if (!c) throw EDatabaseError(Format(drivermsg::kNoConnection, {Name()}));
+  return *c;
+}
+
+void TDBCommandOx::CheckText(const String& text) const {
+  if (text.find_first_not_of(" \t\r\n") == String::npos) throw EDatabaseError(Format(drivermsg::kNoCommandText, {Name()}));
+}
+
+std::unique_ptr<TDataSet> TDBCommandOx::Execute() {
+  TSQLConnection& conn = CheckConnection();
+  SetRowsAffected(0);
+  switch (CommandType()) {
+    case TSQLCommandTypeOx::cthSelectQuery:
+    case TSQLCommandTypeOx::cthTable: {
+      const bool table = CommandType() == TSQLCommandTypeOx::cthTable;
+      const String text = FinalCommandText();
+      CheckText(text);
+      auto query = std::make_unique<TSQLQuery>();
+      query->SetConnection(&conn);
+      query->SetParamCheck(table ? false : ParamCheck());
+      auto trim = [](const String& s) {
+        const std::size_t b = s.find_first_not_of(" \t\r\n");
+        return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+      };
+      query->SetSQL(table ? "select * from " + SQLTableNameOx(trim(text)) : text);
+      if (!table && ParamCheck()) {
+        TParams& qp = query->Params();
+        for (int i = 0; i < qp.Count(); ++i)
+          if (!Params().FindParam(qp.Items(i)->Name()))
+            throw EDatabaseError(Format(drivermsg::kParamNotInCommand, {qp.Items(i)->Name()}));
+        qp.AssignValues(Params());
+      }
+      query->Open();
+      return query;
+    }
+    case TSQLCommandTypeOx::cthUpdateQuery: {
+      const String text = FinalCommandText();
+      CheckText(text);
+      if (ParamCheck()) {
+        // The connection binds by name and refuses a marker with no parameter.
+        SetRowsAffected(conn.ExecuteSQL(text, &Params()));
+      } else {
+        TSQLCommand raw;
+        raw.SetParamCheck(false);
+        raw.SetConnection(&conn);
+        raw.SetCommandText(text);
+        SetRowsAffected(raw.Execute());
+      }
+      return nullptr;
+    }
+    case TSQLCommandTypeOx::cthStoredProc:
+      throw EDatabaseError(Format(drivermsg::kStoredProcNotSupported, {conn.ServerType()}));
+  }
+  return nullptr;
+}
+
+std::unique_ptr<TSQLCursor> TDBCommandOx::OpenCursor(const String& finalText) {
+  TSQLConnection& conn = CheckConnection();
+  CheckText(finalText);
+  if (ParamCheck()) return conn.OpenCursor(finalText, &Params());
+  TSQLCommand raw;
+  raw.SetParamCheck(false);
+  raw.SetConnection(&conn);
+  raw.SetCommandText(finalText);
+  return raw.OpenCursor();
+}
+
+}  // namespace ox

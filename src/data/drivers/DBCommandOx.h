@@ -1,0 +1,45 @@
+// TDBCommandOx: a driver command run on a TSQLConnection of our access layer. Select queries and
+// table commands give a TSQLQuery reader that the caller owns; update queries give the rows they
+// changed. Parameters are always bound, never written into the text.
+#pragma once
+#include <memory>
+
+#include "data/drivers/SQLCommandOx.h"
+#include "platform/core/Object.h"
+
+namespace ox {
+
+class TSQLConnection;
+class TSQLCursor;
+
+class TDBCommandOx : public TBaseSQLCommandOx {
+ public:
+  OX_CLASS_NAME(TDBCommandOx)
+  TDBCommandOx(String name, TSQLCommandTypeOx defaultType);
+
+  // Held weakly: a connection that is destroyed reads as none.
+  TSQLConnection* Connection() const;
+  void SetConnection(TSQLConnection* connection);
+
+  // By CommandType, on the final text. Select query: an open TSQLQuery over the statement.
+  // Update query: runs it, RowsAffected tells the rows it changed, nullptr. Table: the rows of
+  // "select * from" the text taken as a (possibly schema-qualified) table name, quoted where it
+  // is not a plain identifier. Stored procedure: EDatabaseError "Stored procedure commands are
+  // not supported by this server (...)" on SQLite and PostgreSQL, whose procedures are not
+  // called with a parameter list of their own. EDatabaseError "X has no connection" without a
+  // connection, "X has no command text" for a blank text, and "Parameter 'Y' not found" when
+  // the final text has a marker the command's parameters lack (a macro value brought it in).
+  std::unique_ptr<TDataSet> Execute() override;
+
+  // Runs `finalText` (the final text, possibly extended by server rules) with the command's
+  // parameters as a forward-only cursor: statements with a RETURNING clause.
+  std::unique_ptr<TSQLCursor> OpenCursor(const String& finalText);
+
+ private:
+  TSQLConnection& CheckConnection() const;
+  void CheckText(const String& text) const;
+
+  TWeakRef connection_;
+};
+
+}  // namespace ox

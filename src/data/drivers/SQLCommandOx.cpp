@@ -1,0 +1,94 @@
+#include "data/drivers/SQLCommandOx.h"
+
+#include "data/MTDataStructOx.h"
+#include "data/drivers/MacroVarsOx.h"
+#include "platform/core/TextCompare.h"
+#include "platform/db/DataSet.h"
+
+namespace ox {
+
+// ---- TCustomSQLCommandOx ----
+
+TCustomSQLCommandOx::TCustomSQLCommandOx(String name, TSQLCommandTypeOx defaultType)
+    : name_(std::move(name)), defaultType_(defaultType), commandType_(defaultType) {}
+
+TCustomSQLCommandOx::~TCustomSQLCommandOx() = default;
+
+void TCustomSQLCommandOx::SetCommandText(const String& value) {
+  if (value == commandText_) return;
+  commandText_ = value;
+  CommandTextChanged();
+}
+
+String TCustomSQLCommandOx::FinalCommandText() const {
+  return macroVars_ ? macroVars_->FinalText(commandText_) : commandText_;
+}
+
+void TCustomSQLCommandOx::Assign(const TPersistent& source) {
+  if (auto* c = dynamic_cast<const TCustomSQLCommandOx*>(&source)) {
+    commandType_ = c->commandType_;
+    SetCommandText(c->commandText_);
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+// ---- TBaseSQLCommandOx ----
+
+TBaseSQLCommandOx::TBaseSQLCommandOx(String name, TSQLCommandTypeOx defaultType)
+    : TCustomSQLCommandOx(std::move(name), defaultType), params_(this) {}
+
+void TBaseSQLCommandOx::SetParamCheck(bool value) {
+  if (value == paramCheck_) return;
+  paramCheck_ = value;
+  if (paramCheck_) RefreshParams();
+}
+
+void TBaseSQLCommandOx::CommandTextChanged() {
+  if (paramCheck_) RefreshParams();
+}
+
+void TBaseSQLCommandOx::RefreshParams() {
+  // Parameters are taken from the text as written: macro values are statement text and bring
+  // no parameters of their own.
+  TParams fresh;
+  fresh.ParseSQL(CommandText(), true);
+  fresh.AssignValues(params_);
+  params_.Assign(fresh);
+}
+
+void TBaseSQLCommandOx::Assign(const TPersistent& source) {
+  TCustomSQLCommandOx::Assign(source);
+  if (auto* c = dynamic_cast<const TBaseSQLCommandOx*>(&source)) {
+    paramCheck_ = c->paramCheck_;
+    params_.Assign(c->params_);
+  }
+}
+
+// ---- filling parameters ----
+
+void AssignCommandParamsFromRecordOx(TBaseSQLCommandOx& command, TMemoryRecordOx& record,
+                                     TDataValueVersionOx version, const TAssignParamEventOx& hook) {
+  const TMTDataStructOx* st = record.DataStruct();
+  TParams& params = command.Params();
+  for (int i = 0; i < params.Count(); ++i) {
+    TParam* param = params.Items(i);
+    bool processed = false;
+    if (command.OnAssignParam) command.OnAssignParam(&command, &record, param, version, processed);
+    if (!processed && hook) hook(&command, &record, param, version, processed);
+    if (processed) continue;
+
+    const String& name = param->Name();
+    int field = st->FieldIndex(name);
+    TDataValueVersionOx taken = version;
+    if (field < 0 && name.size() > 4 && SameText(std::string_view(name).substr(0, 4), "OLD_")) {
+      field = st->FieldIndex(name.substr(4));
+      taken = TDataValueVersionOx::dvvOldestValue;
+    }
+    if (field < 0) continue;
+    if (command.ParamCheck()) param->SetDataType(st->DataFields(field)->DataType());
+    param->SetValue(record.GetDataValue(field, taken));
+  }
+}
+
+}  // namespace ox

@@ -1,0 +1,160 @@
+// Server rules: what differs between database servers when a driver writes a record back, above
+// all how the values the server assigns (identity columns, sequences, generators) come back into
+// the record. Rule sets are registered by server type name; "SQLite" and "PostgreSQL" run on our
+// access layer, the others keep the statements their servers need and run wherever a connection
+// to such a server exists.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/MemoryRecordOx.h"
+#include "data/drivers/SQLCommandOx.h"
+#include "platform/core/Object.h"
+
+namespace ox {
+
+class TSQLConnection;
+class TStrings;
+
+// Names of the spec parameters (SpecParams lines "NAME=value") the rules read.
+namespace specparam {
+inline constexpr const char* kAutoIncrementField = "AUTO_INCREMENT_FIELD";
+inline constexpr const char* kGenerator = "GENERATOR";
+inline constexpr const char* kGeneratorField = "GENERATOR_FIELD";
+inline constexpr const char* kSequence = "SEQUENCE";
+inline constexpr const char* kSequenceField = "SEQUENCE_FIELD";
+}  // namespace specparam
+
+// What the rules work on while one record is written.
+struct TServerSpecContextOx {
+  TSQLConnection* Connection = nullptr;  // where the rules' own statements run
+  const TStrings* SpecParams = nullptr;
+  TMemoryRecordOx* Record = nullptr;
+  TUpdateStatus Status = TUpdateStatus::usUnmodified;  // the change being written
+  // Set by the steps: a value was stored before the insert (a generator's), or the write
+  // itself returned values (RETURNING).
+  bool ValueStoredBefore = false;
+  bool ValuesReturned = false;
+
+  // The value of a spec parameter, "" when absent.
+  String SpecParam(const char* name) const;
+};
+
+class TServerSpecOperationsOx : public TObject {
+ public:
+  OX_CLASS_NAME(TServerSpecOperationsOx)
+  ~TServerSpecOperationsOx() override = default;
+
+  // Before the parameters are filled: for an insert, PrepareInsertSQL (when not empty) is run
+  // and its single value stored into PrepareInsertField (when the store has that field).
+  virtual void PrepareUpdate(TServerSpecContextOx& context);
+  // Runs the record's write command and returns the rows it reached. A command with its own
+  // RETURNING clause is read as a cursor and every returned column goes into the store field
+  // of the same name.
+  virtual std::int64_t ExecuteUpdate(TServerSpecContextOx& context, TBaseSQLCommandOx& command);
+  // After the write: for an insert, GetBackInsertSQL (when not empty) is run and its single
+  // value stored into GetBackInsertField.
+  virtual void GetBackUpdatedValues(TServerSpecContextOx& context);
+
+  // The statements of the steps above; "" when the server needs none.
+  virtual String PrepareInsertSQL(const TServerSpecContextOx& context) const { return String(); }
+  virtual String PrepareInsertField(const TServerSpecContextOx& context) const { return String(); }
+  virtual String GetBackInsertSQL(const TServerSpecContextOx& context) const { return String(); }
+  virtual String GetBackInsertField(const TServerSpecContextOx& context) const;
+
+ protected:
+  // Runs `sql` on the context's connection and stores its single value into `field`.
+  void FetchSingleValue(TServerSpecContextOx& context, const String& sql, const String& field) const;
+  // Copies every column of the cursor's first row into the store field of the same name.
+  void StoreReturnedRow(TServerSpecContextOx& context, class TSQLCursor& cursor) const;
+};
+
+// MSSQL and MSAccess read the identity after the insert ("SELECT @@IDENTITY").
+class TMSSQLSpecOperationsOx : public TServerSpecOperationsOx {
+ public:
+  OX_CLASS_NAME(TMSSQLSpecOperationsOx)
+  String GetBackInsertSQL(const TServerSpecContextOx& context) const override;
+};
+class TMSAccessSpecOperationsOx : public TServerSpecOperationsOx {
+ public:
+  OX_CLASS_NAME(TMSAccessSpecOperationsOx)
+  String GetBackInsertSQL(const TServerSpecContextOx& context) const override;
+};
+class TInformixSpecOperationsOx : public TServerSpecOperationsOx {
+ public:
+  OX_CLASS_NAME(TInformixSpecOperationsOx)
+  String GetBackInsertSQL(const TServerSpecContextOx& context) const override;
+};
+// Takes a new key from the GENERATOR before the insert (step 1) into GENERATOR_FIELD. The
+// generator's value after the insert (step 0) is read only when none was taken before: at that
+// point it may already be another session's.
+class TInterbaseSpecOperationsOx : public TServerSpecOperationsOx {
+ public:
+  OX_CLASS_NAME(TInterbaseSpecOperationsOx)
+  String PrepareInsertSQL(const TServerSpecContextOx& context) const override;
+  String PrepareInsertField(const TServerSpecContextOx& context) const override;
+  String GetBackInsertSQL(const TServerSpecContextOx& context) const override;
+  String GetBackInsertField(const TServerSpecContextOx& context) const override;
+  void GetBackUpdatedValues(TServerSpecContextOx& context) override;
+};
+// Takes a new key from the SEQUENCE (nextval: curval would give the last key used, which a
+// new row must not reuse) into SEQUENCE_FIELD before the insert.
+class TOracleSpecOperationsOx : public TServerSpecOperationsOx {
+ public:
+  OX_CLASS_NAME(TOracleSpecOperationsOx)
+  String PrepareInsertSQL(const TServerSpecContextOx& context) const override;
+  String PrepareInsertField(const TServerSpecContextOx& context) const override;
+};
+class TDB2SpecOperationsOx : public TServerSpecOperationsOx {
+ public:
+  OX_CLASS_NAME(TDB2SpecOperationsOx)
+};
+class TSybaseSpecOperationsOx : public TServerSpecOperationsOx {
+ public:
+  OX_CLASS_NAME(TSybaseSpecOperationsOx)
+};
+
+// SQLite: a written RETURNING clause is read back; otherwise, after an insert, the rowid of the
+// new row (last_insert_rowid) goes into AUTO_INCREMENT_FIELD. The rowid is exact here: the only
+// column SQLite assigns by itself is the INTEGER PRIMARY KEY, which is the rowid, and a trigger's
+// own inserts do not change it once the statement has finished.
+class TSQLiteSpecOperationsOx : public TServerSpecOperationsOx {
+ public:
+  OX_CLASS_NAME(TSQLiteSpecOperationsOx)
+  void GetBackUpdatedValues(TServerSpecContextOx& context) override;
+};
+
+// PostgreSQL: an insert without a RETURNING clause of its own gets "returning <the
+// AUTO_INCREMENT_FIELD>" and the value comes back with the write itself, whatever sequences
+// triggers touch meanwhile.
+class TPostgreSQLSpecOperationsOx : public TServerSpecOperationsOx {
+ public:
+  OX_CLASS_NAME(TPostgreSQLSpecOperationsOx)
+  std::int64_t ExecuteUpdate(TServerSpecContextOx& context, TBaseSQLCommandOx& command) override;
+};
+
+// ---- registry ----
+using TServerSpecOperationsFactoryOx = std::function<std::unique_ptr<TServerSpecOperationsOx>()>;
+
+// Names compare without case. Registering a name twice raises EInvalidOperation "Server type w
+// ith name: "X" is already registered"; an unknown name raises EInvalidOperation "Server type w
+// ith name "X" does not exist.". "AnsiServer", "Oracle", "MSSQL", "Interbase", "Infromix",
+// "DB2", "Sybase", "MSAccess", "SQLite" and "PostgreSQL" are registered from the start.
+void RegisterServerSpecOperationsOx(const String& name, TServerSpecOperationsFactoryOx factory);
+void UnregisterServerSpecOperationsOx(const String& name);
+bool ServerTypeRegisteredOx(const String& name);
+std::unique_ptr<TServerSpecOperationsOx> CreateServerSpecOperationsOx(const String& name);
+std::vector<String> RegisteredServerTypesOx();
+
+// The write of one record through one command with the rules' steps: PrepareUpdate, the
+// parameters filled from the record's current values (AssignCommandParamsFromRecordOx with
+// `hook`), ExecuteUpdate, then GetBackUpdatedValues. An update or delete that reaches no row
+// raises EDatabaseError "The record was not found on the server ...": it was changed or
+// deleted by someone else, and reporting success would lose the user's change. Returns the
+// rows reached.
+std::int64_t WriteRecordWithCommandOx(TServerSpecOperationsOx& rules, TBaseSQLCommandOx& command,
+                                      TServerSpecContextOx& context, const TAssignParamEventOx& hook = {});
+
+}  // namespace ox

@@ -1,0 +1,39 @@
+// Helpers private to the column model's sources; not part of the library's interface.
+#pragma once
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "platform/gui/Canvas.h"
+
+namespace ox::columns_detail {
+
+// Stores the value and reports whether it changed, so setters stay one line each.
+template <typename T>
+bool Store(T& slot, const T& value) {
+  if (slot == value) return false;
+  slot = value;
+  return true;
+}
+
+// Selects a font on a shared measuring canvas for the scope and puts the previous one back.
+class TCanvasFontScope {
+ public:
+  TCanvasFontScope(TCanvas& canvas, const TFontData& font) : canvas_(canvas), saved_(canvas.Font().Data()) {
+    canvas_.Font().SetData(font);
+  }
+  ~TCanvasFontScope() { canvas_.Font().SetData(saved_); }
+  TCanvasFontScope(const TCanvasFontScope&) = delete;
+  TCanvasFontScope& operator=(const TCanvasFontScope&) = delete;
+
+ private:
+  TCanvas& canvas_;
+  TFontData saved_;
+};
+
+// A pixel width from a 64-bit computation, kept within what layouts can add up safely.
+inline int ClampWidth(std::int64_t w) {
+  return static_cast<int>(std::clamp<std::int64_t>(w, 0, INT_MAX / 4));
+}
+
+}  // namespace ox::columns_detail

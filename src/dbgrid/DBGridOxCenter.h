@@ -1,0 +1,46 @@
+// TDBGridOxCenter: the one program-wide object with the data grids' shared settings and default
+// behaviours. An application replaces it with an instance of its own subclass to change those
+// defaults for every grid at once.
+#pragma once
+#include <memory>
+
+#include "platform/core/Object.h"
+
+namespace ox {
+
+class TColCellParamsOx;
+class TColumnOx;
+class TCustomDBGridOx;
+
+class TDBGridOxCenter : public TObject {
+ public:
+  OX_CLASS_NAME(TDBGridOxCenter)
+  TDBGridOxCenter() = default;
+  ~TDBGridOxCenter() override = default;
+
+  // View mode is used for datasets that offer a view reader only while this is on (and the
+  // grid's own TryUseMemTableInt).
+  bool TryUseViewScroll() const { return tryUseViewScroll_; }
+  void SetTryUseViewScroll(bool v) { tryUseViewScroll_ = v; }
+  // In view mode the vertical bar scrolls the view in pixels without moving the cursor.
+  bool UseExtendedScrollingForMemTable() const { return useExtendedScrolling_; }
+  void SetUseExtendedScrollingForMemTable(bool v) { useExtendedScrolling_ = v; }
+  int ColWidthsOptimizationMaxWaitingTime() const { return optimizeWait_; }
+  void SetColWidthsOptimizationMaxWaitingTime(int ms) { optimizeWait_ = ms; }
+
+  // The hook every data cell passes through between the grid's and the column's
+  // OnGetCellParams; empty by default.
+  virtual void CellParamsHook(TCustomDBGridOx& grid, TColumnOx& column, TColCellParamsOx& params) {}
+
+ private:
+  bool tryUseViewScroll_ = true;
+  bool useExtendedScrolling_ = true;
+  int optimizeWait_ = 2000;
+};
+
+// The installed centre (a TDBGridOxCenter until replaced).
+TDBGridOxCenter& DBGridOxCenter();
+// Installs `center` and returns the previous one; nullptr puts the default back.
+std::unique_ptr<TDBGridOxCenter> SetDBGridOxCenter(std::unique_ptr<TDBGridOxCenter> center);
+
+}  // namespace ox

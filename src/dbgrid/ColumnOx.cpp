@@ -388,15 +388,16 @@ int TColumnOx::DefaultWidth() const {
 }
 
 int TColumnOx::Width() const {
-  if (IsAssigned(V::cvWidth) || assignedByFit_) return width_;
+  if (fittedWidth_ >= 0) return fittedWidth_;
+  if (IsAssigned(V::cvWidth)) return width_;
   return DefaultWidth();
 }
 
 void TColumnOx::SetWidth(int value) {
   if (value < 0) value = 0;
-  if (IsAssigned(V::cvWidth) && !assignedByFit_ && width_ == value) return;
+  if (IsAssigned(V::cvWidth) && fittedWidth_ < 0 && width_ == value) return;
   width_ = value;
-  assignedByFit_ = false;
+  fittedWidth_ = -1;
   initWidth_ = -1;
   AssignValue(V::cvWidth, true);
 }
@@ -429,7 +430,7 @@ bool TColumnOx::CanApplyAggregateFunction() const {
 }
 
 void TColumnOx::RestoreDefaults() {
-  assignedByFit_ = false;
+  fittedWidth_ = -1;
   initWidth_ = -1;
   footer_->RestoreDefaults();
   for (int i = 0; i < footers_->Count(); ++i) footers_->Items(i)->RestoreDefaults();
@@ -440,7 +441,7 @@ void TColumnOx::Assign(const TPersistent& source) {
   if (auto* src = dynamic_cast<const TColumnOx*>(&source)) {
     if (src == this) return;
     width_ = src->width_;
-    assignedByFit_ = src->assignedByFit_;
+    fittedWidth_ = src->fittedWidth_;
     minWidth_ = src->minWidth_;
     maxWidth_ = src->maxWidth_;
     autoFitColWidth_ = src->autoFitColWidth_;

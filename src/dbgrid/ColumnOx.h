@@ -218,6 +218,20 @@ class TAxisBarOx : public TCollectionItem {
   // Unchecked from checked, checked from anything else.
   void ToggleCheckbox();
   bool GetCellDataIsLink() const { return cellDataIsLink_ && Field() != nullptr; }
+  // A link column that shows images: the image is what is clicked.
+  bool GetCellImageIsLink() const {
+    return GetCellDataIsLink() && GetColumnType() == TAxisBarOxType::ctKeyImageList;
+  }
+  // The value parts of a cell's parameters for the current record: text, image, check box,
+  // alignment, whether typed text is taken and whether the cell is read-only.
+  void FillColCellParams(TColCellParamsOx& params) const;
+  // The clipboard holds the editor's text of the value, so pasting it back gives the same value.
+  void CopyValueToClipboard() const;
+  // Copies, then clears; a column that cannot modify raises and leaves the clipboard alone.
+  void CutValueToClipboard();
+  void PasteValueFromClipboard();
+  // Opens the column's drop-down list; the drop-down forms come with the edit controls.
+  void DropDown();
   // Width of the in-place editor's main button when it shows, and of all its buttons.
   int EditButtonWidth() const;
   int EditButtonsWidth() const;
@@ -339,7 +353,8 @@ class TColumnOx : public TAxisBarOx {
   bool CanApplyAggregateFunction() const;
 
   // Sets the width that shows the title and the widest value of every record (see
-  // TDBGridColumnsOx::OptimizeColsWidth).
+  // TDBGridColumnsOx::OptimizeColsWidth), within the grid centre's
+  // ColWidthsOptimizationMaxWaitingTime.
   void OptimizeWidth();
 
   void RestoreDefaults() override;
@@ -347,11 +362,12 @@ class TColumnOx : public TAxisBarOx {
 
  private:
   friend class TDBGridColumnsOx;
-  // Width changes made by fitting: no assignment, no layout notification, InitWidth kept.
-  void SetFittedWidth(int value) { width_ = value; assignedByFit_ = true; }
+  // Width changes made by fitting: no assignment, no layout notification, InitWidth kept. The
+  // assigned width stays beside it, so it is what the next fit starts from once forgotten.
+  void SetFittedWidth(int value) { fittedWidth_ = value; }
 
   int width_ = 0;
-  bool assignedByFit_ = false;
+  int fittedWidth_ = -1;  // -1: not fitted
   int minWidth_ = 0;
   int maxWidth_ = 0;
   bool autoFitColWidth_ = true;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "dbgrid/DBGridColumnsOx.h"
 #include "platform/gui/Canvas.h"
 
 namespace ox::columns_detail {
@@ -35,5 +36,29 @@ class TCanvasFontScope {
 inline int ClampWidth(std::int64_t w) {
   return static_cast<int>(std::clamp<std::int64_t>(w, 0, INT_MAX / 4));
 }
+
+
+// Holds the collection's layout lock for the scope, so a failure half-way still releases it.
+class TLayoutScope {
+ public:
+  explicit TLayoutScope(TGridAxisBarsOx& bars) : bars_(bars) { bars_.BeginLayout(); }
+  ~TLayoutScope() { bars_.EndLayout(); }
+  TLayoutScope(const TLayoutScope&) = delete;
+  TLayoutScope& operator=(const TLayoutScope&) = delete;
+
+ private:
+  TGridAxisBarsOx& bars_;
+};
+
+class TUpdateScope {
+ public:
+  explicit TUpdateScope(TCollection& c) : c_(c) { c_.BeginUpdate(); }
+  ~TUpdateScope() { c_.EndUpdate(); }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+ private:
+  TCollection& c_;
+};
 
 }  // namespace ox::columns_detail

@@ -109,9 +109,10 @@ class TDBGridColumnsOx : public TGridAxisBarsOx {
   int TitleOptimalWidth(const TColumnOx& column) const;
 
   // ---- streaming (DBGridColumnsOxStream.cpp) ----
-  // The columns' assigned and non-default values in the component stream's binary form.
-  // Loading parses the whole stream into a scratch collection first and changes this one only
-  // when that succeeded; a damaged stream raises and leaves the columns as they were.
+  // The columns' assigned and non-default values in our own line-based text form. Loading
+  // parses the whole stream into a scratch collection first and changes this one only when that
+  // succeeded; a damaged stream raises EReadError and leaves the columns as they were. Saving to
+  // a file writes beside it and moves the result over it.
   void SaveToStream(TStream& stream) const;
   void LoadFromStream(TStream& stream);
   void SaveToFile(const String& fileName) const;
@@ -120,8 +121,5 @@ class TDBGridColumnsOx : public TGridAxisBarsOx {
  protected:
   void Notify(TCollectionItem* item, bool added) override;
 };
-
-// The time limit, in milliseconds, of the grid's own width optimisation commands.
-inline int ColWidthsOptimizationMaxWaitingTime = 2000;
 
 }  // namespace ox

@@ -398,7 +398,7 @@ bool TCustomGridOx::BarNeeded(const TGridScrollBarOx& bar) const {
     case TScrollBarVisibleModeOx::sbNeverShowOx: return false;
     case TScrollBarVisibleModeOx::sbAutoShowOx: break;
   }
-  TGridAxisScrollParamsOx p = AxisOf(bar.Kind()).ScrollParams();
+  TScrollParams p = ScrollBarParams(bar.Kind());
   return p.Max > p.Min && p.Max - p.Min >= p.Page;
 }
 
@@ -490,16 +490,17 @@ void TCustomGridOx::PlaceScrollBars() {
 
 // The platform does not mirror the bar: in right-to-left mode the start of the reading
 // direction is at its right end.
-std::int64_t TCustomGridOx::BarPositionFor(TScrollBarKind kind) const {
+std::int64_t TCustomGridOx::BarPositionFor(TScrollBarKind kind) const { return ScrollBarParams(kind).Position; }
+
+TScrollParams TCustomGridOx::ScrollBarParams(TScrollBarKind kind) const {
   bool mirrored = kind == TScrollBarKind::sbHorizontal && UseRightToLeftAlignment();
-  return AxisScrollBarParamsOx(AxisOf(kind), mirrored).Position;
+  return AxisScrollBarParamsOx(AxisOf(kind), mirrored);
 }
 
 void TCustomGridOx::UpdateScrollBars() {
   for (TScrollBarKind kind : {TScrollBarKind::sbHorizontal, TScrollBarKind::sbVertical}) {
     TGridScrollBarPanelControlOx& panel = kind == TScrollBarKind::sbHorizontal ? *horzPanel_ : *vertPanel_;
-    bool mirrored = kind == TScrollBarKind::sbHorizontal && UseRightToLeftAlignment();
-    panel.ScrollBar().SetScrollParams(AxisScrollBarParamsOx(AxisOf(kind), mirrored));
+    panel.ScrollBar().SetScrollParams(ScrollBarParams(kind));
   }
 }
 
@@ -633,6 +634,18 @@ void TCustomGridOx::ScrollData(bool horz, std::int64_t oldPos, std::int64_t newP
     InvalidateClientRect(rect);
     return;
   }
+  int dist = static_cast<int>(d);
+  int dx = horz ? (UseRightToLeftAlignment() ? -dist : dist) : 0;
+  int dy = horz ? 0 : dist;
+  ScrollClientPixels(rect, dx, dy);
+}
+
+void TCustomGridOx::ScrollClientPixels(const TRect& rect, int dx, int dy) {
+  if (!HandleAllocated() || rect.IsEmpty()) return;
+  if (std::abs(dx) >= rect.Width() || std::abs(dy) >= rect.Height()) {
+    InvalidateClientRect(rect);
+    return;
+  }
   if (!TRect::Intersect(pendingInvalid_, rect).IsEmpty()) {
     // Pixels still waiting for a repaint must not be moved as if they were current: paint them
     // first, or repaint the whole part when the window cannot paint now.
@@ -642,9 +655,6 @@ void TCustomGridOx::ScrollData(bool horz, std::int64_t oldPos, std::int64_t newP
       return;
     }
   }
-  int dist = static_cast<int>(d);
-  int dx = horz ? (UseRightToLeftAlignment() ? -dist : dist) : 0;
-  int dy = horz ? 0 : dist;
   ScrollRect(rect, dx, dy);
   // The strip the window invalidates counts as pending for the next scroll.
   TRect strip = rect;

@@ -162,7 +162,9 @@ class TCustomGridOx : public TCustomControl, protected IGridAxisOwnerOx {
   void SetLeftTopPos(std::int64_t left, std::int64_t top);
   // A scroll-bar action or a keyboard scroll on one axis. Horizontal codes and thumb positions
   // are those of the bar as the user sees it, so they are mirrored in right-to-left mode.
-  void ScrollCommand(TScrollBarKind kind, TScrollCodeOx code, std::int64_t thumbPos = 0);
+  // Virtual so that a grid whose rows stand for records elsewhere (the data grid in record-buffer
+  // mode) can turn the vertical commands into cursor moves.
+  virtual void ScrollCommand(TScrollBarKind kind, TScrollCodeOx code, std::int64_t thumbPos = 0);
   // Scrolls the least needed to bring a cell wholly into view (rolling cells only).
   void ScrollCellIntoView(std::int32_t col, std::int32_t row);
 
@@ -272,6 +274,16 @@ class TCustomGridOx : public TCustomControl, protected IGridAxisOwnerOx {
   virtual void DrawOutBoundaryData(TCanvas& canvas, TGridOutBoundarySideOx side, const TRect& rect);
   virtual void DrawBackground(TCanvas& canvas, const TRect& area);
   TGridDrawStateOx CellDrawState(std::int32_t col, std::int32_t row) const;
+
+  // The parameters pushed to a scroll bar and used to decide whether it shows; the default maps
+  // the axis. A grid that scrolls something else than its axis supplies its own.
+  virtual TScrollParams ScrollBarParams(TScrollBarKind kind) const;
+  // Pushes ScrollBarParams to both bars again (after the grid's own scroll state changed).
+  void RefreshScrollBars() { UpdateScrollBars(); }
+  // Moves the painted pixels of a client rectangle and leaves the uncovered strip to be
+  // repainted, the way a scroll of the axis does: pixels still waiting for a repaint are never
+  // moved, a move at least as long as the rectangle repaints it all.
+  void ScrollClientPixels(const TRect& rect, int dx, int dy);
 
   // ---- Change hooks ----
   virtual void ColumnMoved(std::int32_t from, std::int32_t to);

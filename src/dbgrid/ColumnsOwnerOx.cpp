@@ -1,0 +1,16 @@
+#include "dbgrid/ColumnsOwnerOx.h"
+
+#include <chrono>
+
+#include "dbgrid/ColumnOx.h"
+
+namespace ox {
+
+String IColumnsOwnerOx::MeasuredCellText(TColumnOx& column) { return column.DisplayText(); }
+
+std::int64_t IColumnsOwnerOx::TickCountMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace ox

@@ -1,0 +1,741 @@
+// TCustomDBGridOx: construction, properties, the mapping of columns and records onto the axes,
+// and the reactions to the data link. See DBGridOx.h.
+#include "dbgrid/DBGridOx.h"
+
+#include <algorithm>
+
+#include "data/MemTableOx.h"
+#include "dbgrid/DBGridOxCenter.h"
+#include "dbgrid/DBGridOxViewReader.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Platform.h"
+
+namespace ox {
+
+using G = TGridOptionOx;
+using O = TDBGridOption;
+using OX = TDBGridOxOption;
+
+namespace {
+// Selects a font on a shared measuring canvas for the scope and puts the previous one back.
+class TMeasureFontScope {
+ public:
+  TMeasureFontScope(TCanvas& canvas, const TFontData& font) : canvas_(canvas), saved_(canvas.Font().Data()) {
+    canvas_.Font().SetData(font);
+  }
+  ~TMeasureFontScope() { canvas_.Font().SetData(saved_); }
+  TMeasureFontScope(const TMeasureFontScope&) = delete;
+  TMeasureFontScope& operator=(const TMeasureFontScope&) = delete;
+
+ private:
+  TCanvas& canvas_;
+  TFontData saved_;
+};
+
+// Counts a nesting level for the scope, also on exceptions.
+class TLevel {
+ public:
+  explicit TLevel(int& level) : level_(level) { ++level_; }
+  ~TLevel() { --level_; }
+  TLevel(const TLevel&) = delete;
+  TLevel& operator=(const TLevel&) = delete;
+
+ private:
+  int& level_;
+};
+}  // namespace
+
+// ---- TCustomDBAxisGridOx ----------------------------------------------------------------------
+
+TCustomDBAxisGridOx::TCustomDBAxisGridOx(TComponent* owner)
+    : TCustomGridOx(owner), dataLink_(std::make_unique<TGridDataLinkOx>(this)) {}
+
+TCustomDBAxisGridOx::~TCustomDBAxisGridOx() {
+  // The link must not call back into a grid that is half gone.
+  dataLink_->SetDataSource(nullptr);
+}
+
+TDataSource* TCustomDBAxisGridOx::DataSource() const { return dataLink_->DataSource(); }
+
+void TCustomDBAxisGridOx::SetDataSource(TDataSource* source) {
+  if (source == dataLink_->DataSource()) return;
+  if (TDataSource* old = dataLink_->DataSource()) old->RemoveFreeNotification(this);
+  dataLink_->SetDataSource(source);
+  if (source) source->FreeNotification(this);
+}
+
+TDataSet* TCustomDBAxisGridOx::DataSet() const { return dataLink_->DataSet(); }
+
+void TCustomDBAxisGridOx::Notification(TComponent* component, TOperation operation) {
+  TCustomGridOx::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == dataLink_->DataSource()) dataLink_->SetDataSource(nullptr);
+}
+
+// ---- TCustomDBGridOx: construction ------------------------------------------------------------
+
+TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner) {
+  TLevel building(inLayout_);
+  columnDefValues_ = std::make_unique<TColumnDefValuesOx>();
+  columns_ = std::make_unique<TDBGridColumnsOx>(this);
+  dbOptions_ = DefaultDBGridOptions();
+  oxOptions_ = DefaultDBGridOxOptions();
+  titleFont_.Assign(Font());
+  footerFont_.Assign(Font());
+  emptyDataInfo_.ParentFontChanged(Font());
+  titleFont_.OnChange = [this](TObject*) {
+    if (!syncingFonts_) titleFontAssigned_ = true;
+    LayoutChanged();
+  };
+  footerFont_.OnChange = [this](TObject*) {
+    if (!syncingFonts_) footerFontAssigned_ = true;
+    InvalidateGrid();
+  };
+  auto repaint = [this](TPersistent*) { InvalidateGrid(); };
+  auto relayout = [this](TPersistent*) { LayoutChanged(); };
+  indicatorParams_.OnChange = repaint;
+  indicatorTitle_.OnChange = repaint;
+  emptyDataInfo_.OnChange = repaint;
+  gridLineParams_.OnChange = repaint;
+  selectionDrawParams_.OnChange = repaint;
+  columnDefValues_->OnChange = relayout;
+  SetDefaultColWidth(64);
+  SyncOptionsToBase();
+}
+
+TCustomDBGridOx::~TCustomDBGridOx() {
+  // Leave the data source before the columns go: the link's last notification would lay them out.
+  ++inLayout_;
+  DataLink().SetDataSource(nullptr);
+}
+
+// ---- properties ------------------------------------------------------------------------------
+
+void TCustomDBGridOx::SyncOptionsToBase() {
+  TGridOptionsOx g{G::goContraVertBoundaryLineOx, G::goContraHorzBoundaryLineOx, G::goThumbTrackingOx};
+  if (dbOptions_.Contains(O::dgColLines)) g += TGridOptionsOx{G::goFixedVertLineOx, G::goVertLineOx};
+  if (dbOptions_.Contains(O::dgRowLines)) g += TGridOptionsOx{G::goFixedHorzLineOx, G::goHorzLineOx};
+  if (dbOptions_.Contains(O::dgColumnResize) || oxOptions_.Contains(OX::dghColumnResize)) g += G::goColSizingOx;
+  if (oxOptions_.Contains(OX::dghColumnMove)) g += G::goColMovingOx;
+  if (dbOptions_.Contains(O::dgEditing)) g += G::goEditingOx;
+  if (dbOptions_.Contains(O::dgTabs)) g += G::goTabsOx;
+  if (dbOptions_.Contains(O::dgRowSelect)) g += G::goRowSelectOx;
+  if (dbOptions_.Contains(O::dgAlwaysShowEditor)) g += G::goAlwaysShowEditorOx;
+  if (oxOptions_.Contains(OX::dghExtendVertLines)) g += G::goExtendVertLinesOx;
+  TCustomGridOx::SetOptions(g);
+}
+
+void TCustomDBGridOx::SetOptions(TDBGridOptions value) {
+  if (value == dbOptions_) return;
+  dbOptions_ = value;
+  SyncOptionsToBase();
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::SetOptionsOx(TDBGridOxOptions value) {
+  if (value == oxOptions_) return;
+  oxOptions_ = value;
+  SyncOptionsToBase();
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::SetFlat(bool value) {
+  if (value == flat_) return;
+  flat_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::SetRowHeight(int value) {
+  value = std::max(0, value);
+  if (value == rowHeight_) return;
+  rowHeight_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::SetRowLines(int value) {
+  value = std::clamp(value, 0, 1000);
+  if (value == rowLines_) return;
+  rowLines_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::SetEvenRowColor(TColor value) {
+  if (value == evenRowColor_) return;
+  evenRowColor_ = value;
+  InvalidateGrid();
+}
+
+void TCustomDBGridOx::SetOddRowColor(TColor value) {
+  if (value == oddRowColor_) return;
+  oddRowColor_ = value;
+  InvalidateGrid();
+}
+
+void TCustomDBGridOx::SetFooterColor(TColor value) {
+  if (value == footerColor_) return;
+  footerColor_ = value;
+  InvalidateGrid();
+}
+
+void TCustomDBGridOx::SetReadOnly(bool value) {
+  if (value == readOnly_) return;
+  readOnly_ = value;
+  InvalidateGrid();
+}
+
+void TCustomDBGridOx::SetDrawGraphicData(bool value) {
+  if (value == drawGraphicData_) return;
+  drawGraphicData_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::SetDrawMemoText(bool value) {
+  if (value == drawMemoText_) return;
+  drawMemoText_ = value;
+  InvalidateGrid();
+}
+
+void TCustomDBGridOx::SetFrozenCols(int value) {
+  value = std::max(0, value);
+  if (value == frozenCols_) return;
+  frozenCols_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::SetContraColCount(int value) {
+  value = std::max(0, value);
+  if (value == contraCols_) return;
+  contraCols_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::SetAutoFitColWidths(bool value) {
+  if (value == autoFitColWidths_) return;
+  autoFitColWidths_ = value;
+  if (value) columns_->ResetAutoFitInitWidths();
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::SetMinAutoFitWidth(int value) {
+  value = std::max(0, value);
+  if (value == minAutoFitWidth_) return;
+  minAutoFitWidth_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::SetTryUseMemTableInt(bool value) {
+  if (value == tryUseMemTableInt_) return;
+  tryUseMemTableInt_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::SetIndicatorOptions(TDBGridOxIndicatorOptions value) {
+  if (value == indicatorOptions_) return;
+  indicatorOptions_ = value;
+  LayoutChanged();
+}
+
+const TFont& TCustomDBGridOx::GridFont() const { return const_cast<TCustomDBGridOx*>(this)->Font(); }
+
+void TCustomDBGridOx::FontChanged() {
+  syncingFonts_ = true;
+  try {
+    if (!titleFontAssigned_) titleFont_.Assign(Font());
+    if (!footerFontAssigned_) footerFont_.Assign(Font());
+  } catch (...) {
+    syncingFonts_ = false;
+    throw;
+  }
+  syncingFonts_ = false;
+  emptyDataInfo_.ParentFontChanged(Font());
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::ColumnChanged(TAxisBarOx*) { InvalidateGrid(); }
+
+TCanvas* TCustomDBGridOx::MeasureCanvas() { return PlatformInstalled() ? &Platform().MeasureCanvas() : nullptr; }
+
+String TCustomDBGridOx::MeasuredCellText(TColumnOx& column) {
+  TColCellParamsOx params;
+  FillDataCellParams(column, -1, {}, params);
+  return params.Text();
+}
+
+// ---- layout ----------------------------------------------------------------------------------
+
+void TCustomDBGridOx::BeginLayout() {
+  ++layoutLock_;
+  columns_->BeginLayout();
+}
+
+void TCustomDBGridOx::EndLayout() {
+  if (layoutLock_ == 0) return;
+  --layoutLock_;
+  columns_->EndLayout();
+  if (layoutLock_ == 0 && layoutPending_) LayoutChanged();
+}
+
+void TCustomDBGridOx::LayoutChanged() {
+  if (layoutLock_ > 0 || ComponentState().Contains(TComponentStateItem::csLoading) ||
+      ComponentState().Contains(TComponentStateItem::csDestroying)) {
+    layoutPending_ = true;
+    return;
+  }
+  if (inLayout_ > 0) return;
+  InternalLayout();
+}
+
+void TCustomDBGridOx::UpdateViewReader() {
+  IMemTableOx* reader = nullptr;
+  if (DataLink().Active() && tryUseMemTableInt_ && DBGridOxCenter().TryUseViewScroll())
+    reader = DBGridViewReaderOf(DataSet());
+  viewReader_ = reader;
+}
+
+int TCustomDBGridOx::RecordCountForIndicator() const {
+  TDataSet* ds = DataSet();
+  if (!DataLink().Active() || !ds) return 0;
+  return std::max(0, ds->RecordCount());
+}
+
+bool TCustomDBGridOx::RecNoKnown() const {
+  TDataSet* ds = DataSet();
+  return DataLink().Active() && ds && ds->IsSequenced();
+}
+
+void TCustomDBGridOx::ComputeMetrics() {
+  TCanvas* c = MeasureCanvas();
+  int h = 13, l = 13, titleH = 13, zero = 6, check = 13;
+  if (c) {
+    {
+      TMeasureFontScope f(*c, Font().Data());
+      h = c->TextHeight("Wg");
+      TTextMetric m = c->TextMetrics();
+      l = m.Height + m.ExternalLeading;
+    }
+    {
+      TMeasureFontScope f(*c, titleFont_.Data());
+      titleH = c->TextHeight("Wg");
+    }
+    TFont smaller;
+    smaller.Assign(Font());
+    smaller.SetSize(std::max(1, Font().Size() - 1));
+    TMeasureFontScope f(*c, smaller.Data());
+    zero = c->TextWidth("0");
+    check = c->ThemeElementSize(TThemedElement::teCheckBox).cx;
+  }
+  stdTextHeight_ = h;
+  lineHeight_ = std::max(h, l);
+  TDBGridRowHeightInputOx in;
+  in.Flat = flat_;
+  in.RowLines = dbOptions_.Contains(O::dgRowLines);
+  in.GridLineWidth = GridLineWidth();
+  in.RowHeight = rowHeight_;
+  in.RowLines_ = rowLines_;
+  in.FitToText = oxOptions_.Contains(OX::dghFitRowHeightToText);
+  in.TextHeight = h;
+  in.LineHeight = l;
+  stdRowHeight_ = CalcStdDataRowHeightOx(in);
+  titleRowHeight_ = titleH + DataRowMarginOx(flat_, dbOptions_.Contains(O::dgRowLines), GridLineWidth());
+
+  TDBGridIndicatorInputOx ind;
+  ind.Indicator = dbOptions_.Contains(O::dgIndicator);
+  ind.ShowRecNo = oxOptions_.Contains(OX::dghShowRecNo) ||
+                  indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRecNoOx);
+  ind.RowCheckboxes = indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRowselCheckboxesOx);
+  ind.RecordCount = RecordCountForIndicator();
+  ind.ZeroWidth = zero;
+  ind.CheckboxSize = check;
+  indicatorOffset_ = IndicatorShownOx(ind) ? 1 : 0;
+  indicatorWidth_ = CalcIndicatorWidthOx(ind);
+}
+
+bool TCustomDBGridOx::CheckIndicatorWidth() {
+  int before = indicatorWidth_;
+  ComputeMetrics();
+  return indicatorWidth_ != before;
+}
+
+void TCustomDBGridOx::LayoutColumns() {
+  const int n = columns_->Count();
+  const int line = dbOptions_.Contains(O::dgColLines) ? GridLineWidth() : 0;
+  const bool noFrozen = !DataLink().Active() && columns_->State() == TDBGridBarsState::csDefault;
+  TGridAxisCountsOx counts =
+      CalcColumnAxisCountsOx(n, indicatorOffset_, noFrozen ? 0 : frozenCols_, noFrozen ? 0 : contraCols_);
+  HorzAxis().SetCelCounts(counts);
+  if (autoFitColWidths_ && !ComponentState().Contains(TComponentStateItem::csDesigning)) {
+    TAutoFitParamsOx p;
+    p.ClientWidth = GridClientWidth();
+    p.MinAutoFitWidth = minAutoFitWidth_;
+    p.IndicatorWidth = indicatorOffset_ ? indicatorWidth_ : 0;
+    p.ColLines = line > 0;
+    columns_->AutoFitColWidths(p);
+  }
+  if (indicatorOffset_) SetColWidths(0, indicatorWidth_ + line);
+  if (n == 0) {
+    // The stand-in rolling column of an empty model shows nothing.
+    SetColWidths(indicatorOffset_, 0);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    TColumnOx* c = columns_->Items(i);
+    SetColWidths(i + indicatorOffset_, c->Visible() ? std::max(0, c->Width()) + line : 0);
+  }
+}
+
+std::vector<std::int32_t> TCustomDBGridOx::ComputeViewRowHeights(int rows) {
+  std::vector<std::int32_t> lens(static_cast<std::size_t>(rows), stdRowHeight_);
+  IMemTableOx* reader = viewReader_;
+  if (!reader) return lens;
+  const int count = reader->InstantReadRowCount();
+  TCanvas* c = MeasureCanvas();
+  const bool fit = oxOptions_.Contains(OX::dghAutoFitRowHeight) && c;
+  const int s = DataRowMarginOx(flat_, dbOptions_.Contains(O::dgRowLines), GridLineWidth());
+  TColumnsOxList wrapped;
+  if (fit)
+    for (TColumnOx* col : VisibleColumns())
+      if (col->WordWrap()) wrapped.push_back(col);
+  for (int r = 0; r < rows && r < count; ++r) {
+    TInstantReadScopeOx scope(*reader, r);
+    int h = stdRowHeight_;
+    for (TColumnOx* col : wrapped) {
+      TMeasureFontScope f(*c, col->Font().Data());
+      int w = std::max(1, col->Width() - 4);
+      TTextLayout lay = c->LayoutText({0, 0, w, 0}, col->DisplayText(), {TTextFormatFlag::tfWordBreak});
+      h = std::max(h, lay.Extent.cy + s);
+    }
+    if (OnGetRowHeight) OnGetRowHeight(this, h);
+    lens[static_cast<std::size_t>(r)] = std::max(0, h);
+  }
+  return lens;
+}
+
+void TCustomDBGridOx::LayoutRows() {
+  topDataOffset_ = dbOptions_.Contains(O::dgTitles) ? 1 : 0;
+  const int H = stdRowHeight_;
+  SetDefaultRowHeight(H);
+  TGridAxisDataOx& v = VertAxis();
+  auto setRows = [&](int rows, bool perRow) {
+    rows = std::max(1, rows);
+    TGridAxisCountsOx c = CalcDataRowAxisCountsOx(topDataOffset_, false, 0, rows);
+    if (perRow) {
+      v.SetCelCounts({c.Fixed, v.RolCelCount(), c.Contra, c.Frozen});
+      std::vector<std::int32_t> lens = ComputeViewRowHeights(rows);
+      v.AssignRolCelLens(lens);
+      assignedRows_ = -1;
+    } else if (assignedRows_ == rows && assignedRowLen_ == H && v.RolCelCount() == rows) {
+      v.SetCelCounts(c);
+    } else if (assignedRowLen_ == H && assignedRows_ == v.RolCelCount()) {
+      // Same height, other count: the axis grows or shrinks with cells of the default height.
+      v.SetCelCounts(c);
+    } else {
+      v.SetCelCounts({c.Fixed, v.RolCelCount(), c.Contra, c.Frozen});
+      std::vector<std::int32_t> lens(static_cast<std::size_t>(rows), H);
+      v.AssignRolCelLens(lens);
+    }
+    if (!perRow) {
+      assignedRows_ = rows;
+      assignedRowLen_ = H;
+    }
+    perRowHeights_ = perRow;
+  };
+  for (int i = 0; i < topDataOffset_; ++i) v.SetFixedCelLens(i, titleRowHeight_);
+  if (viewReader_) {
+    DataLink().SetBufferCount(1);
+    bool perRow = OnGetRowHeight || oxOptions_.Contains(OX::dghAutoFitRowHeight);
+    setRows(viewReader_->InstantReadRowCount(), perRow);
+  } else {
+    int recs = DataLink().Active() ? DataLink().RecordCount() : 0;
+    setRows(recs, false);
+  }
+}
+
+void TCustomDBGridOx::InternalLayout() {
+  if (inLayout_ > 0) return;
+  TLevel level(inLayout_);
+  layoutPending_ = false;
+  UpdateViewReader();
+  ComputeMetrics();
+  BeginUpdateBoundaries();
+  try {
+    LayoutColumns();
+    LayoutRows();
+  } catch (...) {
+    EndUpdateBoundaries();
+    throw;
+  }
+  EndUpdateBoundaries();
+  if (!viewReader_ && DataLink().Active()) {
+    // The buffer holds the records that fit, which is known only once the bars are placed.
+    int want = CalcRecordBufferSizeOx(VertAxis(), stdRowHeight_);
+    if (want != DataLink().BufferCount()) {
+      DataLink().SetBufferCount(want);
+      BeginUpdateBoundaries();
+      try {
+        LayoutRows();
+      } catch (...) {
+        EndUpdateBoundaries();
+        throw;
+      }
+      EndUpdateBoundaries();
+    }
+  }
+  if (autoFitColWidths_) {
+    // The vertical bar may have come or gone with the rows: fit to the width that is left.
+    BeginUpdateBoundaries();
+    try {
+      LayoutColumns();
+    } catch (...) {
+      EndUpdateBoundaries();
+      throw;
+    }
+    EndUpdateBoundaries();
+  }
+  SyncCurrentRow(true);
+  RefreshScrollBars();
+  InvalidateGrid();
+}
+
+void TCustomDBGridOx::Resize() {
+  TCustomDBAxisGridOx::Resize();
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::ColWidthsChanged() {
+  TCustomDBAxisGridOx::ColWidthsChanged();
+  if (inLayout_ > 0) return;
+  // A column edge dragged by the user: the column takes the new width.
+  const int line = dbOptions_.Contains(O::dgColLines) ? GridLineWidth() : 0;
+  TLevel level(inLayout_);
+  columns_->BeginLayout();
+  try {
+    for (int i = 0; i < columns_->Count(); ++i) {
+      TColumnOx* c = columns_->Items(i);
+      std::int32_t col = i + indicatorOffset_;
+      if (!c->Visible() || col >= HorzAxis().FullCelCount()) continue;
+      int w = std::max(0, ColWidths(col) - line);
+      if (w != c->Width()) c->SetWidth(w);
+    }
+  } catch (...) {
+    columns_->EndLayout();
+    throw;
+  }
+  columns_->EndLayout();
+}
+
+// ---- rows and records --------------------------------------------------------------------------
+
+TColumnOx* TCustomDBGridOx::ColumnOfCol(std::int32_t col) const {
+  int i = col - indicatorOffset_;
+  if (i < 0 || i >= columns_->Count()) return nullptr;
+  return columns_->Items(i);
+}
+
+std::int32_t TCustomDBGridOx::ColOfColumn(const TColumnOx* column) const {
+  if (!column) return -1;
+  for (int i = 0; i < columns_->Count(); ++i)
+    if (columns_->Items(i) == column) return i + indicatorOffset_;
+  return -1;
+}
+
+int TCustomDBGridOx::DataRowOfRow(std::int32_t row) const {
+  if (row < topDataOffset_ || row >= RowCount()) return -1;
+  return row - topDataOffset_;
+}
+
+std::int32_t TCustomDBGridOx::CurrentDataRow() const {
+  if (!DataLink().Active()) return 0;
+  if (viewReader_) return std::max(0, viewReader_->InstantReadCurRow());
+  return std::max(0, DataLink().ActiveRecord());
+}
+
+void TCustomDBGridOx::SyncCurrentRow(bool scrollIntoView) {
+  std::int32_t row = topDataOffset_ + CurrentDataRow();
+  TLevel level(syncingCur_);
+  // Scroll first, then move the current cell: the pixels are moved while nothing in them waits
+  // for a repaint, and the cell's invalidations land where the rows are after the scroll. (In
+  // record-buffer mode the axis does not scroll.)
+  if (scrollIntoView && viewReader_) ScrollCellIntoView(CurCell().X, row);
+  SetCurCell(CurCell().X, row);
+}
+
+void TCustomDBGridOx::CurCellChanged() {
+  TCustomDBAxisGridOx::CurCellChanged();
+  if (syncingCur_ > 0 || !DataLink().Active()) return;
+  int want = CurCell().Y - topDataOffset_;
+  int have = CurrentDataRow();
+  if (want == have || want < 0) return;
+  TDataSet* ds = DataSet();
+  if (viewReader_ && ds->IsSequenced() && ds->State() == TDataSetState::dsBrowse) {
+    ds->SetRecNo(want + 1);
+  } else {
+    MoveCursorBy(want - have);
+  }
+}
+
+int TCustomDBGridOx::DataRowToRecNo(int dataRow) {
+  if (!DataLink().Active()) return 0;
+  if (viewReader_) return dataRow + 1;
+  if (dataRow < 0 || dataRow >= DataLink().RecordCount()) return 0;
+  TActiveRecordScope scope(DataLink(), dataRow);
+  return DataSet()->RecNo();
+}
+
+int TCustomDBGridOx::InstantReadRecordCount() {
+  if (!DataLink().Active()) return 0;
+  if (viewReader_) return viewReader_->InstantReadRowCount();
+  return DataLink().RecordCount();
+}
+
+bool TCustomDBGridOx::Bof() const { return DataLink().Active() && DataLink().Bof(); }
+bool TCustomDBGridOx::Eof() const { return DataLink().Active() && DataLink().Eof(); }
+
+TGridRect TCustomDBGridOx::DataBox() const {
+  return {indicatorOffset_, topDataOffset_, HorzAxis().FullCelCount() - 1, RowCount() - 1};
+}
+
+TRect TCustomDBGridOx::DataRect() const { return GridRectToClientRect(DataBox(), true); }
+
+TColumnOx* TCustomDBGridOx::SelectedColumn() const { return ColumnOfCol(CurCell().X); }
+
+TField* TCustomDBGridOx::SelectedField() const {
+  TColumnOx* c = SelectedColumn();
+  return c ? c->Field() : nullptr;
+}
+
+int TCustomDBGridOx::SelectedIndex() const {
+  TColumnOx* c = SelectedColumn();
+  return c ? c->Index() : -1;
+}
+
+void TCustomDBGridOx::SetSelectedIndex(int index) {
+  if (index < 0 || index >= columns_->Count()) return;
+  SetCurCell(index + indicatorOffset_, CurCell().Y);
+}
+
+// ---- invalidation ----------------------------------------------------------------------------
+
+void TCustomDBGridOx::InvalidateDataRow(int dataRow) {
+  if (dataRow < 0 || topDataOffset_ + dataRow >= RowCount()) return;
+  std::int32_t row = topDataOffset_ + dataRow;
+  InvalidateGridRect({0, row, HorzAxis().FullCelCount() - 1, row});
+}
+
+void TCustomDBGridOx::InvalidateIndicatorOf(int dataRow) {
+  if (!indicatorOffset_ || dataRow < 0 || topDataOffset_ + dataRow >= RowCount()) return;
+  InvalidateCell(0, topDataOffset_ + dataRow);
+}
+
+void TCustomDBGridOx::InvalidateFooters() {
+  const TGridAxisDataOx& v = VertAxis();
+  if (v.ContraCelCount() == 0) return;
+  InvalidateGridRect({0, v.CelCount(), HorzAxis().FullCelCount() - 1, v.FullCelCount() - 1});
+}
+
+void TCustomDBGridOx::DoEnter() {
+  TCustomDBAxisGridOx::DoEnter();
+  InvalidateDataRow(CurrentDataRow());
+}
+
+void TCustomDBGridOx::DoExit() {
+  TCustomDBAxisGridOx::DoExit();
+  InvalidateDataRow(CurrentDataRow());
+}
+
+// ---- link reactions --------------------------------------------------------------------------
+
+void TCustomDBGridOx::LinkActiveChanged() {
+  if (inLayout_ > 0) return;
+  if (DataLink().Active() && columns_->State() == TDBGridBarsState::csDefault) {
+    TLevel level(inLayout_);
+    columns_->RebuildDefaultColumns();
+  }
+  if (!DataLink().Active()) viewReader_ = nullptr;
+  assignedRows_ = -1;
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::LinkLayoutChanged() {
+  if (inLayout_ > 0) return;
+  if (DataLink().Active() && columns_->State() == TDBGridBarsState::csDefault) {
+    TLevel level(inLayout_);
+    columns_->RebuildDefaultColumns();
+  }
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::LinkDataSetChanged() {
+  if (inLayout_ > 0) return;
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
+  if (inLayout_ > 0) return;
+  if (viewReader_) {
+    // The marker in the indicator and the highlight leave the old row: repaint both rows whole,
+    // after the scroll that brings the new one into view.
+    const int oldRow = CurCell().Y - topDataOffset_;
+    SyncCurrentRow(true);
+    InvalidateDataRow(oldRow);
+    InvalidateDataRow(CurCell().Y - topDataOffset_);
+    if (indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRecNoOx) && CheckIndicatorWidth()) LayoutChanged();
+    InvalidateFooters();
+    return;
+  }
+  // Record-buffer mode: buffer row k keeps showing record first + k, so the rows that stay on
+  // screen move by the rows the window moved; only the rows that came in, the old and the new
+  // current row need painting.
+  const int oldCur = CurCell().Y - topDataOffset_;
+  const int recs = DataLink().RecordCount();
+  if (std::max(1, recs) != DataRowCount()) {
+    LayoutChanged();
+    return;
+  }
+  if (indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRecNoOx) && CheckIndicatorWidth()) {
+    LayoutChanged();
+    return;
+  }
+  {
+    TScrollParams p = ScrollBarParams(TScrollBarKind::sbVertical);
+    bool need = VertScrollBar().VisibleMode() == TScrollBarVisibleModeOx::sbAlwaysShowOx ||
+                (VertScrollBar().VisibleMode() == TScrollBarVisibleModeOx::sbAutoShowOx && p.Max > p.Min &&
+                 p.Max - p.Min >= p.Page);
+    if (need != ScrollBarShowing(TScrollBarKind::sbVertical)) {
+      LayoutChanged();
+      return;
+    }
+  }
+  if (BackgroundShowing()) {
+    InvalidateGrid();
+  } else if (distance != 0) {
+    const TGridAxisDataOx& v = VertAxis();
+    TRect rows = LogicalToClient({HorzAxis().GridClientStart(), v.FixedBoundary(), HorzAxis().GridClientStop(),
+                                  v.RolInClientBoundary()});
+    // The distance the pixels travel is the rows' length on the axis, grid line included.
+    std::int64_t dy = -static_cast<std::int64_t>(distance) * stdRowHeight_;
+    if (std::abs(distance) >= recs || std::llabs(dy) >= rows.Height())
+      InvalidateClientRect(rows);
+    else
+      ScrollClientPixels(rows, 0, static_cast<int>(dy));
+  }
+  InvalidateDataRow(oldCur - distance);
+  SyncCurrentRow(false);
+  InvalidateDataRow(CurCell().Y - topDataOffset_);
+  RefreshScrollBars();
+  InvalidateFooters();
+}
+
+void TCustomDBGridOx::LinkEditingChanged() {
+  if (inLayout_ > 0) return;
+  InvalidateIndicatorOf(CurrentDataRow());
+}
+
+void TCustomDBGridOx::LinkRecordChanged(TField*) {
+  if (inLayout_ > 0) return;
+  InvalidateDataRow(CurrentDataRow());
+  InvalidateFooters();
+}
+
+}  // namespace ox

@@ -1,0 +1,356 @@
+// The data grid: TCustomDBAxisGridOx binds a base grid to a data source through its data link;
+// TCustomDBGridOx shows the dataset's records as rows and its columns (TDBGridColumnsOx) as
+// columns; TDBGridOx is the class applications place.
+//
+// Rows and records, two vertical modes:
+// - record-buffer mode (any dataset): the link keeps a window of as many records as fit; buffer
+//   row k is grid row TopDataOffset + k. The row axis never scrolls: scrolling moves the cursor
+//   and the painted rows follow by moving pixels.
+// - view mode (a memory table): every row of the table's view is one rolling row, read without
+//   moving the cursor through instant reading, so millions of records scroll by pixel.
+//
+// Every data cell passes through one cell-parameter pipeline (FillDataCellParams): the draw
+// style, the grid's OnGetCellParams, the centre's hook, the column's OnGetCellParams. Painting,
+// export and printing read cells through it. Painting never moves the cursor and puts the active
+// record and the instant-read row back even when a handler throws.
+//
+// Construction, properties, layout and the reactions to the data link are in DBGridOx.cpp;
+// painting in DBGridOxPaint.cpp; scrolling, the scroll-bar regimes, keys and the wheel in
+// DBGridOxScroll.cpp.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dbgrid/ColCellParamsOx.h"
+#include "dbgrid/ColumnDefValuesOx.h"
+#include "dbgrid/ColumnsOwnerOx.h"
+#include "dbgrid/DBGridColumnsOx.h"
+#include "dbgrid/DBGridOxDataLink.h"
+#include "dbgrid/DBGridOxMetrics.h"
+#include "dbgrid/DBGridOxOptions.h"
+#include "grids/CustomGridOx.h"
+
+namespace ox {
+
+class IMemTableOx;
+class TDataSource;
+class TDataSet;
+class TField;
+
+// A base grid bound to a data source. The link's notifications arrive as the Link* virtuals.
+class TCustomDBAxisGridOx : public TCustomGridOx {
+ public:
+  OX_CLASS_NAME(TCustomDBAxisGridOx)
+  explicit TCustomDBAxisGridOx(TComponent* owner = nullptr);
+  ~TCustomDBAxisGridOx() override;
+
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* source);
+  TGridDataLinkOx& DataLink() { return *dataLink_; }
+  const TGridDataLinkOx& DataLink() const { return *dataLink_; }
+  // The link's dataset; nullptr without one.
+  TDataSet* DataSet() const;
+
+ protected:
+  friend class TAxisGridDataLinkOx;
+  virtual void LinkActiveChanged() {}
+  virtual void LinkCheckBrowseMode() {}
+  virtual void LinkDataSetChanged() {}
+  virtual void LinkDataSetScrolled(int distance) {}
+  virtual void LinkEditingChanged() {}
+  virtual void LinkFocusControl(TField** field) {}
+  virtual void LinkLayoutChanged() {}
+  virtual void LinkRecordChanged(TField* field) {}
+  virtual void LinkUpdateData() {}
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  std::unique_ptr<TGridDataLinkOx> dataLink_;
+};
+
+class TCustomDBGridOx;
+
+using TDBGridGetCellParamsEvent =
+    std::function<void(TObject* sender, TColumnOx* column, TFont& font, TColor& background, TGridDrawState state)>;
+using TDBGridAdvDrawDataCellEvent =
+    std::function<void(TCustomDBGridOx* sender, TGridCoord cell, TGridCoord areaCell, TColumnOx* column,
+                       const TRect& rect, TColCellParamsOx& params, bool& processed)>;
+using TDBGridDrawColumnCellEvent =
+    std::function<void(TObject* sender, const TRect& rect, int dataCol, TColumnOx* column, TGridDrawState state)>;
+using TDBGridDrawDataCellEvent =
+    std::function<void(TObject* sender, const TRect& rect, TField* field, TGridDrawState state)>;
+using TDBGridGetRowHeightEvent = std::function<void(TObject* sender, int& rowHeight)>;
+
+class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
+ public:
+  OX_CLASS_NAME(TCustomDBGridOx)
+  explicit TCustomDBGridOx(TComponent* owner = nullptr);
+  ~TCustomDBGridOx() override;
+
+  // ---- columns ----
+  TDBGridColumnsOx& Columns() { return *columns_; }
+  const TDBGridColumnsOx& Columns() const { return *columns_; }
+  TColumnsOxList VisibleColumns() const { return columns_->VisibleColumns(); }
+  TColumnDefValuesOx& ColumnDefValuesRef() { return *columnDefValues_; }
+  // Nestable; the layout is rebuilt once at the outermost EndLayout.
+  void BeginLayout();
+  void EndLayout();
+  // Rebuilds the mapping of columns and records onto the axes now (or at EndLayout).
+  void LayoutChanged();
+
+  // ---- options and appearance ----
+  TDBGridOptions Options() const { return dbOptions_; }
+  void SetOptions(TDBGridOptions value);
+  TDBGridOxOptions OptionsOx() const { return oxOptions_; }
+  void SetOptionsOx(TDBGridOxOptions value);
+  bool Flat() const { return flat_; }
+  void SetFlat(bool value);
+  int RowHeight() const { return rowHeight_; }
+  void SetRowHeight(int value);
+  int RowLines() const { return rowLines_; }
+  void SetRowLines(int value);
+  // Both follow Color until set.
+  TColor EvenRowColor() const { return evenRowColor_ == clDefault ? Color() : evenRowColor_; }
+  void SetEvenRowColor(TColor value);
+  TColor OddRowColor() const { return oddRowColor_ == clDefault ? Color() : oddRowColor_; }
+  void SetOddRowColor(TColor value);
+  TFont& TitleFont() { return titleFont_; }
+  TFont& FooterFont() { return footerFont_; }
+  TColor FooterColor() const { return footerColor_ == clDefault ? Color() : footerColor_; }
+  void SetFooterColor(TColor value);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value);
+  bool DefaultDrawing() const { return defaultDrawing_; }
+  void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
+  bool DrawGraphicData() const { return drawGraphicData_; }
+  void SetDrawGraphicData(bool value);
+  bool DrawMemoText() const { return drawMemoText_; }
+  void SetDrawMemoText(bool value);
+  int FrozenCols() const { return frozenCols_; }
+  void SetFrozenCols(int value);
+  // The wanted number of columns pinned to the right edge (the axis count may be lower).
+  int ContraColCount() const { return contraCols_; }
+  void SetContraColCount(int value);
+  bool AutoFitColWidths() const { return autoFitColWidths_; }
+  void SetAutoFitColWidths(bool value);
+  int MinAutoFitWidth() const { return minAutoFitWidth_; }
+  void SetMinAutoFitWidth(int value);
+  // View mode is used for a memory table only while this and the centre's TryUseViewScroll are on.
+  bool TryUseMemTableInt() const { return tryUseMemTableInt_; }
+  void SetTryUseMemTableInt(bool value);
+  TDBGridOxIndicatorOptions IndicatorOptions() const { return indicatorOptions_; }
+  void SetIndicatorOptions(TDBGridOxIndicatorOptions value);
+  TDBGridIndicatorParamsOx& IndicatorParams() { return indicatorParams_; }
+  TDBGridOxIndicatorTitle& IndicatorTitle() { return indicatorTitle_; }
+  TGridEmptyDataInfoOx& EmptyDataInfo() { return emptyDataInfo_; }
+  TDBGridLineParamsOx& GridLineParams() { return gridLineParams_; }
+  TGridSelectionDrawParamsOx& SelectionDrawParams() { return selectionDrawParams_; }
+
+  // ---- read-only queries ----
+  // Title row (and filter row) count.
+  int TopDataOffset() const { return topDataOffset_; }
+  // 1 when the indicator column shows.
+  int IndicatorOffset() const { return indicatorOffset_; }
+  int DataRowCount() const { return RowCount() - topDataOffset_; }
+  // View mode: the record number of data row k is k + 1. Buffer mode: that of buffer row k
+  // (the active record is put back afterwards); 0 when the link is inactive.
+  int DataRowToRecNo(int dataRow);
+  // View rows, or records in the buffer.
+  int InstantReadRecordCount();
+  bool Bof() const;
+  bool Eof() const;
+  // The data area (rolling rows of the data columns) and its cell range.
+  TRect DataRect() const;
+  TGridRect DataBox() const;
+  // The column of the current cell and its field.
+  TColumnOx* SelectedColumn() const;
+  TField* SelectedField() const;
+  int SelectedIndex() const;
+  void SetSelectedIndex(int index);
+  // The standard data row height H of the last layout.
+  int StdDataRowHeight() const { return stdRowHeight_; }
+  int IndicatorWidth() const { return indicatorWidth_; }
+  bool ViewMode() const { return viewReader_ != nullptr; }
+  // The view interface of the dataset while view mode is in use.
+  IMemTableOx* MemTableInt() const { return viewReader_; }
+  // The column shown in grid column `col`; nullptr for the indicator and past the columns.
+  TColumnOx* ColumnOfCol(std::int32_t col) const;
+  std::int32_t ColOfColumn(const TColumnOx* column) const;
+  // Data row shown in grid row `row`: -1 outside the data rows.
+  int DataRowOfRow(std::int32_t row) const;
+  // The grid row of the cursor's record: view row or buffer row, after the fixed rows.
+  std::int32_t CurrentDataRow() const;
+
+  // ---- the cell pipeline ----
+  // Fills `params` for `column` on the record that reads now (the caller made it current):
+  // the draw style, odd/even colours, the grid's OnGetCellParams, the centre's hook and the
+  // column's OnGetCellParams. `dataRow` is the data row for the odd/even colours and the
+  // selection rules (-1: not on a row of the grid, as export and optimal width use it).
+  void FillDataCellParams(TColumnOx& column, int dataRow, TGridDrawState state, TColCellParamsOx& params);
+  // Makes data row `dataRow` current for the call, fills the parameters, and puts the cursor state
+  // back. False when the row does not exist.
+  bool ReadDataCellParams(TColumnOx& column, int dataRow, TColCellParamsOx& params);
+  // Draws a data cell the standard way from its parameters (meant for OnDrawColumnCell and the
+  // advanced draw events, while the cell being drawn is current: the column form uses the
+  // parameters the pipeline just filled).
+  void DefaultDrawColumnCell(TCanvas& canvas, const TRect& rect, int dataCol, TColumnOx* column,
+                             TGridDrawState state);
+  void DefaultDrawDataCell(TCanvas& canvas, const TRect& rect, TColumnOx& column, TColCellParamsOx& params);
+
+  // ---- events ----
+  TDBGridGetCellParamsEvent OnGetCellParams;
+  TDBGridAdvDrawDataCellEvent OnAdvDrawDataCell;
+  // Per column, after the grid's: true `processed` skips the default drawing.
+  std::function<void(TColumnOx* column, TCustomDBGridOx* grid, TGridCoord cell, TGridCoord areaCell,
+                     const TRect& rect, TColCellParamsOx& params, bool& processed)>
+      OnColumnAdvDrawDataCell;
+  TDBGridDrawColumnCellEvent OnDrawColumnCell;
+  TDBGridDrawDataCellEvent OnDrawDataCell;
+  TDBGridGetRowHeightEvent OnGetRowHeight;
+
+  // ---- IColumnsOwnerOx ----
+  TColor GridColor() const override { return Color(); }
+  TColor GridFixedColor() const override { return FixedColor(); }
+  const TFont& GridFont() const override;
+  const TFont& GridTitleFont() const override { return titleFont_; }
+  const TFont& GridFooterFont() const override { return footerFont_; }
+  TColor GridFooterColor() const override { return FooterColor(); }
+  bool GridReadOnly() const override { return readOnly_; }
+  int GridDefaultColWidth() const override { return DefaultColWidth(); }
+  const TColumnDefValuesOx& ColumnDefValues() const override { return *columnDefValues_; }
+  bool GridDrawMemoText() const override { return drawMemoText_; }
+  bool GridDrawGraphicData() const override { return drawGraphicData_; }
+  TDataSet* ColumnsDataSet() const override { return DataSet(); }
+  void ColumnsLayoutChanged() override { LayoutChanged(); }
+  void ColumnChanged(TAxisBarOx* column) override;
+  TCanvas* MeasureCanvas() override;
+  String MeasuredCellText(TColumnOx& column) override;
+
+ protected:
+  // ---- link reactions ----
+  void LinkActiveChanged() override;
+  void LinkDataSetChanged() override;
+  void LinkDataSetScrolled(int distance) override;
+  void LinkEditingChanged() override;
+  void LinkLayoutChanged() override;
+  void LinkRecordChanged(TField* field) override;
+
+  // ---- base grid hooks ----
+  void DrawCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect,
+                TGridDrawStateOx state) override;
+  void DrawEmptyArea(TCanvas& canvas, const TRect& rect) override;
+  void Paint(TCanvas& canvas, const TRect& updateRect) override;
+  void Resize() override;
+  void FontChanged() override;
+  void CurCellChanged() override;
+  void ColWidthsChanged() override;
+  void DoEnter() override;
+  void DoExit() override;
+  void KeyDown(Word& key, TShiftState shift) override;
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  TScrollParams ScrollBarParams(TScrollBarKind kind) const override;
+
+ public:
+  void ScrollCommand(TScrollBarKind kind, TScrollCodeOx code, std::int64_t thumbPos = 0) override;
+
+  // Paints that skipped their cells, for tests: the number of data cells drawn by the last paint.
+  int DataCellsPainted() const { return dataCellsPainted_; }
+
+ private:
+  // Layout (DBGridOx.cpp).
+  void InternalLayout();
+  void UpdateViewReader();
+  void ComputeMetrics();
+  void LayoutColumns();
+  void LayoutRows();
+  std::vector<std::int32_t> ComputeViewRowHeights(int rows);
+  void SyncCurrentRow(bool scrollIntoView);
+  void SyncOptionsToBase();
+  void InvalidateDataRow(int dataRow);
+  void InvalidateIndicatorOf(int dataRow);
+  void InvalidateFooters();
+  bool CheckIndicatorWidth();
+  int RecordCountForIndicator() const;
+  bool RecNoKnown() const;
+  // Cursor moves of the non-view scroll-bar regimes (DBGridOxScroll.cpp).
+  void MoveCursorBy(int distance);
+  int FullyVisibleDataRows() const;
+
+  // Painting (DBGridOxPaint.cpp).
+  void DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect);
+  void DrawTitleCell(TCanvas& canvas, std::int32_t col, const TRect& rect);
+  void DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const TRect& rect);
+  void DrawFooterCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect);
+  void DrawEmptyDataInfo(TCanvas& canvas, const TRect& update);
+  void DrawCellContent(TCanvas& canvas, const TRect& rect, TColumnOx& column, TColCellParamsOx& params);
+  void Draw3DFrame(TCanvas& canvas, const TRect& rect);
+  bool CellHighlighted(int dataRow, std::int32_t col, bool* currentCell) const;
+  bool EmptyDataShowing() const;
+  TRect EmptyDataBox(TCanvas& canvas) const;
+
+  std::unique_ptr<TDBGridColumnsOx> columns_;
+  std::unique_ptr<TColumnDefValuesOx> columnDefValues_;
+  TColCellParamsOx cellParams_;  // the one instance every cell reuses
+
+  TDBGridOptions dbOptions_;
+  TDBGridOxOptions oxOptions_;
+  bool flat_ = false;
+  int rowHeight_ = 0;
+  int rowLines_ = 0;
+  TColor evenRowColor_ = clDefault;
+  TColor oddRowColor_ = clDefault;
+  TFont titleFont_;
+  TFont footerFont_;
+  bool titleFontAssigned_ = false;
+  bool footerFontAssigned_ = false;
+  bool syncingFonts_ = false;
+  TColor footerColor_ = clDefault;
+  bool readOnly_ = false;
+  bool defaultDrawing_ = true;
+  bool drawGraphicData_ = false;
+  bool drawMemoText_ = false;
+  int frozenCols_ = 0;
+  int contraCols_ = 0;
+  bool autoFitColWidths_ = false;
+  int minAutoFitWidth_ = 0;
+  bool tryUseMemTableInt_ = true;
+  TDBGridOxIndicatorOptions indicatorOptions_{TDBGridOxIndicatorOption::gioShowRowIndicatorOx};
+  TDBGridIndicatorParamsOx indicatorParams_;
+  TDBGridOxIndicatorTitle indicatorTitle_;
+  TGridEmptyDataInfoOx emptyDataInfo_;
+  TDBGridLineParamsOx gridLineParams_;
+  TGridSelectionDrawParamsOx selectionDrawParams_;
+
+  // Layout results.
+  IMemTableOx* viewReader_ = nullptr;
+  int topDataOffset_ = 1;
+  int indicatorOffset_ = 1;
+  int indicatorWidth_ = 11;
+  int stdRowHeight_ = 18;
+  int stdTextHeight_ = 13;
+  int lineHeight_ = 13;
+  int titleRowHeight_ = 18;
+  // The uniform rolling layout last given to the row axis, to skip rebuilding it.
+  int assignedRows_ = -1;
+  int assignedRowLen_ = -1;
+  bool perRowHeights_ = false;
+  int layoutLock_ = 0;
+  bool layoutPending_ = false;
+  int inLayout_ = 0;
+  int syncingCur_ = 0;
+  int movingCursor_ = 0;
+  int dataCellsPainted_ = 0;
+  // The record number the bar shows while a record is inserted (it has none yet).
+  mutable std::int64_t lastRecNo_ = 1;
+  int dbWheelRest_ = 0;
+};
+
+class TDBGridOx : public TCustomDBGridOx {
+ public:
+  OX_CLASS_NAME(TDBGridOx)
+  using TCustomDBGridOx::TCustomDBGridOx;
+};
+
+}  // namespace ox

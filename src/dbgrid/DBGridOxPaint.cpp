@@ -1,0 +1,471 @@
+// TCustomDBGridOx painting: the cell-parameter pipeline, the default drawing of every display
+// kind, titles, the indicator column and the text over an empty dataset.
+//
+// A data cell reads its record between a scope's enter and leave (the link's active record in
+// record-buffer mode, the table's instant-read row in view mode); the scopes restore the cursor
+// state when a handler throws, so nothing a handler does can leave the dataset reading another
+// record than its cursor's.
+#include <algorithm>
+#include <optional>
+
+#include "data/MemTableOx.h"
+#include "dbgrid/DBGridOx.h"
+#include "dbgrid/DBGridOxCenter.h"
+#include "dbgrid/DBGridOxViewReader.h"
+#include "platform/core/LanguageConsts.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/ImageList.h"
+
+namespace ox {
+
+using O = TDBGridOption;
+using OX = TDBGridOxOption;
+using S = TGridDrawStateItem;
+
+namespace {
+
+TTextFormat AlignFormat(TAlignment a) {
+  switch (a) {
+    case TAlignment::taRightJustify: return {TTextFormatFlag::tfRight};
+    case TAlignment::taCenter: return {TTextFormatFlag::tfCenter};
+    default: return {TTextFormatFlag::tfLeft};
+  }
+}
+
+TTextFormat LayoutFormat(TTextLayoutOx l) {
+  switch (l) {
+    case TTextLayoutOx::tlCenter: return {TTextFormatFlag::tfVerticalCenter};
+    case TTextLayoutOx::tlBottom: return {TTextFormatFlag::tfBottom};
+    default: return {TTextFormatFlag::tfTop};
+  }
+}
+
+void Fill(TCanvas& c, const TRect& r, TColor color) {
+  c.Brush().SetStyle(TBrushStyle::bsSolid);
+  c.Brush().SetColor(color);
+  c.FillRect(r);
+}
+
+}  // namespace
+
+// ---- selection ---------------------------------------------------------------------------------
+
+bool TCustomDBGridOx::CellHighlighted(int dataRow, std::int32_t col, bool* currentCell) const {
+  TCellSelectionInputOx in;
+  const int curRow = CurCell().Y - topDataOffset_;
+  in.CurrentRow = dataRow >= 0 && dataRow == curRow;
+  in.CurrentCol = col == CurCell().X;
+  in.RowSelect = dbOptions_.Contains(O::dgRowSelect);
+  in.RowHighlight = oxOptions_.Contains(OX::dghRowHighlight);
+  in.HighlightFocus = oxOptions_.Contains(OX::dghHighlightFocus);
+  in.AlwaysShowSelection = dbOptions_.Contains(O::dgAlwaysShowSelection);
+  in.Focused = Focused();
+  in.UpdateLocked = PaintLocked();
+  if (currentCell) *currentCell = in.CurrentRow && (in.CurrentCol || in.RowSelect);
+  return CalcCellSelectionColorsOx(in).Highlighted;
+}
+
+// ---- the pipeline ------------------------------------------------------------------------------
+
+void TCustomDBGridOx::FillDataCellParams(TColumnOx& column, int dataRow, TGridDrawState state,
+                                         TColCellParamsOx& params) {
+  params.Reset();
+  params.Font().Assign(column.Font());
+  TColor background = column.Color();
+  if (background == Color() && OddRowColor() != EvenRowColor() && RecNoKnown()) {
+    int recNo = viewReader_ && dataRow >= 0 ? dataRow + 1 : DataSet()->RecNo();
+    if (recNo > 0) background = recNo % 2 != 0 ? OddRowColor() : EvenRowColor();
+  }
+  const TAxisBarOxType kind = column.GetColumnType();
+  params.readOnly_ = !column.CanModify();
+  params.state_ = state;
+  params.alignment_ = column.Alignment();
+  params.background_ = background;
+  params.blankCell_ = false;
+  params.text_ = column.DisplayText();
+  params.imageIndex_ = column.ImageList() || kind == TAxisBarOxType::ctKeyImageList ? column.GetImageIndex() : -1;
+  params.checkboxState_ = kind == TAxisBarOxType::ctCheckboxes ? column.CheckboxState() : TCheckBoxState::cbUnchecked;
+  params.col_ = ColOfColumn(&column);
+  params.row_ = dataRow >= 0 ? topDataOffset_ + dataRow : -1;
+  params.textEditing_ = column.TextEditing();
+  params.axisBarIndex_ = column.Index();
+  const bool frozen = params.col_ >= indicatorOffset_ && params.col_ < FixedColCount();
+  params.the3DRect_ = oxOptions_.Contains(frozen ? OX::dghFrozen3D : OX::dghData3D);
+  int rowLen = stdRowHeight_;
+  if (params.row_ >= 0 && params.row_ < RowCount()) rowLen = RowHeights(params.row_);
+  TCellTextInsetsOx insets = CalcCellTextInsetsOx(params.the3DRect_, flat_, stdTextHeight_, rowLen);
+  params.xFrameOffs_ = insets.X;
+  params.yFrameOffs_ = insets.Y;
+  if (OnGetCellParams) OnGetCellParams(this, &column, params.Font(), params.background_, state);
+  DBGridOxCenter().CellParamsHook(*this, column, params);
+  if (column.OnGetCellParams) column.OnGetCellParams(&column, false, params);
+}
+
+bool TCustomDBGridOx::ReadDataCellParams(TColumnOx& column, int dataRow, TColCellParamsOx& params) {
+  if (!DataLink().Active() || dataRow < 0) return false;
+  if (viewReader_) {
+    if (dataRow >= viewReader_->InstantReadRowCount()) return false;
+    TInstantReadScopeOx scope(*viewReader_, dataRow);
+    FillDataCellParams(column, dataRow, {}, params);
+    return true;
+  }
+  if (dataRow >= DataLink().RecordCount()) return false;
+  TActiveRecordScope scope(DataLink(), dataRow);
+  FillDataCellParams(column, dataRow, {}, params);
+  return true;
+}
+
+// ---- data cells --------------------------------------------------------------------------------
+
+void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect) {
+  TColumnOx* column = ColumnOfCol(col);
+  if (!column) {
+    Fill(canvas, rect, Color());
+    return;
+  }
+  const int dataRow = row - topDataOffset_;
+  bool current = false;
+  const bool highlighted = CellHighlighted(dataRow, col, &current);
+  TGridDrawState state;
+  if (highlighted) state += S::gdSelected;
+  if (current) state += S::gdCurrent;
+  if (current && Focused()) state += S::gdFocused;
+  if (dbOptions_.Contains(O::dgRowSelect) && dataRow == CurCell().Y - topDataOffset_) state += S::gdRowSelected;
+  if (HotTrackCell().X == col && HotTrackCell().Y == row) state += S::gdHotTrack;
+
+  const bool active = DataLink().Active();
+  const bool exists = active && dataRow >= 0 &&
+                      (viewReader_ ? dataRow < viewReader_->InstantReadRowCount() : dataRow < DataLink().RecordCount());
+  if (!exists) {
+    Fill(canvas, rect, column->Color());
+    return;
+  }
+  std::optional<TInstantReadScopeOx> viewScope;
+  std::optional<TActiveRecordScope> bufferScope;
+  if (viewReader_)
+    viewScope.emplace(*viewReader_, dataRow);
+  else
+    bufferScope.emplace(DataLink(), dataRow);
+
+  TColCellParamsOx& params = cellParams_;
+  FillDataCellParams(*column, dataRow, state, params);
+  params.cellRect_ = rect;
+  params.FHighlight = params.State().Contains(S::gdSelected);
+
+  if (column->HideDuplicates() && dataRow > 0) {
+    // The previous row's value decides; read it inside a nested scope of its own.
+    auto key = [&]() {
+      TVariant v = column->Field() ? column->Field()->AsVariant() : TVariant();
+      if (column->OnGetHideDuplicatesValue) column->OnGetHideDuplicatesValue(column, v);
+      return v;
+    };
+    TVariant mine = key();
+    TVariant prev;
+    if (viewReader_) {
+      TInstantReadScopeOx p(*viewReader_, dataRow - 1);
+      prev = key();
+    } else {
+      TActiveRecordScope p(DataLink(), dataRow - 1);
+      prev = key();
+    }
+    if (VarSameValue(mine, prev)) {
+      params.text_.clear();
+      params.imageIndex_ = -1;
+    }
+  }
+
+  bool processed = false;
+  TGridCoord cell{col, row};
+  TGridCoord area{col - indicatorOffset_, dataRow};
+  if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, cell, area, column, rect, params, processed);
+  if (!processed && OnColumnAdvDrawDataCell) OnColumnAdvDrawDataCell(column, this, cell, area, rect, params, processed);
+  if (!processed) {
+    if (defaultDrawing_) DefaultDrawDataCell(canvas, rect, *column, params);
+    if (OnDrawDataCell && columns_->State() == TDBGridBarsState::csDefault)
+      OnDrawDataCell(this, rect, column->Field(), params.State());
+    if (OnDrawColumnCell) OnDrawColumnCell(this, rect, column->Index(), column, params.State());
+  }
+  if (current && Focused() && selectionDrawParams_.DrawFocusFrame()) {
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush().SetColor(params.FHighlight ? clHighlightText : clWindowText);
+    canvas.FrameRect(rect);
+  }
+  ++dataCellsPainted_;
+}
+
+void TCustomDBGridOx::DefaultDrawColumnCell(TCanvas& canvas, const TRect& rect, int, TColumnOx* column,
+                                            TGridDrawState) {
+  if (column) DefaultDrawDataCell(canvas, rect, *column, cellParams_);
+}
+
+void TCustomDBGridOx::Draw3DFrame(TCanvas& canvas, const TRect& r) {
+  if (r.IsEmpty()) return;
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.Brush().SetColor(clBtnHighlight);
+  canvas.FillRect({r.Left, r.Top, r.Right, r.Top + 1});
+  canvas.FillRect({r.Left, r.Top, r.Left + 1, r.Bottom});
+  canvas.Brush().SetColor(clBtnShadow);
+  canvas.FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
+  canvas.FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
+}
+
+void TCustomDBGridOx::DefaultDrawDataCell(TCanvas& canvas, const TRect& rect, TColumnOx& column,
+                                          TColCellParamsOx& params) {
+  const bool frame3D = params.The3DRect();
+  TRect fillRect = frame3D ? rect.Inflate(-1, -1) : rect;
+  // The selection colours; the text colour that goes with them is chosen in DrawCellContent.
+  TColor background = params.Background();
+  if (!params.SuppressActiveCellColor()) {
+    if (params.BlankCell()) background = FixedColor();
+    if (params.FHighlight) {
+      params.state_ += S::gdSelected;
+      background = Focused() ? clHighlight : params.State().Contains(S::gdCurrent) ? clBtnShadow : clBtnFace;
+    }
+  }
+  Fill(canvas, rect, background);
+  if (params.BlankCell()) {
+    if (frame3D) Draw3DFrame(canvas, rect);
+    return;
+  }
+  DrawCellContent(canvas, fillRect, column, params);
+  if (frame3D) Draw3DFrame(canvas, rect);
+}
+
+void TCustomDBGridOx::DrawCellContent(TCanvas& canvas, const TRect& rect, TColumnOx& column,
+                                      TColCellParamsOx& params) {
+  TColor fontColor = params.Font().Color();
+  if (params.FHighlight && !params.SuppressActiveCellColor() &&
+      (Focused() || params.State().Contains(S::gdCurrent)))
+    fontColor = clHighlightText;
+  const TAxisBarOxType kind = column.GetColumnType();
+  if (kind == TAxisBarOxType::ctCheckboxes) {
+    TSize sz = canvas.ThemeElementSize(TThemedElement::teCheckBox);
+    TRect box = Bounds(rect.Left + (rect.Width() - sz.cx) / 2, rect.Top + (rect.Height() - sz.cy) / 2,
+                       sz.cx, sz.cy);
+    TThemedState st;
+    if (params.CheckboxState() == TCheckBoxState::cbChecked) st += TThemedStateItem::tsChecked;
+    if (params.CheckboxState() == TCheckBoxState::cbGrayed) st += TThemedStateItem::tsMixed;
+    if (params.ReadOnly()) st += TThemedStateItem::tsDisabled;
+    canvas.DrawThemeElement(TThemedElement::teCheckBox, st, box);
+    return;
+  }
+  if (kind == TAxisBarOxType::ctGraphicData) return;  // pictures from blobs are not drawn yet
+  TRect textRect = rect;
+  TImageList* images = column.ImageList();
+  const int index = params.ImageIndex();
+  // A value used as an image index may be anything: only indexes of the list draw.
+  const bool imageOk = images && index >= 0 && index < images->Count();
+  if (kind == TAxisBarOxType::ctKeyImageList) {
+    if (imageOk)
+      canvas.DrawImage(*images, index, rect.Left + (rect.Width() - images->Width()) / 2,
+                       rect.Top + (rect.Height() - images->Height()) / 2);
+    return;
+  }
+  if (images && column.ShowImageAndText()) {
+    if (imageOk)
+      canvas.DrawImage(*images, index, rect.Left + 2, rect.Top + (rect.Height() - images->Height()) / 2);
+    textRect.Left += images->Width() + 4;
+  }
+  if (params.Text().empty()) return;
+  TTextFormat f = AlignFormat(params.Alignment()) + LayoutFormat(column.Layout());
+  const int rowLen = rect.Height();
+  if (column.WordWrap() && lineHeight_ < rowLen - params.YFrameOffs()) {
+    f += TTextFormatFlag::tfWordBreak;
+    f += TTextFormatFlag::tfEndEllipsis;
+  } else {
+    f += TTextFormatFlag::tfSingleLine;
+    if (column.EndEllipsis()) f += TTextFormatFlag::tfEndEllipsis;
+  }
+  TRect r{textRect.Left + params.XFrameOffs(), textRect.Top + params.YFrameOffs(),
+          textRect.Right - params.XFrameOffs(), textRect.Bottom - params.YFrameOffs()};
+  if (r.IsEmpty()) return;
+  canvas.Font().Assign(params.Font());
+  canvas.Font().SetColor(fontColor);
+  canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  canvas.TextRect(r, params.Text(), f);
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+}
+
+// ---- fixed cells -------------------------------------------------------------------------------
+
+void TCustomDBGridOx::DrawTitleCell(TCanvas& canvas, std::int32_t col, const TRect& rect) {
+  TColumnOx* column = ColumnOfCol(col);
+  if (!column) {
+    Fill(canvas, rect, FixedColor());
+    return;
+  }
+  TColumnTitleOx& title = column->Title();
+  Fill(canvas, rect, title.Color());
+  const bool frame3D = oxOptions_.Contains(OX::dghFixed3D);
+  TRect r = rect.Inflate(-2, 0);
+  if (title.SortMarker() != TSortMarkerOx::smNoneOx) {
+    // A small triangle in the 16 pixels at the end of the title.
+    int cx = rect.Right - 9, cy = rect.Top + rect.Height() / 2;
+    std::vector<TPoint> tri = title.SortMarker() == TSortMarkerOx::smDownOx
+                                  ? std::vector<TPoint>{{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}}
+                                  : std::vector<TPoint>{{cx - 4, cy + 2}, {cx + 4, cy + 2}, {cx, cy - 2}};
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush().SetColor(clBtnShadow);
+    canvas.Pen().SetColor(clBtnShadow);
+    canvas.Polygon(tri);
+    r.Right -= 16;
+  }
+  String caption = title.Caption();
+  if (!caption.empty() && !r.IsEmpty()) {
+    // Multi-level captions show their last part here.
+    auto bar = caption.rfind('|');
+    if (bar != String::npos) caption = caption.substr(bar + 1);
+    TTextFormat f = AlignFormat(title.Alignment()) + TTextFormatFlag::tfVerticalCenter + TTextFormatFlag::tfSingleLine;
+    if (title.EndEllipsis()) f += TTextFormatFlag::tfEndEllipsis;
+    canvas.Font().Assign(title.Font());
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    canvas.TextRect(r, caption, f);
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  }
+  if (frame3D) Draw3DFrame(canvas, rect);
+}
+
+void TCustomDBGridOx::DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const TRect& rect) {
+  TColor color = indicatorParams_.Color() == clDefault ? FixedColor() : indicatorParams_.Color();
+  Fill(canvas, rect, color);
+  const bool frame3D = oxOptions_.Contains(OX::dghFixed3D);
+  const int dataRow = DataRowOfRow(row);
+  if (dataRow >= 0 && row < VertAxis().CelCount() && DataLink().Active() && dataRow < InstantReadRecordCount()) {
+    TRect r = rect;
+    if (dbOptions_.Contains(O::dgIndicator)) {
+      TRect marker{r.Left, r.Top, r.Left + 11, r.Bottom};
+      if (dataRow == CurrentDataRow() &&
+          indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRowIndicatorOx)) {
+        int cx = marker.Left + 5, cy = marker.Top + marker.Height() / 2;
+        canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+        canvas.Brush().SetColor(clWindowText);
+        canvas.Pen().SetColor(clWindowText);
+        switch (DataSet()->State()) {
+          case TDataSetState::dsEdit:
+            // An I-beam: the record is being edited.
+            canvas.FillRect({cx - 1, cy - 4, cx, cy + 5});
+            canvas.FillRect({cx - 3, cy - 5, cx + 2, cy - 4});
+            canvas.FillRect({cx - 3, cy + 5, cx + 2, cy + 6});
+            break;
+          case TDataSetState::dsInsert:
+            canvas.FillRect({cx - 3, cy - 1, cx + 3, cy + 1});
+            canvas.FillRect({cx - 1, cy - 3, cx + 1, cy + 3});
+            break;
+          default: {
+            std::vector<TPoint> tri{{cx - 2, cy - 4}, {cx - 2, cy + 4}, {cx + 2, cy}};
+            canvas.Polygon(tri);
+          }
+        }
+      }
+      r.Left = marker.Right;
+    }
+    const bool recNo = oxOptions_.Contains(OX::dghShowRecNo) ||
+                       indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRecNoOx);
+    if (indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRowselCheckboxesOx)) {
+      TSize sz = canvas.ThemeElementSize(TThemedElement::teCheckBox);
+      TRect box = Bounds(r.Right - sz.cx - 2, r.Top + (r.Height() - sz.cy) / 2, sz.cx, sz.cy);
+      canvas.DrawThemeElement(TThemedElement::teCheckBox, {}, box);
+      r.Right = box.Left;
+    }
+    if (recNo) {
+      int n = DataRowToRecNo(dataRow);
+      if (n > 0 && (n - 1) % indicatorParams_.RecNoShowStep() == 0) {
+        TFont f;
+        f.Assign(Font());
+        f.SetSize(std::max(1, Font().Size() - 1));
+        canvas.Font().Assign(f);
+        canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        canvas.TextRect(TRect{r.Left, r.Top, r.Right - 1, r.Bottom}, std::to_string(n),
+                        {TTextFormatFlag::tfRight, TTextFormatFlag::tfVerticalCenter, TTextFormatFlag::tfSingleLine});
+        canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+      }
+    }
+  }
+  if (frame3D) Draw3DFrame(canvas, rect);
+}
+
+void TCustomDBGridOx::DrawFooterCell(TCanvas& canvas, std::int32_t, std::int32_t, const TRect& rect) {
+  // Footer values come with the footer summaries; until then the rows show their colour.
+  Fill(canvas, rect, FooterColor());
+  if (oxOptions_.Contains(OX::dghFooter3D)) Draw3DFrame(canvas, rect);
+}
+
+void TCustomDBGridOx::DrawCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect,
+                               TGridDrawStateOx) {
+  if (row >= VertAxis().CelCount()) {
+    DrawFooterCell(canvas, col, row, rect);
+  } else if (col < indicatorOffset_) {
+    if (row < topDataOffset_)
+      DrawIndicatorCell(canvas, -1, rect);
+    else
+      DrawIndicatorCell(canvas, row, rect);
+  } else if (row < topDataOffset_) {
+    DrawTitleCell(canvas, col, rect);
+  } else {
+    DrawDataCell(canvas, col, row, rect);
+  }
+}
+
+void TCustomDBGridOx::DrawEmptyArea(TCanvas& canvas, const TRect& rect) {
+  if (BackgroundShowing()) return;
+  Fill(canvas, rect, Color());
+}
+
+// ---- empty data ----------------------------------------------------------------------------------
+
+bool TCustomDBGridOx::EmptyDataShowing() const {
+  if (!emptyDataInfo_.Active() || !DataLink().Active()) return false;
+  String text = emptyDataInfo_.Text().empty() ? OrvexLanguageConsts().NoDataOx() : emptyDataInfo_.Text();
+  if (text.empty()) return false;
+  if (viewReader_) return viewReader_->InstantReadRowCount() == 0;
+  return DataLink().RecordCount() == 0;
+}
+
+TRect TCustomDBGridOx::EmptyDataBox(TCanvas& canvas) const {
+  const TGridAxisDataOx& h = HorzAxis();
+  const TGridAxisDataOx& v = VertAxis();
+  TRect area{h.FixedBoundary() - h.FrozenLen() + 10, v.FixedBoundary() + 10, h.ContraStart() - 10,
+             v.ContraStart() - 10};
+  if (area.IsEmpty()) return {};
+  String text = emptyDataInfo_.Text().empty() ? OrvexLanguageConsts().NoDataOx() : emptyDataInfo_.Text();
+  canvas.Font().Assign(emptyDataInfo_.Font());
+  TTextFormat f{TTextFormatFlag::tfCenter, TTextFormatFlag::tfVerticalCenter, TTextFormatFlag::tfSingleLine};
+  if (canvas.TextWidth(text) > area.Width())
+    f = {TTextFormatFlag::tfCenter, TTextFormatFlag::tfVerticalCenter, TTextFormatFlag::tfWordBreak};
+  TTextLayout lay = canvas.LayoutText(area, text, f);
+  return LogicalToClient(lay.Bounds);
+}
+
+void TCustomDBGridOx::DrawEmptyDataInfo(TCanvas& canvas, const TRect& update) {
+  TRect textBox = EmptyDataBox(canvas);
+  if (textBox.IsEmpty()) return;
+  TRect box = textBox.Inflate(5, 5);
+  if (!update.IntersectsWith(box)) return;
+  TClipScope clip(canvas, TRect::Intersect(update, DataRect().IsEmpty() ? box : TRect::Union(DataRect(), box)));
+  Fill(canvas, box, Color());
+  if (oxOptions_.Contains(OX::dghExtendVertLines)) {
+    TColor fc = TCanvas::Resolve(emptyDataInfo_.Font().Color());
+    TColor gc = TCanvas::Resolve(Color());
+    auto mix = [](int a, int b) { return (a * 192 + b * 63) / 255; };
+    TColor frame = RGBColor(mix(GetRValue(fc), GetRValue(gc)), mix(GetGValue(fc), GetGValue(gc)),
+                            mix(GetBValue(fc), GetBValue(gc)));
+    canvas.Brush().SetColor(frame);
+    canvas.FrameRect(box);
+  }
+  String text = emptyDataInfo_.Text().empty() ? OrvexLanguageConsts().NoDataOx() : emptyDataInfo_.Text();
+  canvas.Font().Assign(emptyDataInfo_.Font());
+  canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  TTextFormat f{TTextFormatFlag::tfCenter, TTextFormatFlag::tfVerticalCenter, TTextFormatFlag::tfWordBreak};
+  canvas.TextRect(textBox, text, f);
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+}
+
+void TCustomDBGridOx::Paint(TCanvas& canvas, const TRect& updateRect) {
+  dataCellsPainted_ = 0;
+  TCustomDBAxisGridOx::Paint(canvas, updateRect);
+  if (!PaintLocked() && EmptyDataShowing()) DrawEmptyDataInfo(canvas, updateRect);
+}
+
+}  // namespace ox

@@ -90,6 +90,10 @@ TEST_F(DBGridRows, VerticalBarRegimes) {
   int page = grid->VertAxis().RolClientLen() / 17;
   table.MoveBy(9);
   EXPECT_EQ(VBar().ScrollParams(), (TScrollParams{10, 1, 100 + page - 1, page}));
+  // A record being inserted has no number yet: the thumb stays where it was.
+  table.Insert();
+  EXPECT_EQ(VBar().ScrollParams().Position, 10);
+  table.Cancel();
 
   // Record numbers unknown: five positions.
   UnsequencedDataSet ds;

@@ -1,24 +1,77 @@
-// Demonstration program. A placeholder window until the shell with its pages arrives.
+// The demonstration program: the main window and its pages. See DemoOptions.h for the command
+// line. A screenshot is taken from the toolkit's own rendering of the window, the one place here
+// that reaches past the windowing layer.
 #include <QApplication>
-#include <QLabel>
-#include <QScreen>
-#include <QString>
-#include <cstring>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdio>
+#include <exception>
+
+#include "DemoOptions.h"
+#include "MainForm.h"
+#include "platform/gui/Application.h"
+
+using namespace ox;
+using namespace ox::demo;
+
+namespace {
+
+// The window of the form: the visible top-level widget with its caption.
+QWidget* FormWidget(const TForm1& form) {
+  const QString caption = QString::fromStdString(form.Caption());
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == caption) return w;
+  return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QString screenshot;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = QString::fromLocal8Bit(argv[i + 1]);
-
-  QLabel window(QStringLiteral("Orvex demonstration\n\nThe pages arrive with the components they show."));
-  window.setWindowTitle(QStringLiteral("Orvex demonstration"));
-  window.setAlignment(Qt::AlignCenter);
-  window.resize(800, 500);
-  window.show();
-  if (!screenshot.isEmpty()) {
-    app.processEvents();
-    return window.grab().save(screenshot) ? 0 : 1;
+  TDemoCommandLine cl;
+  try {
+    cl = ParseDemoCommandLine(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ox_demo: %s\n%s", e.what(), DemoUsage());
+    return 2;
   }
-  return app.exec();
+  if (cl.Help) {
+    std::fputs(DemoUsage(), stdout);
+    return 0;
+  }
+  try {
+    Platform();  // starts the toolkit, headless when there is no display
+    Application().SetTitle("Orvex Main Complex Demo");
+    if (cl.NonInteractive)
+      Application().OnException = [](TObject*, const std::exception& e) {
+        std::fprintf(stderr, "ox_demo: %s\n", e.what());
+      };
+    TDemoShellOptions options;
+    options.DataDir = cl.DataDir;
+    options.IniFileName = cl.IniFile;
+    options.Language = cl.Language;
+    options.NonInteractive = cl.NonInteractive;
+    TForm1 form(options);
+    Application().SetMainForm(&form);
+    form.Show();
+    if (cl.Page > 0) form.SelectMenuRow(cl.Page);
+    if (!cl.Screenshot.empty()) {
+      for (int i = 0; i < 5; ++i) Application().ProcessMessages();
+      QWidget* window = FormWidget(form);
+      if (!window) {
+        std::fprintf(stderr, "ox_demo: the window to take a picture of was not found\n");
+        return 1;
+      }
+      if (!window->grab().save(QString::fromStdString(cl.Screenshot), "PNG")) {
+        std::fprintf(stderr, "ox_demo: cannot write \"%s\"\n", cl.Screenshot.c_str());
+        return 1;
+      }
+      return form.ReportedErrors().empty() ? 0 : 3;
+    }
+    Application().Run();
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ox_demo: %s\n", e.what());
+    return 1;
+  }
 }

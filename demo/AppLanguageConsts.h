@@ -1,0 +1,105 @@
+// TApplicationLanguageConsts: the demonstration's own texts (window caption, status line, menus,
+// the vertical menu's rows, the about window and the main grid page's titles), one published
+// text property per key of the list below, English after creation. Like the library's text
+// component it is filled by name from a translation, and the window reads a text each time it
+// applies its texts, so a language switch needs nothing cached to be refreshed.
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "platform/core/Component.h"
+
+// X(Key, "English text"). The 25 VertMenu keys are in menu-row order: the shell relabels row i
+// with the i-th of them.
+#define OX_APPLICATION_LANGUAGE_CONSTS(X)                                                   \
+  X(Caption, "Orvex Main Complex Demo")                                                     \
+  X(StatusBarInfo, "Orvex Main Demo. Shows All Major Features and Functions of the Library") \
+  X(MenuFile, "File")                                                                       \
+  X(MenuLanguage, "Language")                                                               \
+  X(MenuExit, "Exit")                                                                       \
+  X(MenuAbout, "About")                                                                     \
+  X(VCLStyle, "VCL Style")                                                                  \
+  X(VertMenuMainGrid, "Main Grid")                                                          \
+  X(VertMenuMasterDetail, "Master Detail")                                                  \
+  X(VertMenuEditControls, "Edit Controls")                                                  \
+  X(VertMenuEditConrols2, "Edit Conrols2")                                                  \
+  X(VertMenuFishFact, "Fish Fact")                                                          \
+  X(VertMenuVerticalGrid, "Vertical Grid")                                                  \
+  X(VertMenuCellDataIsLink, "Cell Data Is Link")                                            \
+  X(VertMenuDropDownForms, "DropDown Forms")                                                \
+  X(VertMenuRowDetailPanel, "Row Detail Panel")                                             \
+  X(VertMenuRowAsPanel, "Row As Panel")                                                     \
+  X(VertMenuTreeView, "Tree View")                                                          \
+  X(VertMenuDataGrouping, "Data Grouping")                                                  \
+  X(VertMenuBackgroundImages, "Background Images")                                          \
+  X(VertMenuSearchPanel, "Search Panel")                                                    \
+  X(VertMenuMailBox, "Mail Box")                                                            \
+  X(VertMenuImportExport, "Import/Export")                                                  \
+  X(VertMenuMemTableOx, "MemTableOx")                                                       \
+  X(VertMenuSaveLoadData, "Save/Load Data")                                                 \
+  X(VertMenuLiveRestructure, "Live restructure")                                            \
+  X(VertMenuWorkingWithHugeData, "Working with huge data")                                  \
+  X(VertMenuPivotGrid, "PivotGrid")                                                         \
+  X(VertMenuPlanner, "Planner")                                                             \
+  X(VertMenuDataSet, "DataSet")                                                             \
+  X(VertMenuExportToTextFile, "Export to DataSet Text File")                                \
+  X(VertMenuImportFromTextFile, "Import from Text File")                                    \
+  X(AboutWin_AboutInfo, "Orvex: data grid, memory table, pivot grid, planner, vertical grid and edit controls for database applications.") \
+  X(AboutWin_TechnicalSupport, "Technical support")                                         \
+  X(AboutWin_EMail, "E-mail")                                                               \
+  X(AboutWin_Forum, "Forum")                                                                \
+  X(AboutWin_Close, "Close")                                                                \
+  X(DBGridOx1VendorNumber, "Vendor No")                                                     \
+  X(DBGridOx1VendorName, "Vendor Name")                                                     \
+  X(DBGridOx1PartNo, "Part No")                                                             \
+  X(DBGridOx1PartDesc, "Part Description")                                                  \
+  X(DBGridOx1PartCost, "Part Cost")                                                         \
+  X(DBGridOx1PartQty, "Quantity")                                                           \
+  X(DBGridOx1Preferred, "Preferred")                                                        \
+  X(DBGridOx1Sum, "Sum")
+
+namespace ox::demo {
+
+class TApplicationLanguageConsts : public TComponent {
+ public:
+  OX_CLASS_NAME(TApplicationLanguageConsts)
+
+  enum class Key : int {
+#define OX_APP_CONST_ENUM(name, text) name,
+    OX_APPLICATION_LANGUAGE_CONSTS(OX_APP_CONST_ENUM)
+#undef OX_APP_CONST_ENUM
+  };
+  static constexpr int KeyCount = 45;
+  // Index of VertMenuMainGrid; the menu keys follow it in row order.
+  static constexpr int FirstVertMenuKey = static_cast<int>(Key::VertMenuMainGrid);
+  static constexpr int VertMenuKeyCount = 25;
+
+  explicit TApplicationLanguageConsts(TComponent* owner = nullptr);
+
+#define OX_APP_CONST_ACCESSORS(name, text)                                               \
+  const String& name() const { return texts_[static_cast<int>(Key::name)]; }             \
+  void Set##name(const String& value) { texts_[static_cast<int>(Key::name)] = value; }
+  OX_APPLICATION_LANGUAGE_CONSTS(OX_APP_CONST_ACCESSORS)
+#undef OX_APP_CONST_ACCESSORS
+
+  const String& Text(Key key) const { return texts_[static_cast<int>(key)]; }
+  // The text of menu row `row` (1 .. 25); EListError outside.
+  const String& VertMenuText(int row) const;
+  // By key name, without ASCII case; nullptr / false for a name that is not a key.
+  const String* FindText(std::string_view key) const;
+  bool SetText(std::string_view key, const String& value);
+  static const char* KeyName(int index);
+  static const char* EnglishDefault(int index);
+  void RestoreDefaults();
+
+  void WriteProperties(TWriter& writer) const override;
+  bool ReadProperty(const String& name, TReader& reader) override;
+
+ private:
+  std::array<String, KeyCount> texts_;
+};
+
+// The program-wide instance, named "ApplicationLanguageConsts".
+TApplicationLanguageConsts& ApplicationLanguageConsts();
+
+}  // namespace ox::demo

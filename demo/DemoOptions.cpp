@@ -1,0 +1,51 @@
+#include "DemoOptions.h"
+
+#include <cstring>
+
+#include "MainForm.h"
+#include "platform/core/Exception.h"
+
+namespace ox::demo {
+
+const char* DemoUsage() {
+  return "usage: ox_demo [--page N] [--lang ABBR] [--ini FILE] [--data-dir DIR] [--screenshot FILE]"
+         " [--non-interactive]\n";
+}
+
+TDemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
+  TDemoCommandLine cl;
+  for (int i = 1; i < argc; ++i) {
+    const String arg = argv[i];
+    auto value = [&]() -> String {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') throw EInvalidArgument("Option " + arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--page") {
+      String v = value();
+      int page = 0;
+      bool digits = !v.empty() && v.size() <= 3 && v.find_first_not_of("0123456789") == String::npos;
+      if (digits) page = std::stoi(v);
+      if (!digits || page < 1 || page > kMenuRowCount)
+        throw EInvalidArgument("--page takes a menu row from 1 to " + std::to_string(kMenuRowCount) + ", not \"" + v + "\"");
+      cl.Page = page;
+    } else if (arg == "--screenshot") {
+      cl.Screenshot = value();
+      cl.NonInteractive = true;
+    } else if (arg == "--lang") {
+      cl.Language = value();
+    } else if (arg == "--ini") {
+      cl.IniFile = value();
+    } else if (arg == "--data-dir") {
+      cl.DataDir = value();
+    } else if (arg == "--non-interactive") {
+      cl.NonInteractive = true;
+    } else if (arg == "--help" || arg == "-h") {
+      cl.Help = true;
+    } else {
+      throw EInvalidArgument("Unknown option \"" + arg + "\"");
+    }
+  }
+  return cl;
+}
+
+}  // namespace ox::demo

@@ -1,0 +1,77 @@
+#include "DemoPage.h"
+
+#include "DemoControls.h"
+
+namespace ox::demo {
+
+using F = TTextFormatFlag;
+
+namespace {
+constexpr int kHeadingHeight = 36;
+}
+
+TDemoPage::TDemoPage(TComponent* owner, IDemoShell& shell, const String& heading)
+    : TCustomControl(owner), shell_(shell), heading_(heading) {
+  SetColor(clBtnFace);
+  panel1_ = new TPanel(this);
+  panel1_->SetName("Panel1");
+  panel1_->SetBevelOuter(TBevelCut::bvNone);
+  panel1_->SetParent(this);
+  paintBox1_ = new TCustomControl(this);
+  paintBox1_->SetName("PaintBox1");
+  paintBox1_->SetParent(panel1_);
+  paintBox1_->OnPaint = [this](TObject*, TCanvas& canvas, const TRect&) {
+    TRect r = paintBox1_->ClientRect();
+    shell_.FillFrameTopPanel(canvas, r);
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    canvas.Font().Assign(paintBox1_->Font());
+    canvas.Font().SetSize(12);
+    canvas.Font().SetStyle({TFontStyle::fsBold});
+    canvas.Font().SetColor(clWindowText);
+    canvas.TextRect(TRect(r.Left + 10, r.Top, r.Right - 10, r.Bottom), heading_,
+                    {F::tfVerticalCenter, F::tfSingleLine, F::tfEndEllipsis});
+  };
+  SetBounds(0, 0, 600, 400);
+}
+
+TDemoPage::~TDemoPage() = default;
+
+void TDemoPage::SetHeading(const String& heading) {
+  if (heading == heading_) return;
+  heading_ = heading;
+  paintBox1_->Invalidate();
+}
+
+TRect TDemoPage::ContentRect() const {
+  return TRect(0, kHeadingHeight, ClientWidth(), std::max(ClientHeight(), kHeadingHeight));
+}
+
+void TDemoPage::Resize() {
+  TCustomControl::Resize();
+  panel1_->SetBounds(0, 0, ClientWidth(), kHeadingHeight);
+  paintBox1_->SetBounds(0, 0, panel1_->ClientWidth(), panel1_->ClientHeight());
+  LayoutContent(ContentRect());
+}
+
+TDemoPlaceholderPage::TDemoPlaceholderPage(TComponent* owner, IDemoShell& shell, const String& heading,
+                                           std::vector<String> features, const String& waitsFor)
+    : TDemoPage(owner, shell, heading), features_(std::move(features)) {
+  notice_ = "Not yet available: this page is waiting for " + waitsFor + ".\n\nIt will show:";
+  for (const String& f : features_) notice_ += "\n  \xE2\x80\xA2 " + f;
+  info_ = new TDemoLabel(this);
+  info_->SetName("InfoPanel");
+  info_->SetParent(this);
+  info_->SetColor(clWindow);
+  info_->SetFormat({F::tfWordBreak, F::tfTop});
+  info_->SetPadding(12);
+  info_->SetCaption(notice_);
+  LayoutContent(ContentRect());
+}
+
+void TDemoPlaceholderPage::LayoutContent(const TRect& area) {
+  if (!info_) return;
+  TRect r = area.Inflate(-16, -16);
+  info_->SetBounds(r.Left, r.Top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+}
+
+}  // namespace ox::demo

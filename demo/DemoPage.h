@@ -1,0 +1,105 @@
+// The frame every page of the demonstration is: a heading strip on top (Panel1 with its
+// PaintBox1, painted by the main window) and the page's own controls below. Pages are made by
+// their page class (a factory kept in the page registry) on first selection, owned by the main
+// window and kept until the program ends; a page out of view still hears SettingsChanged, so it
+// shows the active language when it comes back.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "DemoSql.h"
+#include "platform/gui/Panel.h"
+
+namespace ox {
+class TDBConnectionProviderOx;
+}
+
+namespace ox::demo {
+
+class TDemoLabel;
+
+// What a page asks of the main window.
+class IDemoShell {
+ public:
+  virtual ~IDemoShell() = default;
+  // The provider of a sample database with its connection string set. EDataFileNotFound when the
+  // file is in none of the folders searched.
+  virtual TDBConnectionProviderOx& DatabaseProvider(TDemoDatabase database) = 0;
+  // Paints a page's heading strip.
+  virtual void FillFrameTopPanel(TCanvas& canvas, const TRect& rect) = 0;
+  // Shows an error to the user (a message box, or stderr when nobody can answer one).
+  virtual void ReportError(const String& text) = 0;
+};
+
+class TDemoPage : public TCustomControl {
+ public:
+  OX_CLASS_NAME(TDemoPage)
+  TDemoPage(TComponent* owner, IDemoShell& shell, const String& heading);
+  ~TDemoPage() override;
+
+  const String& Heading() const { return heading_; }
+  void SetHeading(const String& heading);
+  TPanel* Panel1() const { return panel1_; }
+  TCustomControl* PaintBox1() const { return paintBox1_; }
+  IDemoShell& Shell() const { return shell_; }
+  // Below the heading strip.
+  TRect ContentRect() const;
+
+  // The language or the system settings changed: texts are read again.
+  virtual void SettingsChanged() {}
+  // Called before the page comes into view.
+  virtual void UpdateLabels() {}
+
+ protected:
+  void Resize() override;
+  // Places the page's own controls in `area` (client coordinates).
+  virtual void LayoutContent(const TRect& area) {}
+
+ private:
+  IDemoShell& shell_;
+  String heading_;
+  TPanel* panel1_ = nullptr;
+  TCustomControl* paintBox1_ = nullptr;
+};
+
+// A page whose components are not built yet: its heading and a panel saying what it will show.
+class TDemoPlaceholderPage : public TDemoPage {
+ public:
+  OX_CLASS_NAME(TDemoPlaceholderPage)
+  TDemoPlaceholderPage(TComponent* owner, IDemoShell& shell, const String& heading, std::vector<String> features,
+                       const String& waitsFor);
+  const std::vector<String>& Features() const { return features_; }
+  // The full text of the panel.
+  const String& Notice() const { return notice_; }
+
+ protected:
+  void LayoutContent(const TRect& area) override;
+
+ private:
+  std::vector<String> features_;
+  String notice_;
+  TDemoLabel* info_ = nullptr;
+};
+
+using TDemoPageFactory = std::function<TDemoPage*(TComponent* owner, IDemoShell& shell)>;
+
+// A page class: its name and the factory that makes one. The registry's entries live as long as
+// the program, so a menu row may keep a plain reference to one.
+class TDemoPageClass : public TObject {
+ public:
+  TDemoPageClass(String name, TDemoPageFactory factory) : name_(std::move(name)), factory_(std::move(factory)) {}
+  const char* ClassName() const override { return "TDemoPageClass"; }
+  const String& Name() const { return name_; }
+  TDemoPage* Create(TComponent* owner, IDemoShell& shell) const { return factory_(owner, shell); }
+
+ private:
+  String name_;
+  TDemoPageFactory factory_;
+};
+
+// Every page class of the demonstration (pages/PageList.cpp).
+const std::vector<const TDemoPageClass*>& DemoPageClasses();
+// nullptr for a name that is not registered.
+const TDemoPageClass* FindDemoPageClass(const String& name);
+
+}  // namespace ox::demo

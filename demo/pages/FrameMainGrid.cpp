@@ -1,0 +1,84 @@
+#include "pages/FrameMainGrid.h"
+
+#include <exception>
+
+#include "AppLanguageConsts.h"
+#include "DemoControls.h"
+#include "PageData.h"
+#include "data/MemTableOx.h"
+#include "platform/db/DataSource.h"
+
+namespace ox::demo {
+
+namespace {
+
+const char* MainGridSql() {
+  for (const TDemoQuery& q : kDemoQueries)
+    if (String(q.Page) == "TfrMainGrid" && String(q.Name) == "mtQuery1") return q.Sql;
+  return "";
+}
+
+}  // namespace
+
+TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
+    : TDemoPage(owner, shell, ApplicationLanguageConsts().VertMenuMainGrid()) {
+  mtQuery1_ = new TMemTableOx(this);
+  mtQuery1_->SetName("mtQuery1");
+  mtQuery1_->SetReadOnly(true);
+  dataSource1_ = new TDataSource(this);
+  dataSource1_->SetName("DataSource1");
+  dataSource1_->SetDataSet(mtQuery1_);
+  const auto& t = ApplicationLanguageConsts();
+  grid_ = CreateDataGrid(this, dataSource1_,
+                         {{"VNo", t.DBGridOx1VendorNumber(), 70},
+                          {"VName", t.DBGridOx1VendorName(), 170},
+                          {"PNo", t.DBGridOx1PartNo(), 70},
+                          {"PDescription", t.DBGridOx1PartDesc(), 200},
+                          {"PCost", t.DBGridOx1PartCost(), 80},
+                          {"IQty", t.DBGridOx1PartQty(), 70},
+                          {"VPreferred", t.DBGridOx1Preferred(), 70}});
+  grid_->SetName("DBGridOx1");
+  grid_->SetParent(this);
+  errorLabel_ = new TDemoLabel(this);
+  errorLabel_->SetParent(this);
+  errorLabel_->Font().SetColor(clMaroon);
+  errorLabel_->SetVisible(false);
+  LoadData();
+  SettingsChanged();
+}
+
+void TfrMainGrid::LoadData() {
+  loadError_.clear();
+  try {
+    LoadQueryIntoMemTable(Shell().DatabaseProvider(TDemoDatabase::ddbDBTest), MainGridSql(), *mtQuery1_);
+  } catch (const std::exception& e) {
+    // The page stays usable with an empty grid; the reason shows above it as well.
+    loadError_ = e.what();
+    Shell().ReportError(loadError_);
+  }
+  errorLabel_->SetCaption(loadError_);
+  errorLabel_->SetVisible(!loadError_.empty());
+  LayoutContent(ContentRect());
+}
+
+void TfrMainGrid::SettingsChanged() {
+  const auto& t = ApplicationLanguageConsts();
+  SetHeading(t.VertMenuMainGrid());
+  // In the order of the columns; the footer text (DBGridOx1Sum, fourth column) waits for footers.
+  const String titles[] = {t.DBGridOx1VendorNumber(), t.DBGridOx1VendorName(), t.DBGridOx1PartNo(),
+                           t.DBGridOx1PartDesc(),     t.DBGridOx1PartCost(),   t.DBGridOx1PartQty(),
+                           t.DBGridOx1Preferred()};
+  for (int i = 0; i < 7; ++i) SetGridColumnTitle(*grid_, i, titles[i]);
+}
+
+void TfrMainGrid::LayoutContent(const TRect& area) {
+  if (!grid_) return;
+  TRect r = area;
+  if (errorLabel_->Visible()) {
+    errorLabel_->SetBounds(r.Left + 8, r.Top + 2, std::max(r.Width() - 16, 0), 20);
+    r.Top += 24;
+  }
+  grid_->SetBounds(r.Left, r.Top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+}
+
+}  // namespace ox::demo

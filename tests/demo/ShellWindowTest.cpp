@@ -1,0 +1,349 @@
+// Focus: the demonstration's main window driven headless on the fake platform: the menu table
+// and its texts, pages made on first selection and kept (section headings showing the first
+// page of their section), every row reachable, the language from the settings file and the
+// language menu, a switch that keeps the row and page, and the main grid page's rows against
+// SQLite's own answer to the page's query.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "AppLanguageConsts.h"
+#include "DemoFiles.h"
+#include "DemoIniFile.h"
+#include "MainForm.h"
+#include "PageData.h"
+#include "SampleDataKit.h"
+#include "data/MemTableOx.h"
+#include "kit/FakePlatform.h"
+#include "pages/FrameMainGrid.h"
+#include "platform/db/SQLCursor.h"
+#include "platform/gui/Styles.h"
+
+namespace ox::demo {
+namespace {
+
+using testkit::FakePlatformScope;
+using testkit::TempDir;
+
+// The page class each row shows: its own, or for a heading the next row's.
+const char* const kRowPages[kMenuRowCount] = {
+    "TfrMainGrid",        "TfrMasterDetail",     "TfrEditControls",     "TfrEditControls2",
+    "TfrFishFact",        "TfrVertGrid",         "TfrCellDataIsLink",   "TfrFrameDropDownForms",
+    "TfrRowDetailPanel",  "TfrRowAsPanel",       "TfrTreeView",         "TfrDataGrouping",
+    "TfrBackgroundImages", "TfrSearchPanel",     "TfrMailBox",          "TfrImportExport",
+    "TfrMemTableSaveLoad", "TfrMemTableSaveLoad", "TfrLiveRestructure", "TfrWorkingWithHugeData",
+    "TfrPivotGrid",       "TfrPlanner",          "TfrDataSetExporter",  "TfrDataSetExporter",
+    "TfrDataSetImporter"};
+
+class ShellWindow : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    form_.reset();
+    ApplicationLanguageConsts().RestoreDefaults();
+    TStyleManager::TrySetStyle(TStyleManager::SystemStyleName());
+    EXPECT_TRUE(fake->Dialogs().Problems().empty()) << fake->Dialogs().Problems().front();
+  }
+
+  // A window over the generated sample data with its settings file in the test's folder,
+  // holding `ini` when given.
+  TForm1& Open(const String& ini = String(), const String& language = String(),
+               std::filesystem::path dataDir = testing::GeneratedSampleData().Path()) {
+    TDemoShellOptions o;
+    o.ProgramFolder = dir.Path();
+    o.DataDir = dataDir;
+    o.IniFileName = IniFile();
+    o.Language = language;
+    if (!ini.empty()) std::ofstream(IniFile()) << ini;
+    form_ = std::make_unique<TForm1>(o);
+    form_->Show();
+    return *form_;
+  }
+
+  std::filesystem::path IniFile() const { return dir.Path() / "ox_demo.Ini"; }
+
+  // A click on a menu row in the menu grid, scrolled into view first as a user would.
+  void ClickRow(int row) {
+    TDemoGrid& grid = *form_->DBGridOx1;
+    std::int32_t col = grid.FixedColCount(), gridRow = grid.GridRowOf(row - 1);
+    grid.ScrollCellIntoView(col, gridRow);
+    TRect r = grid.CellRect(col, gridRow);
+    ASSERT_FALSE(r.IsEmpty()) << "row " << row << " is not on screen";
+    fake->Window(grid).Click(r.CenterPoint().X, r.CenterPoint().Y);
+    ASSERT_EQ(form_->CurrentMenuRow(), row);
+  }
+
+  int PageCount() const {
+    int n = 0;
+    for (int i = 0; i < form_->ComponentCount(); ++i) n += dynamic_cast<TDemoPage*>(form_->Components(i)) != nullptr;
+    return n;
+  }
+
+  FakePlatformScope fake;
+  TempDir dir;
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(ShellWindow, StartsOnTheMainGridWithTheDemonstrationsTexts) {
+  TForm1& form = Open();
+  EXPECT_EQ(form.Caption(), "Orvex Main Complex Demo. Orvex 9.5 Build 9.5.012");
+  EXPECT_EQ(form.StatusBar1->SimpleText(), "Orvex Main Demo. Shows All Major Features and Functions of the Library");
+  EXPECT_EQ(form.miLanguage->Caption(), "Language");
+  EXPECT_EQ(form.Exit1->Caption(), "Exit");
+  EXPECT_EQ(form.miAbout->Caption(), "About");
+  EXPECT_EQ(form.stVCLStyle->Caption(), "VCL Style");
+  EXPECT_EQ(form.Panel1->Caption(), "To Do");
+  const char* const expected[kMenuRowCount] = {
+      "   Main Grid", "   Master Detail", "   Edit Controls", "   Edit Conrols2", "   Fish Fact",
+      "   Vertical Grid", "   Cell Data Is Link", "   DropDown Forms", "   Row Detail Panel", "   Row As Panel",
+      "   Tree View", "   Data Grouping", "   Background Images", "   Search Panel", "   Mail Box",
+      "   Import/Export", "MemTableOx", "   Save/Load Data", "   Live restructure", "   Working with huge data",
+      "PivotGrid", "Planner", "DataSet", "   Export to DataSet Text File", "   Import from Text File"};
+  ASSERT_EQ(form.MemTableOx1->RecordCount(), kMenuRowCount);
+  for (int row = 1; row <= kMenuRowCount; ++row) {
+    EXPECT_EQ(form.MenuNameOfRow(row), expected[row - 1]) << "row " << row;
+    EXPECT_EQ(form.DBGridOx1->CellText(row - 1, 0), expected[row - 1]) << "row " << row;
+  }
+  // Only the main grid page exists, and it is row 1's page.
+  EXPECT_EQ(form.CurrentMenuRow(), 1);
+  ASSERT_NE(form.frMainGrid(), nullptr);
+  EXPECT_EQ(form.Frame(), form.frMainGrid());
+  EXPECT_EQ(form.PageOfRow(1), form.frMainGrid());
+  EXPECT_EQ(PageCount(), 1);
+  EXPECT_EQ(form.Frame()->Parent(), form.Panel1);
+  EXPECT_TRUE(form.ReportedErrors().empty());
+}
+
+TEST_F(ShellWindow, HeadingsShowTheFirstPageOfTheirSectionAndPagesAreKept) {
+  TForm1& form = Open();
+  ASSERT_EQ(form.PageOfRow(18), nullptr);
+  ClickRow(17);
+  TDemoPage* saveLoad = form.Frame();
+  ASSERT_NE(saveLoad, nullptr);
+  EXPECT_STREQ(saveLoad->ClassName(), "TfrMemTableSaveLoad");
+  EXPECT_EQ(form.PageOfRow(17), saveLoad);
+  EXPECT_EQ(form.PageOfRow(18), saveLoad);
+  EXPECT_EQ(form.frMainGrid()->Parent(), nullptr) << "the page before is taken out of the window";
+  ClickRow(18);
+  EXPECT_EQ(form.Frame(), saveLoad);
+
+  // The other way round: the page first, then its heading.
+  ClickRow(24);
+  TDemoPage* exporter = form.Frame();
+  EXPECT_STREQ(exporter->ClassName(), "TfrDataSetExporter");
+  ClickRow(23);
+  EXPECT_EQ(form.Frame(), exporter);
+
+  // Back to pages shown before: the same objects, nothing new made.
+  int pages = PageCount();
+  ClickRow(1);
+  EXPECT_EQ(form.Frame(), form.frMainGrid());
+  ClickRow(17);
+  EXPECT_EQ(form.Frame(), saveLoad);
+  EXPECT_EQ(PageCount(), pages);
+  EXPECT_EQ(pages, 3);
+  EXPECT_TRUE(form.ReportedErrors().empty());
+}
+
+TEST_F(ShellWindow, EveryMenuRowCanBeSelected) {
+  TForm1& form = Open();
+  std::set<TDemoPage*> seen;
+  // From the bottom up, so that each heading is reached before the page below it.
+  for (int row = kMenuRowCount; row >= 1; --row) {
+    ClickRow(row);
+    ASSERT_NE(form.Frame(), nullptr) << "row " << row;
+    EXPECT_STREQ(form.Frame()->ClassName(), kRowPages[row - 1]) << "row " << row;
+    EXPECT_EQ(form.Frame()->Parent(), form.Panel1);
+    EXPECT_EQ(form.Frame()->Width(), form.Panel1->ClientWidth());
+    EXPECT_FALSE(form.Frame()->Heading().empty());
+    if (auto* placeholder = dynamic_cast<TDemoPlaceholderPage*>(form.Frame())) {
+      EXPECT_EQ(placeholder->Notice().rfind("Not yet available: this page is waiting for ", 0), 0u) << "row " << row;
+    }
+    seen.insert(form.Frame());
+  }
+  EXPECT_EQ(seen.size(), 23u);
+  EXPECT_EQ(PageCount(), 23);
+  EXPECT_TRUE(form.ReportedErrors().empty()) << form.ReportedErrors().front();
+}
+
+TEST_F(ShellWindow, LanguageComesFromTheSettingsFile) {
+  struct Case {
+    const char* Ini;
+    bool Auto;
+  } cases[] = {
+      {"[LanguageResources]\nActiveLanguage=ENU\n", false},
+      {"[languageresources]\nactivelanguage=enu\n", false},
+      {"[LanguageResources]\nActiveLanguage=XYZ\n", true},
+      {"[LanguageResources]\nActiveLanguage=\n", true},
+      {"", true},  // no file at all
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(IniFile());
+    TForm1& form = Open(c.Ini);
+    SCOPED_TRACE(c.Ini);
+    EXPECT_EQ(form.LanguageAutoselected(), c.Auto);
+    EXPECT_EQ(form.Languages().ActiveLanguageAbbr(), "ENU");
+    ASSERT_NE(form.AutoDetectMi, nullptr);
+    EXPECT_EQ(form.AutoDetectMi->Caption(), "Auto (ENU)");
+    EXPECT_EQ(form.AutoDetectMi->Checked(), c.Auto);
+    TMenuItem* english = form.LanguageItem("ENU");
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ(english->Caption(), "English (ENU)");
+    EXPECT_EQ(english->Checked(), !c.Auto);
+    // Items, a separator, then Auto.
+    ASSERT_EQ(form.miLanguage->Count(), 3);
+    EXPECT_TRUE(form.miLanguage->Items(1)->IsLine());
+    EXPECT_EQ(form.miLanguage->Items(2), form.AutoDetectMi);
+    EXPECT_TRUE(form.ReportedErrors().empty());
+  }
+}
+
+TEST_F(ShellWindow, ChoosingALanguageIsKeptInTheSettingsFile) {
+  TForm1& form = Open("; kept\n[Other]\nKey=1\n[LanguageResources]\nActiveLanguage=XYZ\n");
+  form.LanguageItem("ENU")->Click();
+  EXPECT_FALSE(form.LanguageAutoselected());
+  EXPECT_TRUE(form.LanguageItem("ENU")->Checked());
+  EXPECT_FALSE(form.AutoDetectMi->Checked());
+  TDemoIniFile ini(IniFile().string());
+  EXPECT_EQ(ini.ReadString("LanguageResources", "ActiveLanguage"), "ENU");
+  EXPECT_EQ(ini.ReadString("Other", "Key"), "1");
+
+  form.AutoDetectMi->Click();
+  EXPECT_TRUE(form.LanguageAutoselected());
+  EXPECT_TRUE(form.AutoDetectMi->Checked());
+  EXPECT_FALSE(form.LanguageItem("ENU")->Checked());
+  TDemoIniFile after(IniFile().string());
+  EXPECT_TRUE(after.ValueExists("LanguageResources", "ActiveLanguage"));
+  EXPECT_EQ(after.ReadString("LanguageResources", "ActiveLanguage", "unset"), "");
+
+  // A settings file that cannot be written is reported, and the choice still applies.
+  std::filesystem::remove(IniFile());
+  std::filesystem::create_directory(IniFile());
+  form.LanguageItem("ENU")->Click();
+  EXPECT_FALSE(form.LanguageAutoselected());
+  ASSERT_EQ(form.ReportedErrors().size(), 1u);
+  EXPECT_NE(form.ReportedErrors()[0].find("Cannot write file"), String::npos) << form.ReportedErrors()[0];
+  fake->Dialogs().Reset();
+}
+
+TEST_F(ShellWindow, AnUnknownLanguageOnTheCommandLineFallsBackToAuto) {
+  TForm1& form = Open("[LanguageResources]\nActiveLanguage=ENU\n", "XYZ");
+  EXPECT_TRUE(form.LanguageAutoselected());
+  EXPECT_EQ(form.Languages().ActiveLanguageAbbr(), "ENU");
+  ASSERT_EQ(form.ReportedErrors().size(), 1u);
+  EXPECT_EQ(form.ReportedErrors()[0], "Language \"XYZ\" is not supported; the language is chosen automatically");
+  EXPECT_EQ(TDemoIniFile(IniFile().string()).ReadString("LanguageResources", "ActiveLanguage"), "ENU");
+  fake->Dialogs().Reset();
+}
+
+TEST_F(ShellWindow, ASwitchRewritesTheTextsAndKeepsTheRowAndPage) {
+  TForm1& form = Open();
+  ClickRow(18);
+  TDemoPage* page = form.Frame();
+  // A second language whose texts differ, as a translation would leave them.
+  form.Languages().SetLanguageList({"ENU", "DEU"});
+  auto& t = ApplicationLanguageConsts();
+  t.SetVertMenuSaveLoadData("Speichern/Laden");
+  t.SetVertMenuPlanner("Planer");
+  t.SetVertMenuMainGrid("Haupttabelle");
+  t.SetDBGridOx1VendorName("Lieferant");
+  t.SetCaption("Orvex Demo");
+  form.Languages().SetActiveLanguageAbbr("DEU");
+
+  EXPECT_EQ(form.CurrentMenuRow(), 18);
+  EXPECT_EQ(form.Frame(), page);
+  EXPECT_EQ(form.MenuNameOfRow(18), "   Speichern/Laden");
+  EXPECT_EQ(form.MenuNameOfRow(22), "Planer");
+  EXPECT_EQ(form.MenuNameOfRow(1), "   Haupttabelle");
+  EXPECT_EQ(form.Caption(), "Orvex Demo. Orvex 9.5 Build 9.5.012");
+  // The main grid page is out of view and still takes the new texts.
+  EXPECT_EQ(form.frMainGrid()->Parent(), nullptr);
+  EXPECT_EQ(form.frMainGrid()->Heading(), "Haupttabelle");
+  EXPECT_EQ(form.frMainGrid()->DBGridOx1()->Columns()[1].Title, "Lieferant");
+  EXPECT_TRUE(form.ReportedErrors().empty());
+}
+
+TEST_F(ShellWindow, MainGridShowsWhatSQLiteAnswersForThePagesQuery) {
+  TForm1& form = Open();
+  TfrMainGrid& page = *form.frMainGrid();
+  ASSERT_TRUE(page.LoadError().empty()) << page.LoadError();
+  TDemoGrid& grid = *page.DBGridOx1();
+  String sql;
+  for (const TDemoQuery& q : kDemoQueries)
+    if (String(q.Name) == "mtQuery1") sql = q.Sql;
+  auto db = testing::OpenSample("DBTest.sqlite");
+  auto cursor = db->OpenCursor(SqlWithoutMacros(sql));
+  // Columns of the grid and the select's column each shows.
+  const std::pair<int, int> shown[] = {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {5, 6}};
+  int rows = 0;
+  while (cursor->Next()) {
+    for (auto [gridCol, sqlCol] : shown)
+      ASSERT_EQ(grid.CellText(rows, gridCol), cursor->Value(sqlCol).AsString()) << "row " << rows << " column " << gridCol;
+    ++rows;
+  }
+  EXPECT_GT(rows, 100);
+  EXPECT_EQ(grid.DataRowCount(), rows);
+  EXPECT_EQ(grid.Columns().size(), 7u);
+  EXPECT_EQ(grid.Columns()[6].FieldName, "VPreferred");
+  EXPECT_EQ(grid.Columns()[3].Title, "Part Description");
+}
+
+TEST_F(ShellWindow, AMissingDatabaseIsReportedAndNoFileIsMade) {
+  TempDir empty;
+  TForm1& form = Open(String(), String(), empty.Path());
+  const String expected = "Data file \"DBTest.sqlite\" not found (searched: " + empty.Path().string() + ")";
+  EXPECT_EQ(form.frMainGrid()->LoadError(), expected);
+  ASSERT_EQ(form.ReportedErrors().size(), 1u);
+  EXPECT_EQ(form.ReportedErrors()[0], expected);
+  EXPECT_EQ(form.frMainGrid()->DBGridOx1()->DataRowCount(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(empty.Path()));
+  EXPECT_THROW(form.DatabaseProvider(TDemoDatabase::ddbBioLife), EDataFileNotFound);
+  // The shell still works around the empty page.
+  ClickRow(2);
+  EXPECT_STREQ(form.Frame()->ClassName(), "TfrMasterDetail");
+  ASSERT_EQ(fake->Dialogs().Shown().size(), 1u);
+  EXPECT_EQ(fake->Dialogs().Shown()[0].Text, expected);
+  fake->Dialogs().Reset();
+}
+
+TEST_F(ShellWindow, StylesAndActions) {
+  TForm1& form = Open();
+  // The style chooser lists every style, the first one active.
+  EXPECT_EQ(form.DBComboBoxOx1->Items(), TStyleManager::StyleNames());
+  EXPECT_EQ(form.DBComboBoxOx1->ItemIndex(), 0);
+  EXPECT_EQ(TStyleManager::ActiveStyleName(), form.DBComboBoxOx1->Text());
+  const auto& names = form.DBComboBoxOx1->Items();
+  auto slate = std::find(names.begin(), names.end(), "Slate");
+  ASSERT_NE(slate, names.end());
+  TColor before = form.ToolBar1->GradientFrom();
+  form.DBComboBoxOx1->Choose(static_cast<int>(slate - names.begin()));
+  EXPECT_EQ(TStyleManager::ActiveStyleName(), "Slate");
+  // The tool bar's gradient follows the style's window colour.
+  EXPECT_EQ(form.ToolBar1->GradientFrom(), MixColors(RGBColor(214, 214, 214), clWindow, 30));
+  EXPECT_NE(form.ToolBar1->GradientFrom(), before);
+
+  // Preview only while a data grid has the focus; the preview itself is not there yet.
+  form.DBGridOx1->SetFocus();
+  form.ActionList1->UpdateActions();
+  EXPECT_TRUE(form.actPreview->Enabled());
+  fake->Dialogs().Expect("Print preview is not available yet: it comes with the printing of grids.", TModalResult::mrOk);
+  EXPECT_TRUE(form.actPreview->Execute());
+  form.DBComboBoxOx1->SetFocus();
+  form.ActionList1->UpdateActions();
+  EXPECT_FALSE(form.actPreview->Enabled());
+  EXPECT_FALSE(form.actPreview->Execute());
+
+  // F11 in the menu grid opens the inspector beside the window, as tall as it.
+  form.DBGridOx1->SetFocus();
+  EXPECT_EQ(fake->Window(*form.DBGridOx1).KeyDown(VK_F11), 0);
+  auto* inspector = dynamic_cast<TForm*>(form.FindComponent("ObjectInspector"));
+  ASSERT_NE(inspector, nullptr);
+  EXPECT_EQ(inspector->BoundsRect(), Bounds(form.Left() + form.Width() + 10, form.Top(), 300, form.Height()));
+  EXPECT_TRUE(inspector->Visible());
+
+  EXPECT_TRUE(form.actExit->Execute());
+  EXPECT_FALSE(form.Visible());
+}
+
+}  // namespace
+}  // namespace ox::demo

@@ -6,6 +6,11 @@
 // states). Both paint into a QImage through QWidget::render / our bitmap canvas, once each per
 // iteration, so the ratio comes from the same moment on a shared machine.
 // Counters: ours_ms and qt_ms per frame, ratio = ours / qt (below 1: we are faster).
+//
+// BM_DBGridRowHeightsRelayout: a column width change followed by a paint, on a second grid over
+// the same table whose rows take their own heights (OnGetRowHeight), against the same width
+// change and render of the table view with uniform rows. Rows are measured when they show, so
+// the cost must not grow with the row count (compare the 10^6 and 10^7 lines).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>
@@ -27,6 +32,7 @@
 #include "data/MemTableOx.h"
 #include "dbgrid/DBGridOx.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Platform.h"
@@ -197,6 +203,73 @@ void BM_DBGridPage(benchmark::State& state) {
 BENCHMARK(BM_DBGridPage)
     ->ArgsProduct({{1'000'000, 10'000'000}, {0, 1, 2}})
     ->ArgNames({"rows", "at"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+struct RowHeightsGrid {
+  std::unique_ptr<TDBGridOx> grid;
+  std::unique_ptr<TBitmap> picture;
+  std::int64_t asked = 0;
+};
+
+RowHeightsGrid& RowHeightsGridOf(int n) {
+  static auto* made = new std::map<int, RowHeightsGrid*>;
+  RowHeightsGrid*& slot = (*made)[n];
+  if (slot) return *slot;
+  Fixture& f = FixtureOf(n);
+  slot = new RowHeightsGrid();
+  RowHeightsGrid& g = *slot;
+  g.grid = std::make_unique<TDBGridOx>();
+  g.grid->Font().SetName("DejaVu Sans");
+  g.grid->Font().SetSize(9);
+  g.grid->SetBorderStyle(TBorderStyle::bsNone);
+  g.grid->SetBounds(0, 0, kW, kH);
+  g.grid->OnGetRowHeight = [&g, &f](TObject*, int& h) {
+    ++g.asked;
+    if (f.table.FieldByName("ID")->AsInteger() % 4 == 0) h += 8;
+  };
+  g.grid->SetDataSource(&f.source);
+  for (int c = 0; c < g.grid->Columns().Count(); ++c) g.grid->Columns().Items(c)->SetWidth(100);
+  if (!g.grid->ViewMode()) std::abort();
+  g.picture = std::make_unique<TBitmap>(g.grid->ClientWidth(), g.grid->ClientHeight());
+  return g;
+}
+
+void BM_DBGridRowHeightsRelayout(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Fixture& f = FixtureOf(n);
+  RowHeightsGrid& g = RowHeightsGridOf(n);
+  g.grid->SetTopPos(static_cast<std::int64_t>(n / 2) * g.grid->StdDataRowHeight());
+  f.view->scrollTo(f.model->index(n / 2, 0), QAbstractItemView::PositionAtTop);
+  QApplication::processEvents();
+  double ours = 0, qt = 0;
+  std::int64_t frames = 0, asked = g.asked;
+  for (auto _ : state) {
+    const int w = 100 + static_cast<int>(frames % 2) * 20;
+    auto t = Clock::now();
+    g.grid->Columns().Items(1)->SetWidth(w);
+    TControlDispatch::Paint(*g.grid, g.picture->Canvas(), g.grid->ClientRect());
+    g.picture->ReleaseCanvas();
+    ours += Since(t);
+    t = Clock::now();
+    f.view->setColumnWidth(1, w);
+    {
+      QPainter p(f.qimage.get());
+      f.view->render(&p);
+    }
+    qt += Since(t);
+    ++frames;
+  }
+  state.counters["ours_ms"] = ours / static_cast<double>(frames);
+  state.counters["qt_ms"] = qt / static_cast<double>(frames);
+  state.counters["ratio"] = ours / qt;
+  state.counters["rows_measured"] = static_cast<double>(g.asked - asked) / static_cast<double>(frames);
+}
+
+BENCHMARK(BM_DBGridRowHeightsRelayout)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->ArgNames({"rows"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "data/MemTableOx.h"
+#include "dbgrid/ColumnMultiTitleOx.h"
 #include "dbgrid/DBGridOxCenter.h"
+#include "dbgrid/DBGridOxPictureCache.h"
 #include "dbgrid/DBGridOxViewReader.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
@@ -78,6 +80,8 @@ void TCustomDBAxisGridOx::Notification(TComponent* component, TOperation operati
 
 TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner) {
   TLevel building(inLayout_);
+  multiTitle_ = std::make_unique<TDBGridMultiTitleTreeListOx>();
+  pictureCache_ = std::make_unique<TDBGridPictureCacheOx>();
   columnDefValues_ = std::make_unique<TColumnDefValuesOx>();
   columns_ = std::make_unique<TDBGridColumnsOx>(this);
   dbOptions_ = DefaultDBGridOptions();
@@ -188,6 +192,12 @@ void TCustomDBGridOx::SetReadOnly(bool value) {
 void TCustomDBGridOx::SetDrawGraphicData(bool value) {
   if (value == drawGraphicData_) return;
   drawGraphicData_ = value;
+  LayoutChanged();
+}
+
+void TCustomDBGridOx::SetUseMultiTitle(bool value) {
+  if (value == useMultiTitle_) return;
+  useMultiTitle_ = value;
   LayoutChanged();
 }
 
@@ -385,31 +395,99 @@ void TCustomDBGridOx::LayoutColumns() {
   }
 }
 
-std::vector<std::int32_t> TCustomDBGridOx::ComputeViewRowHeights(int rows) {
-  std::vector<std::int32_t> lens(static_cast<std::size_t>(rows), stdRowHeight_);
-  IMemTableOx* reader = viewReader_;
-  if (!reader) return lens;
-  const int count = reader->InstantReadRowCount();
+// ---- per-row heights of view mode ----
+//
+// A row's own height (OnGetRowHeight, fitting to wrapped text) is asked for when the row comes
+// into view, and for the last page, whose heights decide where the view ends; every other row
+// has the standard height until it is shown. A layout forgets the measures (column widths may
+// have changed) and measures only what shows, so its cost does not grow with the row count.
+
+bool TCustomDBGridOx::PerRowHeightsWanted() const {
+  return viewReader_ && (OnGetRowHeight || oxOptions_.Contains(OX::dghAutoFitRowHeight));
+}
+
+void TCustomDBGridOx::ForgetRowMeasures() {
+  measuredRows_.clear();
+  if (perRowHeights_ && viewReader_)
+    measuredRows_.assign((static_cast<std::size_t>(VertAxis().RolCelCount()) + 63) / 64, 0);
+}
+
+int TCustomDBGridOx::MeasureViewRow(int dataRow) {
   TCanvas* c = MeasureCanvas();
-  const bool fit = oxOptions_.Contains(OX::dghAutoFitRowHeight) && c;
-  const int s = DataRowMarginOx(flat_, dbOptions_.Contains(O::dgRowLines), GridLineWidth());
-  TColumnsOxList wrapped;
-  if (fit)
-    for (TColumnOx* col : VisibleColumns())
-      if (col->WordWrap()) wrapped.push_back(col);
-  for (int r = 0; r < rows && r < count; ++r) {
-    TInstantReadScopeOx scope(*reader, r);
-    int h = stdRowHeight_;
-    for (TColumnOx* col : wrapped) {
+  int h = stdRowHeight_;
+  TInstantReadScopeOx scope(*viewReader_, dataRow);
+  if (oxOptions_.Contains(OX::dghAutoFitRowHeight) && c) {
+    const int s = DataRowMarginOx(flat_, dbOptions_.Contains(O::dgRowLines), GridLineWidth());
+    for (TColumnOx* col : VisibleColumns()) {
+      if (!col->WordWrap()) continue;
       TMeasureFontScope f(*c, col->Font().Data());
       int w = std::max(1, col->Width() - 4);
       TTextLayout lay = c->LayoutText({0, 0, w, 0}, col->DisplayText(), {TTextFormatFlag::tfWordBreak});
       h = std::max(h, lay.Extent.cy + s);
     }
-    if (OnGetRowHeight) OnGetRowHeight(this, h);
-    lens[static_cast<std::size_t>(r)] = std::max(0, h);
   }
-  return lens;
+  if (OnGetRowHeight) OnGetRowHeight(this, h);
+  ++rowMeasures_;
+  return std::clamp(h, 0, 1 << 20);
+}
+
+bool TCustomDBGridOx::EnsureRowsMeasured(int first, int last) {
+  if (!perRowHeights_ || !viewReader_) return false;
+  TGridAxisDataOx& v = VertAxis();
+  const int count = std::min(v.RolCelCount(), viewReader_->InstantReadRowCount());
+  first = std::max(first, 0);
+  last = std::min(last, count - 1);
+  if (measuredRows_.size() * 64 < static_cast<std::size_t>(count)) ForgetRowMeasures();
+  bool changed = false;
+  for (int r = first; r <= last; ++r) {
+    std::uint64_t& word = measuredRows_[static_cast<std::size_t>(r) / 64];
+    const std::uint64_t bit = std::uint64_t(1) << (r % 64);
+    if (word & bit) continue;
+    const int h = MeasureViewRow(r);
+    word |= bit;
+    if (h != v.GetRolCelLens(r)) {
+      v.SetRolCelLens(r, h);
+      rowsVaried_ = true;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void TCustomDBGridOx::MeasureLastPage() {
+  if (!perRowHeights_ || !viewReader_) return;
+  TGridAxisDataOx& v = VertAxis();
+  const int count = std::min(v.RolCelCount(), viewReader_->InstantReadRowCount());
+  std::int64_t filled = 0;
+  const std::int64_t span = std::max(1, v.RolClientLen());
+  for (int r = count - 1; r >= 0 && filled < span; --r) {
+    EnsureRowsMeasured(r, r);
+    filled += v.GetRolCelLens(r);
+  }
+}
+
+bool TCustomDBGridOx::MeasureVisibleRows() {
+  if (!perRowHeights_ || !viewReader_ || measuring_ > 0) return false;
+  TLevel level(measuring_);
+  TGridAxisDataOx& v = VertAxis();
+  bool any = false;
+  // Rows measured taller or shorter change which rows show; the view keeps its first row, so
+  // a few rounds settle (each only measures rows that came in).
+  for (int round = 0; round < 8; ++round) {
+    BeginUpdateBoundaries();
+    bool changed = false;
+    try {
+      changed = EnsureRowsMeasured(v.RolStartVisCel(), v.RolLastVisCel());
+    } catch (...) {
+      EndUpdateBoundaries();
+      throw;
+    }
+    EndUpdateBoundaries();
+    if (!changed) break;
+    any = true;
+  }
+  if (any) InvalidateGrid();
+  return any;
 }
 
 void TCustomDBGridOx::LayoutRows() {
@@ -417,39 +495,42 @@ void TCustomDBGridOx::LayoutRows() {
   const int H = stdRowHeight_;
   SetDefaultRowHeight(H);
   TGridAxisDataOx& v = VertAxis();
-  auto setRows = [&](int rows, bool perRow) {
+  auto setRows = [&](int rows) {
     rows = std::max(1, rows);
     TGridAxisCountsOx c = CalcDataRowAxisCountsOx(topDataOffset_, false, 0, rows);
-    if (perRow) {
-      v.SetCelCounts({c.Fixed, v.RolCelCount(), c.Contra, c.Frozen});
-      std::vector<std::int32_t> lens = ComputeViewRowHeights(rows);
-      v.AssignRolCelLens(lens);
-      assignedRows_ = -1;
-    } else if (assignedRows_ == rows && assignedRowLen_ == H && v.RolCelCount() == rows) {
-      v.SetCelCounts(c);
-    } else if (assignedRowLen_ == H && assignedRows_ == v.RolCelCount()) {
-      // Same height, other count: the axis grows or shrinks with cells of the default height.
+    // Heights measured before stay as estimates until their rows show again (they are measured
+    // anew then): putting every row back to one length would cost a pass over all rows the
+    // next time one differs.
+    const bool keepMeasured = rowsVaried_ && perRowHeights_ && PerRowHeightsWanted() && assignedRowLen_ == H;
+    if (keepMeasured || (assignedRowLen_ == H && assignedRows_ == v.RolCelCount() && !rowsVaried_)) {
+      // The axis grows or shrinks at its end with cells of the default height.
       v.SetCelCounts(c);
     } else {
-      v.SetCelCounts({c.Fixed, v.RolCelCount(), c.Contra, c.Frozen});
-      std::vector<std::int32_t> lens(static_cast<std::size_t>(rows), H);
-      v.AssignRolCelLens(lens);
+      // Back to one length without a per-row array: one cell of H, grown with cells of the
+      // default height. The first row in view stays in view.
+      const std::int32_t topCel = v.RolStartVisCel();
+      const std::int32_t topOfs = v.RolStartVisCelOfst();
+      v.SetCelCounts({c.Fixed, 1, c.Contra, c.Frozen});
+      const std::int32_t one[] = {H};
+      v.AssignRolCelLens(one);
+      v.SetCelCounts(c);
+      if (topCel > 0 && topCel < v.RolCelCount())
+        v.SetRolStartVisPos(v.GetRolLocCelPosArr(topCel) + std::min(topOfs, H));
     }
-    if (!perRow) {
-      assignedRows_ = rows;
-      assignedRowLen_ = H;
-    }
-    perRowHeights_ = perRow;
+    assignedRows_ = rows;
+    assignedRowLen_ = H;
+    rowsVaried_ = keepMeasured;
   };
-  for (int i = 0; i < topDataOffset_; ++i) v.SetFixedCelLens(i, titleRowHeight_);
   if (viewReader_) {
     DataLink().SetBufferCount(1);
-    bool perRow = OnGetRowHeight || oxOptions_.Contains(OX::dghAutoFitRowHeight);
-    setRows(viewReader_->InstantReadRowCount(), perRow);
+    setRows(viewReader_->InstantReadRowCount());
   } else {
     int recs = DataLink().Active() ? DataLink().RecordCount() : 0;
-    setRows(recs, false);
+    setRows(recs);
   }
+  for (int i = 0; i < topDataOffset_; ++i) v.SetFixedCelLens(i, TitleRowHeight());
+  perRowHeights_ = PerRowHeightsWanted();
+  ForgetRowMeasures();
 }
 
 void TCustomDBGridOx::InternalLayout() {
@@ -461,6 +542,7 @@ void TCustomDBGridOx::InternalLayout() {
   BeginUpdateBoundaries();
   try {
     LayoutColumns();
+    BuildMultiTitle();
     LayoutRows();
   } catch (...) {
     EndUpdateBoundaries();
@@ -487,6 +569,17 @@ void TCustomDBGridOx::InternalLayout() {
     BeginUpdateBoundaries();
     try {
       LayoutColumns();
+      BuildMultiTitle();
+    } catch (...) {
+      EndUpdateBoundaries();
+      throw;
+    }
+    EndUpdateBoundaries();
+  }
+  if (perRowHeights_) {
+    BeginUpdateBoundaries();
+    try {
+      MeasureLastPage();
     } catch (...) {
       EndUpdateBoundaries();
       throw;
@@ -494,8 +587,36 @@ void TCustomDBGridOx::InternalLayout() {
     EndUpdateBoundaries();
   }
   SyncCurrentRow(true);
+  MeasureVisibleRows();
   RefreshScrollBars();
   InvalidateGrid();
+}
+
+bool TCustomDBGridOx::MultiTitleShowing() const { return useMultiTitle_ && dbOptions_.Contains(O::dgTitles); }
+
+int TCustomDBGridOx::TitleRowHeight() const {
+  return titleRowHeight_ + titleLevels_ * TMultiTitleParamsOx{}.SuperTitleHeight;
+}
+
+void TCustomDBGridOx::BuildMultiTitle() {
+  titleLevels_ = 0;
+  if (!MultiTitleShowing() || columns_->Count() == 0) {
+    multiTitle_->Clear();
+    return;
+  }
+  TMultiTitleParamsOx p;
+  p.ColLines = dbOptions_.Contains(O::dgColLines);
+  p.VertTitleLines = p.ColLines;
+  p.SortMarkerWidth = SortMarkerWidth();
+  p.FilterButtonWidth = TitleFilterButtonWidth();
+  p.TitleHeight = titleRowHeight_;
+  multiTitle_->Build(*columns_, p);
+  titleLevels_ = multiTitle_->MaxDepth();
+  if (titleLevels_ > 0) {
+    // Every level of titles above the leaves takes its own band; the leaves keep a line.
+    p.TitleHeight = TitleRowHeight();
+    multiTitle_->Build(*columns_, p);
+  }
 }
 
 void TCustomDBGridOx::Resize() {
@@ -557,7 +678,21 @@ void TCustomDBGridOx::SyncCurrentRow(bool scrollIntoView) {
   // Scroll first, then move the current cell: the pixels are moved while nothing in them waits
   // for a repaint, and the cell's invalidations land where the rows are after the scroll. (In
   // record-buffer mode the axis does not scroll.)
-  if (scrollIntoView && viewReader_) ScrollCellIntoView(CurCell().X, row);
+  if (scrollIntoView && viewReader_) {
+    if (perRowHeights_) {
+      BeginUpdateBoundaries();
+      try {
+        EnsureRowsMeasured(row - topDataOffset_, row - topDataOffset_);
+      } catch (...) {
+        EndUpdateBoundaries();
+        throw;
+      }
+      EndUpdateBoundaries();
+    }
+    ScrollCellIntoView(CurCell().X, row);
+    // Rows measured on the way in may push the row out again: bring it back (a round or two).
+    for (int i = 0; i < 3 && MeasureVisibleRows(); ++i) ScrollCellIntoView(CurCell().X, row);
+  }
   SetCurCell(CurCell().X, row);
 }
 
@@ -734,8 +869,39 @@ void TCustomDBGridOx::LinkEditingChanged() {
 
 void TCustomDBGridOx::LinkRecordChanged(TField*) {
   if (inLayout_ > 0) return;
-  InvalidateDataRow(CurrentDataRow());
+  const int cur = CurrentDataRow();
+  if (perRowHeights_ && viewReader_ && static_cast<std::size_t>(cur) / 64 < measuredRows_.size()) {
+    // The record's own height may have changed with its values.
+    measuredRows_[static_cast<std::size_t>(cur) / 64] &= ~(std::uint64_t(1) << (cur % 64));
+    BeginUpdateBoundaries();
+    bool changed = false;
+    try {
+      changed = EnsureRowsMeasured(cur, cur);
+    } catch (...) {
+      EndUpdateBoundaries();
+      throw;
+    }
+    EndUpdateBoundaries();
+    if (changed) {
+      MeasureVisibleRows();
+      InvalidateGrid();
+    }
+  }
+  InvalidateDataRow(cur);
+  // A repeated value hidden in the next row, or the line that joins it to the previous one,
+  // depends on this record too.
+  for (TColumnOx* c : VisibleColumns())
+    if (c->HideDuplicates()) {
+      InvalidateDataRow(cur - 1);
+      InvalidateDataRow(cur + 1);
+      break;
+    }
   InvalidateFooters();
+}
+
+void TCustomDBGridOx::GridScrollPositionChanged(std::int64_t horzPos, std::int64_t vertPos) {
+  TCustomDBAxisGridOx::GridScrollPositionChanged(horzPos, vertPos);
+  MeasureVisibleRows();
 }
 
 }  // namespace ox

@@ -35,6 +35,10 @@
 namespace ox {
 
 class IMemTableOx;
+class TBitmap;
+class TDBGridMultiTitleNodeOx;
+class TDBGridMultiTitleTreeListOx;
+class TDBGridPictureCacheOx;
 class TDataSource;
 class TDataSet;
 class TField;
@@ -128,6 +132,12 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   void SetDrawGraphicData(bool value);
   bool DrawMemoText() const { return drawMemoText_; }
   void SetDrawMemoText(bool value);
+  // Title captions split at "|" into a header of levels: adjacent columns whose captions start
+  // alike share a title over them (see ColumnMultiTitleOx.h).
+  bool UseMultiTitle() const { return useMultiTitle_; }
+  void SetUseMultiTitle(bool value);
+  // The header tree of the last layout; empty while multi-level titles are off.
+  const TDBGridMultiTitleTreeListOx& MultiTitleTree() const { return *multiTitle_; }
   int FrozenCols() const { return frozenCols_; }
   void SetFrozenCols(int value);
   // The wanted number of columns pinned to the right edge (the axis count may be lower).
@@ -171,6 +181,12 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   void SetSelectedIndex(int index);
   // The standard data row height H of the last layout.
   int StdDataRowHeight() const { return stdRowHeight_; }
+  // Height of the title row: one line of the title font and the row margin, plus the levels of
+  // a multi-level header.
+  int TitleRowHeight() const;
+  // View rows measured for their own heights (OnGetRowHeight, dghAutoFitRowHeight) since the
+  // grid was made: rows are measured when they come into view, not on every layout.
+  std::int64_t RowHeightMeasureCount() const { return rowMeasures_; }
   int IndicatorWidth() const { return indicatorWidth_; }
   bool ViewMode() const { return viewReader_ != nullptr; }
   // The view interface of the dataset while view mode is in use.
@@ -222,6 +238,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   const TColumnDefValuesOx& ColumnDefValues() const override { return *columnDefValues_; }
   bool GridDrawMemoText() const override { return drawMemoText_; }
   bool GridDrawGraphicData() const override { return drawGraphicData_; }
+  bool GridUseMultiTitle() const override { return useMultiTitle_; }
   TDataSet* ColumnsDataSet() const override { return DataSet(); }
   void ColumnsLayoutChanged() override { LayoutChanged(); }
   void ColumnChanged(TAxisBarOx* column) override;
@@ -241,6 +258,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   void DrawCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect,
                 TGridDrawStateOx state) override;
   void DrawEmptyArea(TCanvas& canvas, const TRect& rect) override;
+  void CellLines(std::int32_t col, std::int32_t row, bool& vertLine, bool& horzLine) override;
+  void GridScrollPositionChanged(std::int64_t horzPos, std::int64_t vertPos) override;
   void Paint(TCanvas& canvas, const TRect& updateRect) override;
   void Resize() override;
   void FontChanged() override;
@@ -265,7 +284,15 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   void ComputeMetrics();
   void LayoutColumns();
   void LayoutRows();
-  std::vector<std::int32_t> ComputeViewRowHeights(int rows);
+  void BuildMultiTitle();
+  bool MultiTitleShowing() const;
+  // Lazy per-row heights of view mode (DBGridOx.cpp).
+  bool PerRowHeightsWanted() const;
+  int MeasureViewRow(int dataRow);
+  bool EnsureRowsMeasured(int firstDataRow, int lastDataRow);
+  bool MeasureVisibleRows();
+  void MeasureLastPage();
+  void ForgetRowMeasures();
   void SyncCurrentRow(bool scrollIntoView);
   void SyncOptionsToBase();
   void InvalidateDataRow(int dataRow);
@@ -281,6 +308,12 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   // Painting (DBGridOxPaint.cpp).
   void DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect);
   void DrawTitleCell(TCanvas& canvas, std::int32_t col, const TRect& rect);
+  void DrawTitleContent(TCanvas& canvas, TColumnOx& column, const TRect& rect, const String& caption);
+  void DrawMultiTitleCell(TCanvas& canvas, std::int32_t col, TColumnOx& column, const TRect& rect);
+  TRect TitleNodeSpan(const TDBGridMultiTitleNodeOx& node, std::int32_t col) const;
+  void DrawGraphicData(TCanvas& canvas, const TRect& rect, TColumnOx& column);
+  bool SameHideDuplicatesKey(TColumnOx& column, int dataRowA, int dataRowB);
+  bool DataRowExists(int dataRow) const;
   void DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const TRect& rect);
   void DrawFooterCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect);
   void DrawEmptyDataInfo(TCanvas& canvas, const TRect& update);
@@ -311,6 +344,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   bool defaultDrawing_ = true;
   bool drawGraphicData_ = false;
   bool drawMemoText_ = false;
+  bool useMultiTitle_ = false;
   int frozenCols_ = 0;
   int contraCols_ = 0;
   bool autoFitColWidths_ = false;
@@ -324,6 +358,13 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   TGridSelectionDrawParamsOx selectionDrawParams_;
 
   // Layout results.
+  std::unique_ptr<TDBGridMultiTitleTreeListOx> multiTitle_;
+  int titleLevels_ = 0;  // super-title levels above the deepest leaf
+  std::unique_ptr<TDBGridPictureCacheOx> pictureCache_;
+  // One bit per view row: its own height is on the axis. Cleared by every layout.
+  std::vector<std::uint64_t> measuredRows_;
+  std::int64_t rowMeasures_ = 0;
+  int measuring_ = 0;
   IMemTableOx* viewReader_ = nullptr;
   int topDataOffset_ = 1;
   int indicatorOffset_ = 1;
@@ -336,6 +377,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   int assignedRows_ = -1;
   int assignedRowLen_ = -1;
   bool perRowHeights_ = false;
+  bool rowsVaried_ = false;  // a measured row differs from the standard height
   int layoutLock_ = 0;
   bool layoutPending_ = false;
   int inLayout_ = 0;

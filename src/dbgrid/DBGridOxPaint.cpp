@@ -9,12 +9,15 @@
 #include <optional>
 
 #include "data/MemTableOx.h"
+#include "dbgrid/ColumnMultiTitleOx.h"
 #include "dbgrid/DBGridOx.h"
 #include "dbgrid/DBGridOxCenter.h"
+#include "dbgrid/DBGridOxPictureCache.h"
 #include "dbgrid/DBGridOxViewReader.h"
 #include "platform/core/LanguageConsts.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/ImageList.h"
 
@@ -119,6 +122,45 @@ bool TCustomDBGridOx::ReadDataCellParams(TColumnOx& column, int dataRow, TColCel
 
 // ---- data cells --------------------------------------------------------------------------------
 
+bool TCustomDBGridOx::DataRowExists(int dataRow) const {
+  if (!DataLink().Active() || dataRow < 0) return false;
+  return viewReader_ ? dataRow < viewReader_->InstantReadRowCount() : dataRow < DataLink().RecordCount();
+}
+
+bool TCustomDBGridOx::SameHideDuplicatesKey(TColumnOx& column, int a, int b) {
+  if (!DataRowExists(a) || !DataRowExists(b)) return false;
+  // Each row is read in a scope of its own, nested in whatever the caller holds.
+  auto key = [&](int dataRow) {
+    auto read = [&] {
+      TVariant v = column.Field() ? column.Field()->AsVariant() : TVariant();
+      if (column.OnGetHideDuplicatesValue) column.OnGetHideDuplicatesValue(&column, v);
+      return v;
+    };
+    if (viewReader_) {
+      TInstantReadScopeOx scope(*viewReader_, dataRow);
+      return read();
+    }
+    TActiveRecordScope scope(DataLink(), dataRow);
+    return read();
+  };
+  TVariant first = key(a);
+  return VarSameValue(first, key(b));
+}
+
+void TCustomDBGridOx::CellLines(std::int32_t col, std::int32_t row, bool& vertLine, bool& horzLine) {
+  if (col < indicatorOffset_ || row >= VertAxis().CelCount()) return;
+  if (row < topDataOffset_) {
+    // A multi-level title draws its own lines: they stop where a title spans on.
+    if (MultiTitleShowing() && titleLevels_ > 0) vertLine = false;
+    return;
+  }
+  if (!horzLine) return;
+  TColumnOx* column = ColumnOfCol(col);
+  const int dataRow = row - topDataOffset_;
+  // A run of repeated values reads as one cell: no line between its rows.
+  if (column && column->HideDuplicates() && SameHideDuplicatesKey(*column, dataRow, dataRow + 1)) horzLine = false;
+}
+
 void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect) {
   TColumnOx* column = ColumnOfCol(col);
   if (!column) {
@@ -154,26 +196,9 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
   params.cellRect_ = rect;
   params.FHighlight = params.State().Contains(S::gdSelected);
 
-  if (column->HideDuplicates() && dataRow > 0) {
-    // The previous row's value decides; read it inside a nested scope of its own.
-    auto key = [&]() {
-      TVariant v = column->Field() ? column->Field()->AsVariant() : TVariant();
-      if (column->OnGetHideDuplicatesValue) column->OnGetHideDuplicatesValue(column, v);
-      return v;
-    };
-    TVariant mine = key();
-    TVariant prev;
-    if (viewReader_) {
-      TInstantReadScopeOx p(*viewReader_, dataRow - 1);
-      prev = key();
-    } else {
-      TActiveRecordScope p(DataLink(), dataRow - 1);
-      prev = key();
-    }
-    if (VarSameValue(mine, prev)) {
-      params.text_.clear();
-      params.imageIndex_ = -1;
-    }
+  if (column->HideDuplicates() && SameHideDuplicatesKey(*column, dataRow - 1, dataRow)) {
+    params.text_.clear();
+    params.imageIndex_ = -1;
   }
 
   bool processed = false;
@@ -251,7 +276,10 @@ void TCustomDBGridOx::DrawCellContent(TCanvas& canvas, const TRect& rect, TColum
     canvas.DrawThemeElement(TThemedElement::teCheckBox, st, box);
     return;
   }
-  if (kind == TAxisBarOxType::ctGraphicData) return;  // pictures from blobs are not drawn yet
+  if (kind == TAxisBarOxType::ctGraphicData) {
+    DrawGraphicData(canvas, rect, column);
+    return;
+  }
   TRect textRect = rect;
   TImageList* images = column.ImageList();
   const int index = params.ImageIndex();
@@ -288,17 +316,37 @@ void TCustomDBGridOx::DrawCellContent(TCanvas& canvas, const TRect& rect, TColum
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
 }
 
-// ---- fixed cells -------------------------------------------------------------------------------
-
-void TCustomDBGridOx::DrawTitleCell(TCanvas& canvas, std::int32_t col, const TRect& rect) {
-  TColumnOx* column = ColumnOfCol(col);
-  if (!column) {
-    Fill(canvas, rect, FixedColor());
+void TCustomDBGridOx::DrawGraphicData(TCanvas& canvas, const TRect& rect, TColumnOx& column) {
+  TField* field = column.Field();
+  if (!field || rect.IsEmpty()) return;
+  // Blob bytes come from the database: anything that is not a picture draws nothing.
+  const TBitmap* picture = nullptr;
+  try {
+    if (field->IsNull()) return;
+    picture = pictureCache_->Find(field->AsBytes());
+  } catch (const std::exception&) {
     return;
   }
-  TColumnTitleOx& title = column->Title();
+  if (!picture || picture->Empty()) return;
+  // Stretched to the cell, keeping its proportions, centred.
+  const std::int64_t pw = picture->Width(), ph = picture->Height();
+  const std::int64_t cw = rect.Width(), ch = rect.Height();
+  std::int64_t w = cw, h = ch;
+  if (pw * ch > ph * cw)
+    h = std::max<std::int64_t>(1, ph * cw / pw);
+  else
+    w = std::max<std::int64_t>(1, pw * ch / ph);
+  TRect box = Bounds(rect.Left + static_cast<int>((cw - w) / 2), rect.Top + static_cast<int>((ch - h) / 2),
+                     static_cast<int>(w), static_cast<int>(h));
+  canvas.StretchDraw(box, *picture);
+}
+
+// ---- fixed cells -------------------------------------------------------------------------------
+
+void TCustomDBGridOx::DrawTitleContent(TCanvas& canvas, TColumnOx& column, const TRect& rect,
+                                       const String& caption) {
+  TColumnTitleOx& title = column.Title();
   Fill(canvas, rect, title.Color());
-  const bool frame3D = oxOptions_.Contains(OX::dghFixed3D);
   TRect r = rect.Inflate(-2, 0);
   if (title.SortMarker() != TSortMarkerOx::smNoneOx) {
     // A small triangle in the 16 pixels at the end of the title.
@@ -312,11 +360,7 @@ void TCustomDBGridOx::DrawTitleCell(TCanvas& canvas, std::int32_t col, const TRe
     canvas.Polygon(tri);
     r.Right -= 16;
   }
-  String caption = title.Caption();
   if (!caption.empty() && !r.IsEmpty()) {
-    // Multi-level captions show their last part here.
-    auto bar = caption.rfind('|');
-    if (bar != String::npos) caption = caption.substr(bar + 1);
     TTextFormat f = AlignFormat(title.Alignment()) + TTextFormatFlag::tfVerticalCenter + TTextFormatFlag::tfSingleLine;
     if (title.EndEllipsis()) f += TTextFormatFlag::tfEndEllipsis;
     canvas.Font().Assign(title.Font());
@@ -324,7 +368,91 @@ void TCustomDBGridOx::DrawTitleCell(TCanvas& canvas, std::int32_t col, const TRe
     canvas.TextRect(r, caption, f);
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   }
-  if (frame3D) Draw3DFrame(canvas, rect);
+  if (oxOptions_.Contains(OX::dghFixed3D)) Draw3DFrame(canvas, rect);
+}
+
+void TCustomDBGridOx::DrawTitleCell(TCanvas& canvas, std::int32_t col, const TRect& rect) {
+  TColumnOx* column = ColumnOfCol(col);
+  if (!column) {
+    Fill(canvas, rect, FixedColor());
+    return;
+  }
+  if (MultiTitleShowing() && titleLevels_ > 0) {
+    DrawMultiTitleCell(canvas, col, *column, rect);
+    return;
+  }
+  DrawTitleContent(canvas, *column, rect, column->Title().Caption());
+}
+
+TRect TCustomDBGridOx::TitleNodeSpan(const TDBGridMultiTitleNodeOx& node, std::int32_t col) const {
+  // The node's columns are the run from its first to its last leaf. A title drawn over frozen
+  // and scrolling columns is drawn once in each area, so each part moves with its own cells.
+  const TDBGridMultiTitleNodeOx* first = &node;
+  while (!first->Children.empty()) first = first->Children.front();
+  const TDBGridMultiTitleNodeOx* last = &node;
+  while (!last->Children.empty()) last = last->Children.back();
+  const TGridAxisDataOx& h = HorzAxis();
+  if (!first->Column || !last->Column) return {};
+  std::int32_t lo = first->Column->Index() + indicatorOffset_, hi = last->Column->Index() + indicatorOffset_;
+  std::int32_t areaLo = col < h.FixedCelCount() ? indicatorOffset_ : col < h.CelCount() ? h.FixedCelCount() : h.CelCount();
+  std::int32_t areaHi = col < h.FixedCelCount() ? h.FixedCelCount() - 1 : col < h.CelCount() ? h.CelCount() - 1 : h.FullCelCount() - 1;
+  lo = std::max(lo, areaLo);
+  hi = std::min(hi, areaHi);
+  if (lo > hi) return {};
+  TGridAxisSpanOx span = h.CelRangeSpan(lo, hi, false);
+  return {span.Start, 0, span.Stop, 0};
+}
+
+void TCustomDBGridOx::DrawMultiTitleCell(TCanvas& canvas, std::int32_t col, TColumnOx& column, const TRect& rect) {
+  const TDBGridMultiTitleNodeOx* leaf = multiTitle_->LeafOf(&column);
+  if (!leaf) {
+    DrawTitleContent(canvas, column, rect, column.Title().Caption());
+    return;
+  }
+  std::vector<const TDBGridMultiTitleNodeOx*> chain;
+  for (const TDBGridMultiTitleNodeOx* n = leaf->Parent; n && n->NodeType != TDBGridMultiTitleNodeTypeOx::gmtnRootOx;
+       n = n->Parent)
+    chain.insert(chain.begin(), n);
+  // Work in logical coordinates (left to right), so right-to-left grids mirror it all at once.
+  const TRect cell = LogicalToClient(rect);
+  const int vline = dbOptions_.Contains(O::dgColLines) ? GridLineWidth() : 0;
+  const int hline = dbOptions_.Contains(O::dgRowLines) || vline > 0 ? GridLineWidth() : 0;
+  const bool frame3D = oxOptions_.Contains(OX::dghFixed3D);
+  auto fillLogical = [&](const TRect& r, TColor color) {
+    if (!r.IsEmpty()) Fill(canvas, LogicalToClient(r), color);
+  };
+  int y = cell.Top;
+  for (const TDBGridMultiTitleNodeOx* node : chain) {
+    TRect band{cell.Left, y, cell.Right, std::min(cell.Bottom, y + node->Height)};
+    y = band.Bottom;
+    if (band.IsEmpty()) continue;
+    TRect span = TitleNodeSpan(*node, col);
+    span.Top = band.Top;
+    span.Bottom = band.Bottom;
+    const bool endsHere = span.Right == cell.Right;
+    TClipScope clip(canvas, LogicalToClient(band));
+    fillLogical(band, FixedColor());
+    TRect inner{span.Left, span.Top, span.Right - vline, span.Bottom - hline};
+    if (frame3D) Draw3DFrame(canvas, LogicalToClient(inner));
+    TRect textRect = inner.Inflate(-2, 0);
+    if (!node->Text.empty() && !textRect.IsEmpty()) {
+      canvas.Font().Assign(titleFont_);
+      canvas.Brush().SetStyle(TBrushStyle::bsClear);
+      canvas.TextRect(LogicalToClient(textRect), node->Text,
+                      {TTextFormatFlag::tfCenter, TTextFormatFlag::tfVerticalCenter, TTextFormatFlag::tfSingleLine,
+                       TTextFormatFlag::tfEndEllipsis});
+      canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    }
+    // The line under the title runs over all its columns; the line after it only where it ends.
+    fillLogical({cell.Left, band.Bottom - hline, cell.Right, band.Bottom}, FixedLineColor());
+    if (endsHere) fillLogical({cell.Right - vline, band.Top, cell.Right, band.Bottom}, FixedLineColor());
+  }
+  TRect leafBand{cell.Left, y, cell.Right, cell.Bottom};
+  if (leafBand.IsEmpty()) return;
+  TClipScope clip(canvas, LogicalToClient(leafBand));
+  DrawTitleContent(canvas, column, LogicalToClient({leafBand.Left, leafBand.Top, leafBand.Right - vline, leafBand.Bottom}),
+                   leaf->Text);
+  fillLogical({cell.Right - vline, leafBand.Top, cell.Right, leafBand.Bottom}, FixedLineColor());
 }
 
 void TCustomDBGridOx::DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const TRect& rect) {
@@ -464,6 +592,8 @@ void TCustomDBGridOx::DrawEmptyDataInfo(TCanvas& canvas, const TRect& update) {
 
 void TCustomDBGridOx::Paint(TCanvas& canvas, const TRect& updateRect) {
   dataCellsPainted_ = 0;
+  // Rows that came into view without a scroll notice get their own heights first.
+  if (!PaintLocked()) MeasureVisibleRows();
   TCustomDBAxisGridOx::Paint(canvas, updateRect);
   if (!PaintLocked() && EmptyDataShowing()) DrawEmptyDataInfo(canvas, updateRect);
 }

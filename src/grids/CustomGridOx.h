@@ -274,6 +274,10 @@ class TCustomGridOx : public TCustomControl, protected IGridAxisOwnerOx {
   virtual void DrawOutBoundaryData(TCanvas& canvas, TGridOutBoundarySideOx side, const TRect& rect);
   virtual void DrawBackground(TCanvas& canvas, const TRect& area);
   TGridDrawStateOx CellDrawState(std::int32_t col, std::int32_t row) const;
+  // Which of a cell's own grid lines (the one after it and the one below it) are drawn. A grid
+  // that joins cells, as a title over several columns does, turns some off: the cell then gets
+  // those pixels in its rectangle and draws them itself.
+  virtual void CellLines(std::int32_t col, std::int32_t row, bool& vertLine, bool& horzLine) {}
 
   // The parameters pushed to a scroll bar and used to decide whether it shows; the default maps
   // the axis. A grid that scrolls something else than its axis supplies its own.

@@ -168,6 +168,7 @@ void TCustomGridOx::PaintCellWithLines(TCanvas& canvas, std::int32_t col, std::i
   bool fixed = state.Contains(TGridDrawStateItemOx::gdFixedOx);
   bool vl = HasVertLines(fixed) && gridLineWidth_ > 0;
   bool hl = HasHorzLines(fixed) && gridLineWidth_ > 0;
+  if (vl || hl) CellLines(col, row, vl, hl);
   TRect inner = cell;
   if (vl) inner.Right = std::max(inner.Left, inner.Right - gridLineWidth_);
   if (hl) inner.Bottom = std::max(inner.Top, inner.Bottom - gridLineWidth_);

@@ -4,10 +4,13 @@
 // cursor and the active record alone even when a handler throws.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "DBGridTestKit.h"
 #include "dbgrid/DBGridOxCenter.h"
+#include "kit/TempDir.h"
 #include "platform/db/ArrayDataSet.h"
 #include "platform/gui/ImageList.h"
 
@@ -431,10 +434,91 @@ TEST_F(DBGridDisplay, HideDuplicatesClearsRepeatedValues) {
   EXPECT_TRUE(TextsAt(*c, 2, 1).empty());
   EXPECT_EQ(TextsAt(*c, 2, 2), std::vector<String>{"B"});
   EXPECT_TRUE(TextsAt(*c, 2, 4).empty());
+  // A run reads as one cell: no row line inside it, in that column only.
+  const TColor line = Rgb(grid->GridLineColor());
+  auto lineBelow = [&](testkit::RecordingCanvas& rc, int col, int dataRow) {
+    TRect r = Cell(col, dataRow);
+    return rc.FillColorAt({r.CenterPoint().X, r.Bottom - 1}) == line;
+  };
+  EXPECT_FALSE(lineBelow(*c, 2, 0)) << "A, A";
+  EXPECT_TRUE(lineBelow(*c, 2, 1)) << "A, B";
+  EXPECT_FALSE(lineBelow(*c, 2, 2)) << "B, B";
+  EXPECT_FALSE(lineBelow(*c, 2, 3)) << "B, B";
+  EXPECT_TRUE(lineBelow(*c, 2, 4)) << "the last record";
+  EXPECT_TRUE(lineBelow(*c, 1, 0)) << "other columns keep their lines";
+  EXPECT_EQ(c->FillColorAt({Cell(2, 0).CenterPoint().X, Cell(2, 0).Bottom - 1}), Rgb(clWindow))
+      << "the cell fills where its line would be";
+  // Editing a record repaints its neighbours, whose text and line depend on it.
+  table.First();
+  win->ClearLog();
+  table.Edit();
+  table.FieldByName("Name")->SetAsString("Z");
+  table.Post();
+  EXPECT_TRUE(win->InvalidRect().Contains(Cell(2, 1).CenterPoint()));
+  c = win->Paint();
+  EXPECT_EQ(TextsAt(*c, 2, 1), std::vector<String>{"A"});
+  EXPECT_TRUE(lineBelow(*c, 2, 0));
   // The key from OnGetHideDuplicatesValue decides.
   grid->Columns().Items(1)->OnGetHideDuplicatesValue = [](TAxisBarOx*, TVariant& v) { v = TVariant(0); };
   c = win->Paint();
   EXPECT_TRUE(TextsAt(*c, 2, 2).empty());
+  EXPECT_FALSE(lineBelow(*c, 2, 1));
+}
+
+TEST_F(DBGridDisplay, GraphicDataDrawsPicturesFromBlobsKeepingTheirShape) {
+  // A 40 x 20 red picture, as a blob holds it.
+  TBytes png;
+  {
+    testkit::TempDir dir;
+    TBitmap pic(40, 20);
+    pic.Fill(0xFFFF0000u);
+    String path = dir.File("pic.png");
+    pic.SaveToFile(path);
+    std::ifstream in(path, std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(png.size(), 8u);
+  TBytes truncated(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+  TMemTableOx t;
+  t.FieldDefs().Add("ID", TFieldType::ftInteger);
+  t.FieldDefs().Add("Pic", TFieldType::ftGraphic);
+  t.CreateDataSet();
+  const TBytes values[] = {png, TBytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}, truncated, {}, png};
+  for (int i = 0; i < 5; ++i)
+    t.AppendRecord({TVariant(i), i == 3 ? TVariant() : TVariant::FromBytes(values[i])});
+  t.First();
+  TDataSource src;
+  src.SetDataSet(&t);
+  grid->SetDataSource(&src);
+  TColumnOx* pic = grid->Columns().Items(1);
+  pic->SetWidth(80);
+  grid->SetRowHeight(30);
+  auto pictures = [&](testkit::RecordingCanvas& rc, int dataRow) {
+    std::vector<const testkit::RecordedOp*> out;
+    for (const testkit::RecordedOp* op : rc.OpsOfKind(testkit::OpKind::Bitmap))
+      if (Cell(2, dataRow).Contains(op->Rect.CenterPoint())) out.push_back(op);
+    return out;
+  };
+  auto c = win->Paint();
+  EXPECT_EQ(pic->GetColumnType(), TAxisBarOxType::ctCommon);
+  EXPECT_TRUE(pictures(*c, 0).empty()) << "only with DrawGraphicData";
+  grid->SetDrawGraphicData(true);
+  EXPECT_EQ(pic->GetColumnType(), TAxisBarOxType::ctGraphicData);
+  c = win->Paint();
+  for (int row : {0, 4}) {
+    auto ops = pictures(*c, row);
+    ASSERT_EQ(ops.size(), 1u) << row;
+    const TRect box = ops[0]->Rect, cell = Cell(2, row);
+    EXPECT_TRUE(cell.Contains(box.TopLeft()) && box.Right <= cell.Right && box.Bottom <= cell.Bottom) << row;
+    EXPECT_NEAR(box.Width(), 2 * box.Height(), 2) << "40 x 20 keeps its shape";
+    EXPECT_GE(box.Height(), cell.Height() - 2) << "stretched to the cell's height";
+    EXPECT_NEAR(box.CenterPoint().X, cell.CenterPoint().X, 2);
+    ASSERT_TRUE(ops[0]->Pixels);
+    EXPECT_EQ(ops[0]->Pixels->Pixel(ops[0]->Pixels->Width() / 2, ops[0]->Pixels->Height() / 2), clRed);
+  }
+  // Bytes that are no picture, a cut-off picture and null draw nothing and raise nothing.
+  for (int row : {1, 2, 3}) EXPECT_TRUE(pictures(*c, row).empty()) << row;
+  grid->SetDataSource(nullptr);
 }
 
 TEST_F(DBGridDisplay, IndicatorShowsTheMarkerAndRecordNumbersByStep) {

@@ -115,11 +115,11 @@ void SetUpColumns(TDBGridOx& grid) {
     c->SetWidth(width);
     return c;
   };
-  add("ID", "Order", 70);
-  add("Customer", "Customer", 150);
-  add("Amount", "Amount", 100)->SetDisplayFormat("#,##0.00");
-  add("OrderDate", "Date", 100)->SetDisplayFormat("yyyy-mm-dd");
-  add("Paid", "Paid", 50);
+  add("ID", "Order|No.", 70);
+  add("Customer", "Order|Customer", 150);
+  add("Amount", "Payment|Amount", 100)->SetDisplayFormat("#,##0.00");
+  add("OrderDate", "Payment|Date", 100)->SetDisplayFormat("yyyy-mm-dd");
+  add("Paid", "Payment|Paid", 50);
   add("Qty", "Qty", 50)->SetAlignment(TAlignment::taCenter);
   TDBGridColumnOx* status = add("Status", "Status", 90);
   status->SetAlignment(TAlignment::taLeftJustify);
@@ -178,15 +178,22 @@ int main(int argc, char** argv) {
     grid->SetBounds(0, 0, form.ClientWidth(), form.ClientHeight());
     grid->SetIndicatorOptions({TDBGridOxIndicatorOption::gioShowRowIndicatorOx, TDBGridOxIndicatorOption::gioShowRecNoOx});
     grid->SetOddRowColor(RGBColor(246, 248, 252));
+    grid->SetUseMultiTitle(true);
     grid->EmptyDataInfo().SetActive(true);
     grid->SetOptions(grid->Options() + TDBGridOption::dgAlwaysShowSelection);
     SetUpColumns(*grid);
     grid->SetDataSource(&source);
     if (top > 0) table.MoveBy(static_cast<int>(std::min<long long>(top, table.RecordCount())));
     if (!shot.empty()) {
-      TBitmap picture(grid->ClientWidth(), grid->ClientHeight());
-      TControlDispatch::Paint(*grid, picture.Canvas(), grid->ClientRect());
-      picture.ReleaseCanvas();
+      // The window's own picture holds the scroll bars, which are child windows a paint of the
+      // grid alone leaves out; a backend without one gets the grid's paint.
+      TBitmap picture;
+      grid->HandleNeeded();
+      if (!grid->Peer() || !grid->Peer()->GrabImage(picture)) {
+        picture.SetSize(grid->ClientWidth(), grid->ClientHeight());
+        TControlDispatch::Paint(*grid, picture.Canvas(), grid->ClientRect());
+        picture.ReleaseCanvas();
+      }
       picture.SaveToFile(shot);
       std::printf("%s: %d records, current record %d, %d x %d\n", shot.c_str(), table.RecordCount(), table.RecNo(),
                   grid->ClientWidth(), grid->ClientHeight());

@@ -87,6 +87,17 @@ void TBitmap::LoadFromFile(const String& path) {
   Touch();
 }
 
+bool TBitmap::LoadFromBytes(const std::uint8_t* data, std::size_t size) {
+  TBitmap decoded;
+  if (!qt::DecodeBitmapBytes(decoded, data, size)) return false;
+  ReleaseCanvas();
+  width_ = decoded.width_;
+  height_ = decoded.height_;
+  bits_.swap(decoded.bits_);
+  Touch();
+  return true;
+}
+
 void TBitmap::Assign(const TPersistent& source) {
   if (auto* b = dynamic_cast<const TBitmap*>(&source)) {
     if (b == this) return;

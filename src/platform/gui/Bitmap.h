@@ -3,6 +3,7 @@
 // draws into those pixels through the active platform, and a finished bitmap is copied to a
 // window with one TCanvas::Draw (the buffered paint of the grids).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,6 +59,9 @@ class TBitmap : public TGraphic {
   // Raises EFCreateError / EFOpenError naming the file. The format follows the extension.
   void SaveToFile(const String& path) const;
   void LoadFromFile(const String& path);
+  // Decodes a PNG, JPEG or BMP picture held in memory (a blob's bytes). False, with the bitmap
+  // as it was, when the bytes are no picture the backend reads or the picture is too large.
+  bool LoadFromBytes(const std::uint8_t* data, std::size_t size);
 
   void Assign(const TPersistent& source) override;
 

@@ -50,6 +50,9 @@ class TWindowPeer {
   virtual bool Focused() const = 0;
   virtual void SetCursor(TCursor cursor) = 0;
   virtual void BringToFront() = 0;
+  // Draws the window with its child windows (scroll bars, panels) into `bitmap`, resized to the
+  // window's size; false when the backend cannot.
+  virtual bool GrabImage(TBitmap& bitmap) { return false; }
 };
 
 // Scroll parameters in 64 bits: position runs from Min to Max - Page + 1 (Max when Page is 0).

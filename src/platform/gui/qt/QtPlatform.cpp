@@ -6,11 +6,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -19,6 +21,7 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <chrono>
+#include <limits>
 #include <set>
 
 #include "platform/core/Exception.h"
@@ -450,6 +453,32 @@ void LoadBitmapFile(TBitmap& bitmap, const String& path) {
     std::copy(line, line + img.width(), bitmap.Bits() + static_cast<size_t>(y) * img.width());
   }
   bitmap.Touch();
+}
+
+bool DecodeBitmapBytes(TBitmap& bitmap, const std::uint8_t* data, std::size_t size) {
+  if (!data || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return false;
+  QImageReader reader(&buffer);
+  // The size from the header is checked before any pixels are decoded, so a small file that
+  // claims a huge picture costs nothing.
+  QSize claimed = reader.size();
+  auto tooLarge = [](QSize s) {
+    return s.width() > TBitmap::kMaxSide || s.height() > TBitmap::kMaxSide ||
+           std::int64_t(s.width()) * s.height() > TBitmap::kMaxPixels;
+  };
+  if (claimed.isValid() && tooLarge(claimed)) return false;
+  QImage img;
+  if (!reader.read(&img) || img.isNull() || tooLarge(img.size())) return false;
+  img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  bitmap.SetSize(img.width(), img.height());
+  for (int y = 0; y < img.height(); ++y) {
+    auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+    std::copy(line, line + img.width(), bitmap.Bits() + static_cast<size_t>(y) * img.width());
+  }
+  bitmap.Touch();
+  return true;
 }
 
 }  // namespace ox::qt

@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWheelEvent>
+#include <algorithm>
 
+#include "platform/gui/Bitmap.h"
 
 namespace ox::qt {
 
@@ -460,6 +462,17 @@ class QtPeerBase : public Base {
   void SetCursor(TCursor c) override { widget_->setCursor(ToQtCursor(c)); }
   void BringToFront() override { widget_->raise(); }
   void SetNonClientMargins(const TRect&) override {}
+  bool GrabImage(TBitmap& bitmap) override {
+    QImage img = widget_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull()) return false;
+    bitmap.SetSize(img.width(), img.height());
+    for (int y = 0; y < img.height(); ++y) {
+      auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+      std::copy(line, line + img.width(), bitmap.Bits() + static_cast<std::size_t>(y) * img.width());
+    }
+    bitmap.Touch();
+    return true;
+  }
 
  protected:
   virtual QPoint ClientOrigin() const { return QPoint(0, 0); }

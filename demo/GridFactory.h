@@ -1,21 +1,36 @@
-// The one place the demonstration makes its grids. Today they are the stand-in of
-// GridStandIn.h; the library's data grid replaces it here, with the settings below, and nothing
-// else in the program changes.
+// The one place the demonstration makes its grids: the library's data grid with the settings each
+// use of it needs.
 #pragma once
 #include <vector>
 
-#include "GridStandIn.h"
+#include "dbgrid/DBGridOx.h"
 
 namespace ox::demo {
 
-using TDemoGrid = TDemoGridStandIn;
+using TDemoGrid = TDBGridOx;
+
+// A column of a page's data grid. Width 0 leaves the width to the field; an empty title shows
+// the field name.
+struct TDemoGridColumn {
+  String FieldName;
+  String Title;
+  int Width = 0;
+  String DisplayFormat;
+};
 
 // The vertical menu: read-only, the one column MenuName (width 149) fitting the width, two text
 // lines a row, no titles and no indicator, row lines only, flat on a grey background with a
-// right border, the current row bold, navy text.
+// right border, whole rows selected, the current row bold, navy text.
 TDemoGrid* CreateMenuGrid(TComponent* owner, TDataSource* source);
-// A read-only data grid with titles and row numbers over the given columns.
-TDemoGrid* CreateDataGrid(TComponent* owner, TDataSource* source, std::vector<TDemoGridColumn> columns);
+// A read-only data grid with titles and record numbers over the given columns.
+TDemoGrid* CreateDataGrid(TComponent* owner, TDataSource* source, const std::vector<TDemoGridColumn>& columns);
 void SetGridColumnTitle(TDemoGrid& grid, int column, const String& title);
+
+// What a cell of the grid shows, read through the grid's cell pipeline: data row from 0 (the
+// table's view row), column index; empty outside the data.
+String GridCellText(TDemoGrid& grid, int dataRow, int column);
+// The grid row and the column of the first data column that show a data row.
+std::int32_t GridRowOfDataRow(const TDemoGrid& grid, int dataRow);
+std::int32_t FirstDataCol(const TDemoGrid& grid);
 
 }  // namespace ox::demo

@@ -287,7 +287,7 @@ void TForm1::CreateActions() {
   // data grids exist so far.
   actPreview->OnUpdate = [](TDemoAction* a) {
     TControl* focused = Platform().FocusedControl();
-    a->SetEnabled(dynamic_cast<TDemoGrid*>(focused) != nullptr);
+    a->SetEnabled(dynamic_cast<TCustomDBGridOx*>(focused) != nullptr);
   };
   actPreview->OnExecute = [this](TDemoAction*) {
     ReportError("Print preview is not available yet: it comes with the printing of grids.");
@@ -443,7 +443,7 @@ void TForm1::SelectMenuRow(int row) {
   if (row < 1 || row > kMenuRowCount)
     throw EInvalidArgument("Menu row " + std::to_string(row) + " does not exist (1 .. " +
                            std::to_string(kMenuRowCount) + ")");
-  DBGridOx1->SetCurCell(DBGridOx1->FixedColCount(), DBGridOx1->GridRowOf(row - 1));
+  DBGridOx1->SetCurCell(FirstDataCol(*DBGridOx1), GridRowOfDataRow(*DBGridOx1, row - 1));
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // TfrMainGrid: the first page. The vendors, their parts and the order items of those parts from
-// DBTest, in a data grid with the page's column titles. The grid's further features on this page
-// (title sorting, the search panel, footer sums) come with the data grid.
+// DBTest, in a data grid with the page's column titles and record numbers. The grid's further
+// features on this page (title sorting, the search panel, footer sums) come with those features.
 #pragma once
 #include "DemoPage.h"
 #include "GridFactory.h"

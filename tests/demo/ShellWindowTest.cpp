@@ -65,7 +65,7 @@ class ShellWindow : public ::testing::Test {
   // A click on a menu row in the menu grid, scrolled into view first as a user would.
   void ClickRow(int row) {
     TDemoGrid& grid = *form_->DBGridOx1;
-    std::int32_t col = grid.FixedColCount(), gridRow = grid.GridRowOf(row - 1);
+    std::int32_t col = FirstDataCol(grid), gridRow = GridRowOfDataRow(grid, row - 1);
     grid.ScrollCellIntoView(col, gridRow);
     TRect r = grid.CellRect(col, gridRow);
     ASSERT_FALSE(r.IsEmpty()) << "row " << row << " is not on screen";
@@ -102,7 +102,7 @@ TEST_F(ShellWindow, StartsOnTheMainGridWithTheDemonstrationsTexts) {
   ASSERT_EQ(form.MemTableOx1->RecordCount(), kMenuRowCount);
   for (int row = 1; row <= kMenuRowCount; ++row) {
     EXPECT_EQ(form.MenuNameOfRow(row), expected[row - 1]) << "row " << row;
-    EXPECT_EQ(form.DBGridOx1->CellText(row - 1, 0), expected[row - 1]) << "row " << row;
+    EXPECT_EQ(GridCellText(*form.DBGridOx1, row - 1, 0), expected[row - 1]) << "row " << row;
   }
   // Only the main grid page exists, and it is row 1's page.
   EXPECT_EQ(form.CurrentMenuRow(), 1);
@@ -259,7 +259,7 @@ TEST_F(ShellWindow, ASwitchRewritesTheTextsAndKeepsTheRowAndPage) {
   // The main grid page is out of view and still takes the new texts.
   EXPECT_EQ(form.frMainGrid()->Parent(), nullptr);
   EXPECT_EQ(form.frMainGrid()->Heading(), "Haupttabelle");
-  EXPECT_EQ(form.frMainGrid()->DBGridOx1()->Columns()[1].Title, "Lieferant");
+  EXPECT_EQ(form.frMainGrid()->DBGridOx1()->Columns()[1]->Title().Caption(), "Lieferant");
   EXPECT_TRUE(form.ReportedErrors().empty());
 }
 
@@ -268,24 +268,79 @@ TEST_F(ShellWindow, MainGridShowsWhatSQLiteAnswersForThePagesQuery) {
   TfrMainGrid& page = *form.frMainGrid();
   ASSERT_TRUE(page.LoadError().empty()) << page.LoadError();
   TDemoGrid& grid = *page.DBGridOx1();
+  ASSERT_EQ(grid.Columns().Count(), 7);
+  const char* const fields[] = {"VNo", "VName", "PNo", "PDescription", "PCost", "IQty", "VPreferred"};
+  const char* const titles[] = {"Vendor No", "Vendor Name", "Part No", "Part Description",
+                                "Part Cost", "Quantity", "Preferred"};
+  for (int c = 0; c < 7; ++c) {
+    EXPECT_EQ(grid.Columns()[c]->FieldName(), fields[c]);
+    EXPECT_EQ(grid.Columns()[c]->Title().Caption(), titles[c]);
+  }
+  EXPECT_EQ(grid.Columns()[6]->GetColumnType(), TAxisBarOxType::ctCheckboxes);
+  EXPECT_EQ(grid.TopDataOffset(), 1);
+  EXPECT_EQ(grid.IndicatorOffset(), 1);
+
   String sql;
   for (const TDemoQuery& q : kDemoQueries)
     if (String(q.Name) == "mtQuery1") sql = q.Sql;
   auto db = testing::OpenSample("DBTest.sqlite");
-  auto cursor = db->OpenCursor(SqlWithoutMacros(sql));
-  // Columns of the grid and the select's column each shows.
-  const std::pair<int, int> shown[] = {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {5, 6}};
+  // The statement's own columns, plus the cost as SQLite prints it.
+  auto cursor = db->OpenCursor("select *, printf('%.2f', PCost) from (" + SqlWithoutMacros(sql) + ")");
+  // Grid column and the select's column it shows as text.
+  const std::pair<int, int> asText[] = {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {5, 6}};
   int rows = 0;
+  TColCellParamsOx params;
   while (cursor->Next()) {
-    for (auto [gridCol, sqlCol] : shown)
-      ASSERT_EQ(grid.CellText(rows, gridCol), cursor->Value(sqlCol).AsString()) << "row " << rows << " column " << gridCol;
+    SCOPED_TRACE("row " + std::to_string(rows));
+    for (auto [gridCol, sqlCol] : asText) ASSERT_EQ(GridCellText(grid, rows, gridCol), cursor->Value(sqlCol).AsString());
+    ASSERT_NE(GridCellText(grid, rows, 4).find(cursor->Value(8).AsString()), String::npos) << GridCellText(grid, rows, 4);
+    ASSERT_TRUE(grid.ReadDataCellParams(*grid.Columns()[6], rows, params));
+    ASSERT_EQ(params.CheckboxState(),
+              cursor->Value(2).AsInt64() != 0 ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
     ++rows;
   }
   EXPECT_GT(rows, 100);
-  EXPECT_EQ(grid.DataRowCount(), rows);
-  EXPECT_EQ(grid.Columns().size(), 7u);
-  EXPECT_EQ(grid.Columns()[6].FieldName, "VPreferred");
-  EXPECT_EQ(grid.Columns()[3].Title, "Part Description");
+  EXPECT_EQ(grid.InstantReadRecordCount(), rows);
+  EXPECT_EQ(GridCellText(grid, rows, 0), "");
+
+  // What is painted is what the pipeline gives: the first row's texts, under the titles.
+  auto canvas = fake->Window(grid).Paint();
+  TRect firstRow = grid.CellRect(FirstDataCol(grid) + 1, GridRowOfDataRow(grid, 0));
+  ASSERT_FALSE(firstRow.IsEmpty());
+  const auto texts = canvas->TextsIn(firstRow);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), GridCellText(grid, 0, 1)), texts.end()) << canvas->AllText();
+  const auto title = canvas->TextsIn(grid.CellRect(FirstDataCol(grid) + 3, 0));
+  EXPECT_NE(std::find(title.begin(), title.end(), "Part Description"), title.end()) << canvas->AllText();
+}
+
+TEST_F(ShellWindow, TheMenuGridShowsOneColumnOfTwoLineRowsWithTheCurrentRowBold) {
+  TForm1& form = Open();
+  TDemoGrid& grid = *form.DBGridOx1;
+  EXPECT_EQ(grid.TopDataOffset(), 0) << "no title row";
+  EXPECT_EQ(grid.IndicatorOffset(), 0) << "no indicator";
+  ASSERT_EQ(grid.Columns().Count(), 1);
+  EXPECT_EQ(grid.Columns()[0]->FieldName(), "MenuName");
+  // The one column takes the whole width.
+  EXPECT_GE(grid.CellRect(0, 0).Right, grid.GridClientWidth() - 2);
+  EXPECT_GT(grid.CellRect(0, 0).Width(), 149);
+  // Two lines of text a row.
+  EXPECT_GE(grid.StdDataRowHeight(), 2 * grid.Canvas().TextHeight("Wg"));
+  EXPECT_TRUE(grid.ReadOnly());
+
+  // The current row's text is bold, the others are not; the bold follows the selection.
+  auto boldness = [&](int row) {
+    auto canvas = fake->Window(grid).Paint();
+    std::optional<bool> bold;
+    for (const auto* op : canvas->OpsWithin(grid.CellRect(0, GridRowOfDataRow(grid, row - 1))))
+      if (op->Kind == testkit::OpKind::Text && op->Text == form.MenuNameOfRow(row))
+        bold = op->Font.Style.Contains(TFontStyle::fsBold);
+    return bold;
+  };
+  EXPECT_EQ(boldness(1), std::optional<bool>(true));
+  EXPECT_EQ(boldness(2), std::optional<bool>(false));
+  ClickRow(3);
+  EXPECT_EQ(boldness(3), std::optional<bool>(true));
+  EXPECT_EQ(boldness(1), std::optional<bool>(false));
 }
 
 TEST_F(ShellWindow, AMissingDatabaseIsReportedAndNoFileIsMade) {
@@ -295,7 +350,7 @@ TEST_F(ShellWindow, AMissingDatabaseIsReportedAndNoFileIsMade) {
   EXPECT_EQ(form.frMainGrid()->LoadError(), expected);
   ASSERT_EQ(form.ReportedErrors().size(), 1u);
   EXPECT_EQ(form.ReportedErrors()[0], expected);
-  EXPECT_EQ(form.frMainGrid()->DBGridOx1()->DataRowCount(), 0);
+  EXPECT_EQ(form.frMainGrid()->DBGridOx1()->InstantReadRecordCount(), 0);
   EXPECT_TRUE(std::filesystem::is_empty(empty.Path()));
   EXPECT_THROW(form.DatabaseProvider(TDemoDatabase::ddbBioLife), EDataFileNotFound);
   // The shell still works around the empty page.

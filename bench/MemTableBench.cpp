@@ -3,6 +3,8 @@
 // memory (SELECT * stepped into a vector of values); and Locate of 10,000 random keys with and
 // without an index, next to SQLite looking the keys up in an in-memory table with and without an
 // index. BM_MemTableLoadVsSqlite and BM_MemTableLocateVsSqlite report the ratios (ours / SQLite).
+// An indexed Locate pass over the keys takes milliseconds, so with an index each side reports its
+// best of a few passes: one pass alone mostly measures the machine's noise.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -23,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRows = 1000000;
 constexpr int kLocateRows = 20000;
 constexpr int kLookups = 10000;
+constexpr int kIndexedLocatePasses = 5;
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -189,12 +192,16 @@ double LocateOurs(bool index) {
   t.Close();
   t.Open();
   std::vector<int> keys = LocateKeys();
-  auto start = Clock::now();
-  int found = 0;
-  for (int k : keys) found += t.Locate("ID", TVariant(k), {}) ? 1 : 0;
-  double s = Since(start);
-  if (found != kLookups) throw std::runtime_error("Locate missed keys");
-  return s;
+  double best = 0;
+  for (int pass = 0; pass < (index ? kIndexedLocatePasses : 1); ++pass) {
+    auto start = Clock::now();
+    int found = 0;
+    for (int k : keys) found += t.Locate("ID", TVariant(k), {}) ? 1 : 0;
+    double s = Since(start);
+    if (found != kLookups) throw std::runtime_error("Locate missed keys");
+    if (pass == 0 || s < best) best = s;
+  }
+  return best;
 }
 
 double LocateSqlite(bool index) {
@@ -217,18 +224,23 @@ double LocateSqlite(bool index) {
   std::vector<int> keys = LocateKeys();
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT rowid FROM t WHERE ID = ? LIMIT 1", -1, &st, nullptr);
-  auto start = Clock::now();
+  double best = 0;
   int found = 0;
-  for (int k : keys) {
-    sqlite3_bind_int(st, 1, k);
-    if (sqlite3_step(st) == SQLITE_ROW) ++found;
-    sqlite3_reset(st);
+  for (int pass = 0; pass < (index ? kIndexedLocatePasses : 1); ++pass) {
+    auto start = Clock::now();
+    found = 0;
+    for (int k : keys) {
+      sqlite3_bind_int(st, 1, k);
+      if (sqlite3_step(st) == SQLITE_ROW) ++found;
+      sqlite3_reset(st);
+    }
+    double s = Since(start);
+    if (pass == 0 || s < best) best = s;
   }
-  double s = Since(start);
   sqlite3_finalize(st);
   sqlite3_close(db);
   if (found != kLookups) throw std::runtime_error("SQLite missed keys");
-  return s;
+  return best;
 }
 
 void BM_MemTableLocateVsSqlite(benchmark::State& state) {

@@ -3,6 +3,9 @@
 // recursive query giving the same depth-first order (siblings by id) over an indexed in-memory
 // table. Two shapes: a random tree (depth about log n) and a single chain 1,000,000 deep. Both
 // sides compute the same order checksum; the ratios come from one run per iteration.
+// The memory table in tree mode against the same query: records stored depth-first or shuffled,
+// the tree built from ID and PARENT, expanded in full and every row read, at two sizes so the
+// growth shows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -12,7 +15,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "data/MemTableOx.h"
+#include "data/RecordsListOx.h"
 #include "data/TreeListOx.h"
+#include "platform/db/Field.h"
 
 namespace {
 
@@ -21,10 +27,10 @@ using namespace ox;
 constexpr int kNodes = 1000000;
 
 // parent[i] < i, or -1 for a top-level node.
-std::vector<int> MakeParents(bool chain) {
-  std::vector<int> parent(kNodes);
+std::vector<int> MakeParents(bool chain, int nodes = kNodes) {
+  std::vector<int> parent(static_cast<std::size_t>(nodes));
   std::mt19937 rng(42);
-  for (int i = 0; i < kNodes; ++i) {
+  for (int i = 0; i < nodes; ++i) {
     if (chain) parent[i] = i - 1;
     else parent[i] = i < 16 ? -1 : static_cast<int>(rng() % static_cast<unsigned>(i));
   }
@@ -116,5 +122,98 @@ void BM_TreeVsSqliteRecursive(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TreeVsSqliteRecursive)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The ids of a tree whose parents come first in depth-first order, siblings by id.
+std::vector<int> DepthFirstOrder(const std::vector<int>& parent) {
+  const std::size_t n = parent.size();
+  std::vector<int> start(n + 2, 0);
+  for (int p : parent) ++start[static_cast<std::size_t>(p + 2)];
+  for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  std::vector<int> kids(n), fill(start.begin(), start.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) kids[static_cast<std::size_t>(fill[static_cast<std::size_t>(parent[i] + 1)]++)] = static_cast<int>(i);
+  std::vector<int> order, stack;
+  order.reserve(n);
+  for (int k = start[1]; k-- > start[0];) stack.push_back(kids[static_cast<std::size_t>(k)]);
+  while (!stack.empty()) {
+    const int i = stack.back();
+    stack.pop_back();
+    order.push_back(i);
+    const auto slot = static_cast<std::size_t>(i + 1);
+    for (int k = start[slot + 1]; k-- > start[slot];) stack.push_back(kids[static_cast<std::size_t>(k)]);
+  }
+  return order;
+}
+
+void FillTable(TMemTableOx& t, const std::vector<int>& parent, const std::vector<int>& order) {
+  t.FieldDefs().Add("ID", TFieldType::ftInteger);
+  t.FieldDefs().Add("PARENT", TFieldType::ftInteger);
+  t.CreateDataSet();
+  TRecordsListOx* list = t.MemTableData()->RecordsList();
+  list->BeginUpdate();
+  for (int i : order) {
+    TMemoryRecordOx* r = list->NewRecord();
+    r->SetDataValue(0, TDataValueVersionOx::dvvValueOx, TVariant(i));
+    const int p = parent[static_cast<std::size_t>(i)];
+    r->SetDataValue(1, TDataValueVersionOx::dvvValueOx, p < 0 ? TVariant::Null() : TVariant(p));
+    list->AddRecord(r);
+  }
+  list->EndUpdate();
+  t.TreeList().SetKeyFieldName("ID");
+  t.TreeList().SetRefParentFieldName("PARENT");
+}
+
+std::uint64_t OursTreeModeExpandWalk(TMemTableOx& t) {
+  t.TreeList().SetActive(true);
+  t.TreeList().FullExpand();
+  TRecordsViewOx* view = t.RecordsView();
+  std::uint64_t sum = 0;
+  const int rows = view->ViewItemsCount();
+  for (int row = 0; row < rows; ++row) sum = Mix(sum, view->GetViewRecord(row)->Data()[0].RawInt());
+  return sum;
+}
+
+void BM_MemTableTreeVsSqliteRecursive(benchmark::State& state) {
+  const bool shuffled = state.range(0) != 0;
+  const int nodes = static_cast<int>(state.range(1));
+  const std::vector<int> parent = MakeParents(false, nodes);
+  std::vector<int> order = DepthFirstOrder(parent);
+  if (shuffled) {
+    std::mt19937 rng(9);
+    std::shuffle(order.begin(), order.end(), rng);
+  }
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
+  double ours = 0, fill = 0, query = 0;
+  for (auto _ : state) {
+    TMemTableOx table;
+    FillTable(table, parent, order);
+    // Siblings follow store order; shuffled records need the order SQLite gives them.
+    if (shuffled) table.SetSortOrder("ID");
+    auto t = Clock::now();
+    const std::uint64_t a = OursTreeModeExpandWalk(table);
+    ours += since(t);
+    t = Clock::now();
+    sqlite3* db = FillSqlite(parent);
+    fill += since(t);
+    t = Clock::now();
+    const std::uint64_t b = SqliteDepthFirst(db);
+    query += since(t);
+    sqlite3_close(db);
+    if (a != b) state.SkipWithError("the depth-first orders differ");
+    benchmark::DoNotOptimize(a);
+  }
+  state.SetLabel(shuffled ? "shuffled" : "depth-first");
+  state.counters["ours_s"] = ours / static_cast<double>(state.iterations());
+  state.counters["ours/sqlite_query"] = ours / query;
+  state.counters["ours/sqlite_fill_query"] = ours / (fill + query);
+}
+
+BENCHMARK(BM_MemTableTreeVsSqliteRecursive)
+    ->Args({0, 250000})
+    ->Args({0, 1000000})
+    ->Args({1, 250000})
+    ->Args({1, 1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

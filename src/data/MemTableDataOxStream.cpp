@@ -5,6 +5,7 @@
 // per field, and all records are read before the list is replaced.
 #include "data/MemTableDataOx.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -188,10 +189,13 @@ void TMTDataFieldOx::WriteDataToWriter(TWriter& writer, const TVariant& value) c
   WriteVariantItem(writer, value, GetVarDataType() != varVariantOx);
 }
 
-TVariant TMTDataFieldOx::ReadDataFromReader(TReader& reader) const {
-  const TVariant v = ReadVariant(reader);
+namespace {
+
+// A read value in the field's kind: time stamps and decimals from their text, an empty byte
+// array as null, anything else through StoreFieldValue.
+TVariant StoredValue(TVarType kind, TVariant v) {
   if (v.IsNull() || v.IsEmpty()) return TVariant::Null();
-  const TVarType kind = GetVarDataType();
+  if (v.VarType() == kind && kind != TVarType::varBytes) return v;
   if (kind == TVarType::varBytes && v.VarType() == TVarType::varBytes && v.AsBytes().empty()) return TVariant::Null();
   if ((kind == TVarType::varSQLTimeStamp || kind == TVarType::varSQLTimeStampOffset) && v.IsText()) {
     TSQLTimeStampOffset ts;
@@ -204,6 +208,45 @@ TVariant TMTDataFieldOx::ReadDataFromReader(TReader& reader) const {
   }
   if (kind == TVarType::varFMTBcd && v.IsText()) return TVariant(TDecimal::Parse(*v.TextPtr()));
   return StoreFieldValue(v, kind);
+}
+
+// StoredValue of a value without parts. The kinds a typed field writes bare, and text for a
+// text field, go straight from the stream's bytes into a variant of the field's kind.
+TVariant StoredScalar(TVarType kind, const TStreamScalar& scalar) {
+  switch (scalar.Type) {
+    case TValueType::vaNull: return TVariant::Null();
+    case TValueType::vaString:
+    case TValueType::vaWString:
+    case TValueType::vaUTF8String:
+      if (kind == TVarType::varString || kind == TVarType::varUString || kind == TVarType::varOleStr)
+        return TVariant::FromText(kind, String(scalar.Bytes));
+      break;
+    case TValueType::vaInt8:
+    case TValueType::vaInt16:
+    case TValueType::vaInt32:
+      if (kind == TVarType::varInteger) return TVariant(static_cast<std::int32_t>(scalar.Integer));
+      break;
+    case TValueType::vaExtended:
+      if (kind == TVarType::varDouble) return TVariant(scalar.Float);
+      break;
+    case TValueType::vaDate:
+      if (kind == TVarType::varDate) return TVariant::FromDateTime(scalar.Float);
+      break;
+    case TValueType::vaFalse:
+    case TValueType::vaTrue:
+      if (kind == TVarType::varBoolean) return TVariant(scalar.Type == TValueType::vaTrue);
+      break;
+    default: break;
+  }
+  return StoredValue(kind, StreamScalarToVariant(scalar));
+}
+
+}  // namespace
+
+TVariant TMTDataFieldOx::ReadDataFromReader(TReader& reader) const {
+  TStreamScalar scalar;
+  if (reader.ReadScalar(scalar)) return StoredScalar(GetVarDataType(), scalar);
+  return StoredValue(GetVarDataType(), ReadVariant(reader));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -230,43 +273,46 @@ void TRecordsListOx::WriteProperties(TWriter& writer) const {
 
 bool TRecordsListOx::ReadProperty(const String& name, TReader& reader) {
   if (name != "Data") return TComponent::ReadProperty(name, reader);
-  const TMTDataStructOx* ds = DataStruct();
-  const int fields = ds->Count();
-  std::vector<TRecDataValues> rows;
+  TMTDataStructOx* ds = DataStruct();
+  const int fieldCount = ds->Count();
+  std::vector<const TMTDataFieldOx*> fields(static_cast<std::size_t>(fieldCount));
+  for (int i = 0; i < fieldCount; ++i) fields[static_cast<std::size_t>(i)] = ds->DataFields(i);
+  // Records are built as fetched records of the list would be, each taking its values in one
+  // piece while it is at hand, and become the list only when all of them have been read. A
+  // failure burns the serials taken, which is all a serial must bear: it is never given twice.
+  std::vector<std::unique_ptr<TMemoryRecordOx>> read;
   reader.ReadListBegin();
   while (!reader.EndOfList()) {
+    if (read.size() >= static_cast<std::size_t>(INT_MAX - 2)) throw EReadError("Too many records");
     reader.ReadListBegin();
-    TRecDataValues row;
-    row.reserve(static_cast<std::size_t>(fields));
+    auto record = std::unique_ptr<TMemoryRecordOx>(new TMemoryRecordOx(this, ds, nextHashCode_, 0));
+    if (++nextHashCode_ == 0) nextHashCode_ = 1;
+    record->index_ = static_cast<int>(read.size());
+    record->updateStatus_ = TUpdateStatus::usUnmodified;
+    record->editState_ = TRecordEditStateOx::resBrowseOx;
+    TRecDataValues& row = record->data_;
+    row.reserve(fields.size());
     while (!reader.EndOfList()) {
-      if (static_cast<int>(row.size()) >= fields)
-        throw EReadError("A record holds more values than the structure has fields (" + std::to_string(fields) + ")");
-      row.push_back(ds->DataFields(static_cast<int>(row.size()))->ReadDataFromReader(reader));
+      if (row.size() >= fields.size())
+        throw EReadError("A record holds more values than the structure has fields (" + std::to_string(fieldCount) + ")");
+      row.push_back(fields[row.size()]->ReadDataFromReader(reader));
     }
     reader.ReadListEnd();
-    if (static_cast<int>(row.size()) != fields)
+    if (row.size() != fields.size())
       throw EReadError("A record holds " + std::to_string(row.size()) + " values; the structure has " +
-                       std::to_string(fields) + " fields");
-    rows.push_back(std::move(row));
+                       std::to_string(fieldCount) + " fields");
+    read.push_back(std::move(record));
   }
   reader.ReadListEnd();
 
   Clear();
   ConformToStruct();
+  if (layout_.size() != fields.size())
+    throw EReadError("The records do not fit the structure of their RecordsList");
+  // Attaching fetched records in update mode notifies nobody, so the cleared list takes them
+  // whole, and the list change at the end tells everyone at once.
   BeginUpdate();
-  try {
-    for (TRecDataValues& row : rows) {
-      TMemoryRecordOx* record = NewRecord();
-      record->data_ = std::move(row);
-      FetchRecord(record);
-    }
-  } catch (...) {
-    try {
-      EndUpdate();
-    } catch (const std::exception&) {
-    }
-    throw;
-  }
+  records_ = std::move(read);
   EndUpdate();
   return true;
 }

@@ -124,6 +124,7 @@ TCustomMemTableOx::TCustomMemTableOx(TComponent* owner)
   view_->OnGetPrefilteredList = [this](TRecordsViewOx*, std::vector<TMemoryRecordOx*>& candidates) {
     return PrefilterByDetailIndex(candidates);
   };
+  treeList_ = std::make_unique<TMemTableTreeListOx>(this);
   AttachStore();
 }
 
@@ -153,6 +154,8 @@ TMemTableDataOx* TCustomMemTableOx::MemTableData() const {
 void TCustomMemTableOx::AttachStore() {
   TMemTableDataOx* store = MemTableData();
   epoch_ = StoreEpoch(store);
+  // The tree hears of record moves and list changes before the view reports them.
+  treeList_->MemTreeList()->StoreHook().SetDataObject(store);
   view_->SetDataObject(store);
   viewFiltered_ = static_cast<bool>(view_->OnFilterRecord);
   watch_->SetDataObject(store);
@@ -162,6 +165,7 @@ void TCustomMemTableOx::AttachStore() {
 void TCustomMemTableOx::DetachStore() {
   watch_->SetDataObject(nullptr);
   view_->SetDataObject(nullptr);
+  treeList_->MemTreeList()->StoreHook().SetDataObject(nullptr);
 }
 
 void TCustomMemTableOx::ReplaceOwnStore(std::unique_ptr<TMemTableDataOx> store) {
@@ -459,6 +463,7 @@ void TCustomMemTableOx::InternalOpen() {
     if (filtering || viewFiltered_) view_->RefreshFilteredRecsList(false);
     viewFiltered_ = filtering;
     if (driver_ && fetchAllOnOpen_) FetchFromDriver(-1);
+    treeList_->Apply();
   } catch (...) {
     cursorOpen_ = false;
     view_->OnFilterRecord = nullptr;
@@ -469,6 +474,13 @@ void TCustomMemTableOx::InternalOpen() {
 }
 
 void TCustomMemTableOx::InternalClose() {
+  if (treeList_->InTreeMode()) {
+    // Tree mode returns with the next open, built from the structure the table has then.
+    TLevelScope scope(internalOps_);
+    view_->SetViewAsTreeList(false);
+    view_->SetTree(nullptr);
+    treeList_->MemTreeList()->Drop();
+  }
   BindFields(false);
   if (DefaultFields()) DestroyFields();
   cursorOpen_ = false;

@@ -18,6 +18,7 @@
 #include "data/FieldValueListOx.h"
 #include "data/MemTableFiltersOx.h"
 #include "data/MemTableDataOx.h"
+#include "data/MemTreeListOx.h"
 #include "data/RecordsViewOx.h"
 #include "platform/core/Stream.h"
 #include "platform/db/DataLink.h"
@@ -53,6 +54,15 @@ struct TExternalSortDataItemOx {
   TFieldType DataType = TFieldType::ftString;
 };
 using TGetOrderVarValueProcOx = std::function<void(TVariant& value, int index)>;
+
+// Tree-mode events: a node opening (which the handler may refuse), opened or closed; the same
+// by row number (row + 1); and the check of a drag move (false refuses it).
+using TRecordsViewTreeNodeExpandingEventOx =
+    std::function<void(TCustomMemTableOx* sender, TMemTreeNodeOx* node, bool& allowExpansion)>;
+using TRecordsViewTreeNodeEventOx = std::function<void(TCustomMemTableOx* sender, TMemTreeNodeOx* node)>;
+using TTreeNodeExpandingEventOx = std::function<void(TCustomMemTableOx* sender, int recNo, bool& allowExpansion)>;
+using TRecordsViewCheckMoveNodeEventOx = std::function<bool(TCustomMemTableOx* sender, TMemTreeNodeOx* sourceNode,
+                                                            TMemTreeNodeOx* appointedParent, int appointedIndex)>;
 
 using TMemTableFieldValueEventOx = std::function<void(TCustomMemTableOx* memTable, TField* field, TVariant& value)>;
 // Errors the table cannot raise to a caller (a blob stream failing when destroyed, a filter
@@ -252,17 +262,31 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   bool RemoveExtraFilter(TMemTableFilterItemOx* item) override;
   std::unique_ptr<TFieldValueListOx> CreateFieldValueList(const String& fieldName) override;
 
-  // ---- tree queries: this table has no tree mode yet ----
+  // ---- tree mode (MemTableOxTree.cpp) ----
+  TMemTableTreeListOx& TreeList() { return *treeList_; }
+  // The current record's node; nullptr outside tree mode or without a record.
+  TMemTreeNodeOx* TreeNode();
   bool TreeNodeLineAtRow(int) override { return false; }
   bool TreeNodeExpanded() override;
+  // Asks and tells like any expansion; collapsing over the cursor moves it to the node.
+  void SetTreeNodeExpanded(bool value);
+  bool TreeNodeHasChildren();
   bool TreeNodeHasVisibleChildren() override;
-  int TreeNodeLevel() override { return -1; }
-  int PrevRowTreeNodeLevel() override { return -1; }
-  int NextRowTreeNodeLevel() override { return -1; }
-  bool MemTableIsTreeList() override { return false; }
+  void SetTreeNodeHasVisibleChildren(bool value);
+  int TreeNodeChildCount();
+  int TreeNodeLevel() override;
+  int PrevRowTreeNodeLevel() override;
+  int NextRowTreeNodeLevel() override;
+  bool MemTableIsTreeList() override { return view_->ViewAsTreeList(); }
   bool TreeNodeHasNextSibling(int level) override;
   bool TreeNodeHasPrevSibling(int level) override;
   int SetTreeNodeExpandedAtRow(int row, bool expanded) override;
+
+  TRecordsViewTreeNodeExpandingEventOx OnRecordsViewTreeNodeExpanding;
+  TRecordsViewTreeNodeEventOx OnRecordsViewTreeNodeExpanded;
+  TRecordsViewTreeNodeEventOx OnRecordsViewTreeNodeCollapsed;
+  TTreeNodeExpandingEventOx OnTreeNodeExpanding;
+  TRecordsViewCheckMoveNodeEventOx OnRecordsViewCheckMoveNode;
 
   // ---- persistence and transfer ----
   void SaveToStream(TStream& stream, TDfmStreamFormatOx format = TDfmStreamFormatOx::dfmBinaryOx);
@@ -326,9 +350,11 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void DataEvent(TDataEvent event, std::intptr_t info) override;
   void FilterChanged() override;
   void Notification(TComponent* component, TOperation operation) override;
+  void Loaded() override;
 
  private:
   friend class TMasterDataLinkOx;
+  friend class TMemTableTreeListOx;
   friend class TMemBlobStreamOx;
   struct TBuf;
   class TStoreWatch;
@@ -397,6 +423,20 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void GotoRow(int row);
   void SortRecordsBy(const TOrderByList& order, const std::function<void(std::vector<TVariant>&, int)>& valuesOf);
 
+  // tree mode (MemTableOxTree.cpp)
+  TMemoryTreeListOx* Tree() const;  // while the view is a tree
+  TMemTreeNodeOx* RowTreeNode(int row) const;
+  TMemTreeNodeOx* CurrentTreeNode();  // of Rec(): the instant-read record while reading
+  TMemTreeNodeOx* CursorTreeNode();   // of the cursor's record
+  void TreeExpanding(TMemTreeNodeOx* node, bool& allow);
+  void TreeExpanded(TMemTreeNodeOx* node);
+  // Rows after the tree's rows changed: the cursor stays on its record or goes to the nearest
+  // shown ancestor; returns the new row when it had to move, else -1.
+  int FollowTreeCursor(TMemTreeNodeOx* cursorNode, bool resync);
+  void CheckTreeLoop(TMemoryRecordOx* record, const TRecDataValues& values);
+  bool MoveTreeRecord(int fromIndex, int toIndex, bool checkOnly, int treeLevel);
+  void ExpandTo(TMemTreeNodeOx* node);
+
   // view events, filters, master/detail (MemTableOxEvents.cpp)
   void ViewDataEvent(TMemoryRecordOx* record, int row, TRecordsListNotification event);
   void ViewRecordMoved(TMemoryRecordOx* record, int oldRow, int newRow);
@@ -422,6 +462,7 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   TCustomMemTableOx* externalMemData_ = nullptr;
   std::vector<TCustomMemTableOx*> sharers_;  // tables that use this one's store
   std::unique_ptr<TRecordsViewOx> view_;
+  std::unique_ptr<TMemTableTreeListOx> treeList_;
   std::unique_ptr<TStoreWatch> watch_;
   TDataDriverOx* driver_ = nullptr;
   std::unique_ptr<TMasterDataLinkOx> masterLink_;
@@ -470,6 +511,8 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   int mtDisableCount_ = 0;
   TKeptEvent kept_;
   std::exception_ptr lastError_;
+  TMemTreeNodeOx* expandCursor_ = nullptr;  // the cursor's node while an expansion changes
+  int treeCursorMovedRow_ = -1;
 };
 
 // The same class with its properties published.

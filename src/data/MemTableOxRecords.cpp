@@ -230,10 +230,18 @@ int TCustomMemTableOx::BookmarkToRecNo(const TBookmark& bookmark) const {
 
 bool TCustomMemTableOx::BookmarkValid(const TBookmark& bookmark) const {
   int row = -1;
-  return ResolveBookmark(bookmark, &row) && row >= 0;
+  TMemoryRecordOx* rec = ResolveBookmark(bookmark, &row);
+  if (!rec) return false;
+  if (row >= 0) return true;
+  // In a tree a record under a collapsed node is still there, only not on a row.
+  TMemoryTreeListOx* tree = Tree();
+  return tree && tree->AccountableIndexOf(tree->NodeOfRec(rec)) >= 0;
 }
 
-bool TCustomMemTableOx::BookmarkInVisibleView(const TBookmark& bookmark) { return BookmarkValid(bookmark); }
+bool TCustomMemTableOx::BookmarkInVisibleView(const TBookmark& bookmark) {
+  int row = -1;
+  return ResolveBookmark(bookmark, &row) && row >= 0;
+}
 
 int TCustomMemTableOx::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
   int ra = -1, rb = -1;
@@ -406,7 +414,10 @@ void TCustomMemTableOx::InternalCancel() {
   if (State() == TDataSetState::dsInsert && insertRow_ >= 0) {
     int row = insertRow_;
     insertRow_ = -1;
-    SendViewEvent(row, TMTViewEventTypeOx::mtRowDeletedOx, -1);
+    if (Tree())
+      SendViewEvent(-1, TMTViewEventTypeOx::mtViewDataChangedOx, -1);
+    else
+      SendViewEvent(row, TMTViewEventTypeOx::mtRowDeletedOx, -1);
   }
 }
 
@@ -417,6 +428,7 @@ void TCustomMemTableOx::InternalAddRecord(TRecordBuffer* buffer, bool append) {
   TMemoryRecordOx* rec = list->NewRecord();
   try {
     WriteBufferToRecord(Buf(buffer), rec);
+    CheckTreeLoop(nullptr, rec->Data());
     if (append)
       view_->AddRecord(rec);
     else
@@ -442,6 +454,7 @@ void TCustomMemTableOx::InternalPost() {
     if (placeholder >= 0) SendViewEvent(placeholder, TMTViewEventTypeOx::mtRowDeletedOx, -1);
     try {
       WriteBufferToRecord(b, rec);
+      CheckTreeLoop(nullptr, rec->Data());
       if (append)
         view_->AddRecord(rec);
       else
@@ -462,6 +475,7 @@ void TCustomMemTableOx::InternalPost() {
   TMemoryRecordOx* rec = ResolveBookmark(b->Bookmark, &oldRow);
   if (!rec) throw EDatabaseError(kRecordNotFound);
   if (!b->UseMemRec) {
+    CheckTreeLoop(rec, b->Values);  // refused before the record is touched
     rec->Edit();
     try {
       WriteBufferToRecord(b, rec);
@@ -610,6 +624,7 @@ void TCustomMemTableOx::CancelUpdates() {
 
 void TCustomMemTableOx::RevertRecord() {
   CheckActive();
+  if (Tree()) return;  // a tree keeps its records as they are
   Cancel();
   TMemoryRecordOx* rec = Rec();
   if (!rec) throw EDatabaseError("There are no records.");

@@ -1,6 +1,7 @@
 // TCustomMemTableOx searching and ordering: Locate/Lookup/LookupAll (index fast path, fetching
 // until found), SortByFields and sorting by caller values, instant read, aggregates over a range,
-// flat record moves, value lists and the tree queries this table does not have yet.
+// flat record moves (the tree's in MemTableOxTree.cpp) and value lists.
+#include <cmath>
 #include <numeric>
 
 #include "data/MemTableOx.h"
@@ -14,8 +15,6 @@
 namespace ox {
 
 namespace {
-
-const char* const kNotTree = "TCustomMemTableOx is not a tree: tree mode is not yet supported";
 
 bool IsLocateTextField(TFieldType t) {
   using enum TFieldType;
@@ -190,6 +189,35 @@ bool TCustomMemTableOx::RowMatches(int row, const std::vector<TField*>& keys, co
   return match;
 }
 
+namespace {
+
+// Signed integer kinds, all held in RawInt.
+bool IsRawIntKind(TVarType t) {
+  using enum TVarType;
+  return t == varInteger || t == varSmallint || t == varShortInt || t == varByte || t == varWord ||
+         t == varLongWord || t == varInt64;
+}
+
+// CompareIndexKeys(entry, key), without the general comparison when both are of one plain
+// number kind: the index is searched once per Locate, and that comparison dominated it.
+int CompareEntryWithKey(const TVariant& entry, const TVariant& key) {
+  const TVarType t = key.VarType();
+  if (entry.VarType() == t) {
+    if (IsRawIntKind(t)) {
+      const std::int64_t a = entry.RawInt(), b = key.RawInt();
+      return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    if ((t == TVarType::varDouble || t == TVarType::varDate) && std::isfinite(entry.RawDouble()) &&
+        std::isfinite(key.RawDouble())) {
+      const double a = entry.RawDouble(), b = key.RawDouble();
+      return a < b ? -1 : (a > b ? 1 : 0);
+    }
+  }
+  return CompareIndexKeys(entry, key);
+}
+
+}  // namespace
+
 int TCustomMemTableOx::FindRow(const std::vector<TField*>& keys, const std::vector<TVariant>& values,
                                TLocateOptions options, bool fetch) {
   bool dataOnly = true;
@@ -219,15 +247,36 @@ int TCustomMemTableOx::FindRow(const std::vector<TField*>& keys, const std::vect
   bool searched = false;
   if (plain) {
     String names;
-    for (const TField* f : keys) names += (names.empty() ? "" : ";") + f->FieldName();
-    TMTIndexOx* index = MemTableData()->RecordsList()->Indexes()->GetIndexForFields(names);
+    if (keys.size() > 1)
+      for (const TField* f : keys) names += (names.empty() ? "" : ";") + f->FieldName();
+    TMTIndexOx* index =
+        MemTableData()->RecordsList()->Indexes()->GetIndexForFields(keys.size() == 1 ? keys[0]->FieldName() : names);
     if (index && index->Active()) {
       TVariant key = converted.size() == 1 ? converted[0] : TVariant::FromArray(converted);
-      std::vector<TMemoryRecordOx*> found;
-      index->FillMatchedRecsList(key, found);
+      // The entries with an equal key, as FillMatchedRecsList finds them.
+      const std::vector<TIndexItemOx>& items = index->Items();
+      std::size_t lo = 0, hi = items.size();
+      while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (CompareEntryWithKey(items[mid].Value, key) < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      TRecordsListOx* list = MemTableData()->RecordsList();
+      const bool nothingHidden = view_->ViewItemsCount() == view_->SortedListCount();
       int best = -1;
-      for (TMemoryRecordOx* rec : found) {
-        int r = view_->IndexOfRec(rec);
+      for (std::size_t p = lo; p < items.size() && CompareEntryWithKey(items[p].Value, key) == 0; ++p) {
+        TMemoryRecordOx* rec = list->GetRec(items[p].RecIndex);
+        int r = -1;
+        // With nothing hidden the sorted position is usually the row; it may be stale, so the
+        // row must show the record, else the view searches.
+        TMemRecViewOx* node = nothingHidden ? view_->FindRecView(rec) : nullptr;
+        const int sorted = node ? node->SortedIndex() : -1;
+        if (sorted >= 0 && sorted < n && view_->GetRecordView(sorted) == node)
+          r = sorted;
+        else
+          r = view_->IndexOfRec(rec);
         if (r >= 0 && (best < 0 || r < best)) best = r;
       }
       if (best >= 0) return best;
@@ -468,11 +517,11 @@ void TCustomMemTableOx::GetAggregatedValuesForRange(const TBookmark& fromBM, con
 // ---- moving records ----
 
 bool TCustomMemTableOx::MoveRecord(int fromIndex, int toIndex, bool checkOnly, int treeLevel) {
-  (void)treeLevel;
   if (!Active()) return false;
   int n = view_->ViewItemsCount();
   if (fromIndex < 0 || fromIndex >= n || toIndex < 0 || toIndex > n)
     throw EListError(Format("List index out of bounds (%d)", {fromIndex < 0 || fromIndex >= n ? fromIndex : toIndex}));
+  if (Tree()) return MoveTreeRecord(fromIndex, toIndex, checkOnly, treeLevel);
   if (checkOnly) return true;
   CheckBrowseMode();
   TRecordsListOx* list = MemTableData()->RecordsList();
@@ -530,13 +579,5 @@ std::unique_ptr<TFieldValueListOx> TCustomMemTableOx::CreateFieldValueList(const
     throw EInvalidOperation("Value lists of calculated fields are not yet supported");
   return std::make_unique<TFieldValueListOx>(MemTableData(), field->FieldName(), options);
 }
-
-// ---- tree queries ----
-
-bool TCustomMemTableOx::TreeNodeExpanded() { throw EInvalidOperation(kNotTree); }
-bool TCustomMemTableOx::TreeNodeHasVisibleChildren() { throw EInvalidOperation(kNotTree); }
-bool TCustomMemTableOx::TreeNodeHasNextSibling(int) { throw EInvalidOperation(kNotTree); }
-bool TCustomMemTableOx::TreeNodeHasPrevSibling(int) { throw EInvalidOperation(kNotTree); }
-int TCustomMemTableOx::SetTreeNodeExpandedAtRow(int, bool) { throw EInvalidOperation(kNotTree); }
 
 }  // namespace ox

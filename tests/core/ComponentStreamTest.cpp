@@ -497,6 +497,31 @@ TEST_F(ComponentStreamTest, ReadersStopAfterTheObject) {
   EXPECT_EQ(binary.Position(), end);
 }
 
+// The text is converted as it is parsed; the bytes must be those of the tree, whatever order
+// properties and nested objects come in and whatever stream receives them.
+TEST_F(ComponentStreamTest, TextToBinaryStreamsTheBytesOfTheTree) {
+  const String texts[] = {
+      BinaryToText(WriteRoot(*MakeFixture())),
+      "object A: TA\n  X = 1\n  object B: TB\n    L = (1 (2 'two') <\n      item\n        W = 3\n      end>)\n  end\n"
+      "  Y = 'after a child'\n  object C: TC\n  end\n  Z = {0A0B}\nend\n",
+  };
+  for (const String& text : texts) {
+    TMemoryStream viaTree;
+    WriteObjectTree(viaTree, ParseObjectText(text));
+    EXPECT_EQ(TextToBinary(text), viaTree.Bytes());
+    // Into the middle of a stream the conversion goes through a buffer of its own.
+    TMemoryStream middle;
+    middle.WriteBuffer("0123456789", 10);
+    middle.SetPosition(2);
+    TStringStream in(text + "object Next: TN\nend\n");
+    ObjectTextToBinary(in, middle);
+    EXPECT_EQ(in.Position(), static_cast<std::int64_t>(text.rfind("end") + 3));  // just past the root's "end"
+    const TBytes& got = middle.Bytes();
+    ASSERT_GE(got.size(), 2 + viaTree.Bytes().size());
+    EXPECT_TRUE(std::equal(viaTree.Bytes().begin(), viaTree.Bytes().end(), got.begin() + 2));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading into components
 
@@ -711,6 +736,18 @@ TEST_F(ComponentStreamTest, MalformedTextIsRejectedWithItsLine) {
     } catch (const EParserError& e) {
       EXPECT_EQ(e.Message(), c.message) << c.text;
     }
+    // The streamed conversion refuses alike and leaves both streams as they were.
+    TStringStream in(c.text);
+    TMemoryStream out;
+    out.WriteBuffer("keep", 4);
+    try {
+      ObjectTextToBinary(in, out);
+      ADD_FAILURE() << "converted: " << c.text;
+    } catch (const EParserError& e) {
+      EXPECT_EQ(e.Message(), c.message) << c.text;
+    }
+    EXPECT_EQ(in.Position(), 0) << c.text;
+    EXPECT_EQ(out.Bytes(), TBytes({'k', 'e', 'e', 'p'})) << c.text;
   }
   // One level less than the limit is fine.
   EXPECT_NO_THROW(ParseObjectText("object A: TA\n  L = " + String(63, '(') + String(63, ')') + "\nend\n"));

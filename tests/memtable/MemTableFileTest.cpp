@@ -119,6 +119,30 @@ TEST(MemTableFiles, GoldenTextForm) {
   EXPECT_EQ(text, Slurp(std::string(OX_MEMTABLE_GOLDEN_DIR) + "/two_rows.txt"));
 }
 
+// A binary file of every field class written by an earlier version of the library: it must load
+// as the table it was saved from, and saving it again must give it back byte for byte, also
+// after a trip through the text form.
+TEST(MemTableFiles, GoldenBinaryFileLoadsAndSavesUnchanged) {
+  const std::string golden = std::string(OX_MEMTABLE_GOLDEN_DIR) + "/every_kind.bin";
+  TMemTableOx loaded;
+  loaded.LoadFromFile(golden);
+  loaded.Open();
+  EXPECT_EQ(Dump(loaded), Dump(*EveryKind()));
+  EXPECT_EQ(loaded.AutoIncrement().CurValue(), 102);
+  TMemoryStream binary;
+  loaded.SaveToStream(binary, TDfmStreamFormatOx::dfmBinaryOx);
+  const std::string bytes(reinterpret_cast<const char*>(binary.Bytes().data()), binary.Bytes().size());
+  EXPECT_EQ(bytes, Slurp(golden));
+  TMemoryStream text;
+  loaded.SaveToStream(text, TDfmStreamFormatOx::dfmTextOx);
+  text.SetPosition(0);
+  TMemTableOx fromText;
+  fromText.LoadFromStream(text);
+  TMemoryStream again;
+  fromText.SaveToStream(again, TDfmStreamFormatOx::dfmBinaryOx);
+  EXPECT_EQ(again.Bytes(), binary.Bytes());
+}
+
 TEST(MemTableFiles, EmptyTableWritesNoData) {
   auto t = MakeTable({{"ID", TFieldType::ftInteger}});
   TMemoryStream s;

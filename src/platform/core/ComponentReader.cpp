@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <typeinfo>
 
 #include "platform/core/Collection.h"
 #include "platform/core/ComponentStreamInt.h"
@@ -52,6 +53,19 @@ bool IsNumeric(TValueType t) {
   }
 }
 
+// Text is checked byte by byte only when a word of it has a high bit set.
+bool IsAscii(const Byte* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < n; ++i)
+    if (p[i] & 0x80) return false;
+  return true;
+}
+
 double NumericAsDouble(const TStreamValue& v) {
   if (v.IsInteger()) return static_cast<double>(v.Integer);
   if (v.Type == TValueType::vaCurrency) return v.Currency.ToDouble();
@@ -80,7 +94,24 @@ class TUpdateGuard {
 
 TReader::TReader(TStream& stream) : stream_(stream) {
   base_ = stream.Position();
-  data_ = stream.ReadAll();
+  // Only the plain memory streams: a subclass may give its bytes differently through Read.
+  const std::type_info& type = typeid(stream);
+  if (type == typeid(TMemoryStream) || type == typeid(TBytesStream) || type == typeid(TStringStream)) {
+    auto& memory = static_cast<TMemoryStream&>(stream);
+    const std::int64_t size = memory.Size();
+    if (base_ < size) {
+      data_ = memory.Memory() + base_;
+      size_ = static_cast<std::size_t>(size - base_);
+    }
+    return;
+  }
+  // The size is what the stream reports, not a number read from its content.
+  const std::int64_t left = stream.Size() - base_;
+  if (left <= 0) return;
+  owned_.reset(new Byte[static_cast<std::size_t>(left)]);  // filled by the read, not zeroed first
+  stream.ReadBuffer(owned_.get(), left);
+  data_ = owned_.get();
+  size_ = static_cast<std::size_t>(left);
 }
 
 TReader::~TReader() {
@@ -103,7 +134,7 @@ void TReader::Malformed(std::size_t at, const String& what) const {
 void TReader::InvalidValue() const { throw EReadError("Invalid property value"); }
 
 void TReader::Need(std::size_t count) const {
-  if (data_.size() - pos_ < count) Malformed(data_.size(), "Unexpected end of stream");
+  if (size_ - pos_ < count) Malformed(size_, "Unexpected end of stream");
 }
 
 Byte TReader::PeekByte() const {
@@ -135,26 +166,26 @@ std::uint64_t TReader::GetU64() {
 std::size_t TReader::GetLength() {
   const std::size_t at = pos_;
   const std::uint32_t length = GetU32();
-  if (length > data_.size() - pos_)
-    Malformed(at, "Length " + std::to_string(length) + " exceeds the " + std::to_string(data_.size() - pos_) +
+  if (length > size_ - pos_)
+    Malformed(at, "Length " + std::to_string(length) + " exceeds the " + std::to_string(size_ - pos_) +
                       " bytes left");
   return length;
 }
 
-String TReader::GetText(bool utf8Check) {
+std::string_view TReader::GetTextView(bool utf8Check) {
   const std::size_t at = pos_;
   const std::size_t length = GetLength();
-  String text(reinterpret_cast<const char*>(data_.data() + pos_), length);
+  const std::string_view text(reinterpret_cast<const char*>(data_ + pos_), length);
   pos_ += length;
-  if (utf8Check && !IsValidUtf8(text)) Malformed(at, "Invalid UTF-8 text");
+  if (utf8Check && !IsAscii(data_ + pos_ - length, length) && !IsValidUtf8(text)) Malformed(at, "Invalid UTF-8 text");
   return text;
 }
 
 String TReader::GetName(const char* what, bool dotted, bool allowEmpty) {
   const std::size_t at = pos_;
-  String name = GetText(false);
+  const std::string_view name = GetTextView(false);
   if (!(allowEmpty && name.empty()) && !IsStreamIdent(name, dotted)) Malformed(at, String("Invalid ") + what);
-  return name;
+  return String(name);
 }
 
 double TReader::GetFloat64() {
@@ -186,7 +217,7 @@ bool TReader::NextIsEndOfProperties() {
 }
 
 void TReader::ReadSignature() {
-  if (data_.size() - pos_ < sizeof kSignature || std::memcmp(data_.data() + pos_, kSignature, sizeof kSignature) != 0)
+  if (size_ - pos_ < sizeof kSignature || std::memcmp(data_ + pos_, kSignature, sizeof kSignature) != 0)
     Malformed(pos_, "Invalid stream signature");
   pos_ += sizeof kSignature;
 }
@@ -194,37 +225,34 @@ void TReader::ReadSignature() {
 // ---------------------------------------------------------------------------------------------
 // Values
 
-TStreamValue TReader::ReadValueAt() {
+bool TReader::ReadScalar(TStreamScalar& out) {
   const std::size_t at = pos_;
   Need(1);
   const TValueType type = CheckedType(at);
+  if (type == TValueType::vaList || type == TValueType::vaSet || type == TValueType::vaCollection) return false;
   ++pos_;
-  TStreamValue v;
-  v.Type = type;
+  out = TStreamScalar();
+  out.Type = type;
   switch (type) {
-    case TValueType::vaNull:
-    case TValueType::vaNil:
-    case TValueType::vaFalse:
-    case TValueType::vaTrue: break;
     case TValueType::vaInt8:
-      v.Integer = static_cast<std::int8_t>(GetByte());
+      out.Integer = static_cast<std::int8_t>(GetByte());
       break;
     case TValueType::vaInt16: {
       Need(2);
       const auto u = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
       pos_ += 2;
-      v.Integer = static_cast<std::int16_t>(u);
+      out.Integer = static_cast<std::int16_t>(u);
       break;
     }
     case TValueType::vaInt32:
-      v.Integer = static_cast<std::int32_t>(GetU32());
+      out.Integer = static_cast<std::int32_t>(GetU32());
       break;
     case TValueType::vaInt64:
-      v.Integer = static_cast<std::int64_t>(GetU64());
+      out.Integer = static_cast<std::int64_t>(GetU64());
       break;
     case TValueType::vaExtended:
     case TValueType::vaDate:
-      v.Float = GetFloat64();
+      out.Float = GetFloat64();
       break;
     case TValueType::vaSingle: {
       const std::size_t fat = pos_;
@@ -232,27 +260,49 @@ TStreamValue TReader::ReadValueAt() {
       float f;
       std::memcpy(&f, &bits, 4);
       if (!std::isfinite(f)) Malformed(fat, "Invalid floating point value");
-      v.Float = f;
+      out.Float = f;
       break;
     }
     case TValueType::vaCurrency:
-      v.Currency = TCurrency::FromRaw(static_cast<std::int64_t>(GetU64()));
+      out.Currency = TCurrency::FromRaw(static_cast<std::int64_t>(GetU64()));
       break;
     case TValueType::vaString:
     case TValueType::vaWString:
     case TValueType::vaUTF8String:
-      v.Text = GetText(true);
+      out.Bytes = GetTextView(true);
       break;
-    case TValueType::vaIdent:
-      v.Text = GetName("identifier", true, false);
-      break;
-    case TValueType::vaBinary: {
-      const std::size_t length = GetLength();
-      const auto first = data_.begin() + static_cast<std::ptrdiff_t>(pos_);
-      v.Binary.assign(first, first + static_cast<std::ptrdiff_t>(length));
-      pos_ += length;
+    case TValueType::vaIdent: {
+      const std::size_t nat = pos_;
+      out.Bytes = GetTextView(false);
+      if (!IsStreamIdent(out.Bytes, true)) Malformed(nat, "Invalid identifier");
       break;
     }
+    case TValueType::vaBinary:
+      out.Bytes = GetTextView(false);
+      break;
+    default: break;  // vaNull, vaNil, vaFalse, vaTrue carry nothing
+  }
+  return true;
+}
+
+TStreamValue TReader::ReadValueAt() {
+  const std::size_t at = pos_;
+  TStreamValue v;
+  TStreamScalar scalar;
+  if (ReadScalar(scalar)) {
+    v.Type = scalar.Type;
+    v.Integer = scalar.Integer;
+    v.Float = scalar.Float;
+    v.Currency = scalar.Currency;
+    if (v.Type == TValueType::vaBinary)
+      v.Binary.assign(scalar.Bytes.begin(), scalar.Bytes.end());
+    else if (!scalar.Bytes.empty())
+      v.Text = String(scalar.Bytes);
+    return v;
+  }
+  v.Type = CheckedType(at);
+  ++pos_;
+  switch (v.Type) {
     case TValueType::vaSet:
       while (!NextIsEndOfProperties()) v.Set.push_back(GetName("set member", false, false));
       break;
@@ -281,6 +331,7 @@ TStreamValue TReader::ReadValueAt() {
       }
       --depth_;
       break;
+    default: break;
   }
   return v;
 }

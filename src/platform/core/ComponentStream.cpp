@@ -1,6 +1,5 @@
-// Form detection and the conversions between the binary and text forms of component streams;
-// each conversion goes through the TStreamObject tree, so both directions share one parser and
-// one writer per form.
+// Form detection and the conversion from the binary form to the text form, which goes through
+// the TStreamObject tree; the text-to-binary conversion streams (StreamText.cpp).
 #include "platform/core/ComponentStream.h"
 
 #include <cstring>
@@ -72,6 +71,5 @@ void WriteObjectTree(TStream& binary, const TStreamObject& tree) {
 
 void ObjectBinaryToText(TStream& input, TStream& output) { WriteObjectText(output, ParseObjectTree(input)); }
 
-void ObjectTextToBinary(TStream& input, TStream& output) { WriteObjectTree(output, ParseObjectText(input)); }
 
 }  // namespace ox

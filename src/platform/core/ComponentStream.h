@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,12 @@ class TWriter {
   // Signature, then the tree (values written with exactly their types).
   void WriteObjectTree(const TStreamObject& tree);
   void WriteSignature();
+  // An object block piece by piece, for converters that stream a tree: BeginObjectBlock writes
+  // the header and opens its properties, EndObjectProperties closes them, nested blocks follow,
+  // and EndObjectBlock closes the block.
+  void BeginObjectBlock(const String& className, const String& name, bool inherited, bool isInline);
+  void EndObjectProperties();
+  void EndObjectBlock();
 
   void WritePropName(const String& name);
   void WriteInteger(std::int64_t value);  // smallest integer type
@@ -94,6 +101,8 @@ class TWriter {
   void PutName(const String& name, const char* what);
   void Put(const void* data, std::size_t size);
   void PutByte(Byte b);
+  void PutIntegerValue(TValueType type, std::int64_t value);  // code and payload
+  void PutFloat64Value(TValueType type, double value);
   void PutU32(std::uint32_t v);
   void PutU64(std::uint64_t v);
   void PutText(const String& text);
@@ -114,6 +123,9 @@ class TWriter {
 // Reads the binary form from a stream. The reader takes the bytes from the stream's position to
 // its end when constructed and, when destroyed or done with a root, leaves the stream just past
 // what it consumed.
+//
+// A memory stream is read in place (it must not change while the reader lives); other streams
+// are read into a buffer of the reader's own.
 //
 // Errors: a malformed stream raises EReadError "Offset %d: ..." (the stream position of the
 // offending byte); a value of the wrong type for the read asked raises EReadError
@@ -159,6 +171,11 @@ class TReader {
   TStreamValue ReadValue();
   void SkipValue();
 
+  // A value without parts, read without building a TStreamValue; its text or bytes view the
+  // reader's buffer (valid while the reader lives). Checks as ReadValue does. Returns false,
+  // consuming nothing, when the next value is a list, set or collection.
+  bool ReadScalar(TStreamScalar& out);
+
   // Receives the message of a property error; returning true skips the value and continues.
   std::function<bool(const String& message)> OnError;
 
@@ -178,7 +195,8 @@ class TReader {
   std::uint64_t GetU64();
   std::size_t GetLength();  // a u32 length, checked against the bytes left
   double GetFloat64();
-  String GetText(bool utf8Check);
+  std::string_view GetTextView(bool utf8Check);
+  String GetText(bool utf8Check) { return String(GetTextView(utf8Check)); }
   String GetName(const char* what, bool dotted, bool allowEmpty);
   TValueType CheckedType(std::size_t at) const;
   void EnterNesting(std::size_t at);
@@ -191,8 +209,10 @@ class TReader {
   void Finish();
 
   TStream& stream_;
-  std::int64_t base_ = 0;  // stream position of data_[0]
-  TBytes data_;            // the stream from base_ to its end
+  std::int64_t base_ = 0;         // stream position of data_[0]
+  std::unique_ptr<Byte[]> owned_;  // the buffer data_ points into, unless read in place
+  const Byte* data_ = nullptr;     // the stream from base_ to its end
+  std::size_t size_ = 0;
   std::size_t pos_ = 0;
   int depth_ = 0;          // open objects, lists and collections
   TComponent* root_ = nullptr;

@@ -23,6 +23,12 @@ void CheckFinite(double value) {
   if (!std::isfinite(value)) throw EWriteError("Invalid floating point value");
 }
 
+bool IsAsciiText(const String& text) {
+  for (unsigned char c : text)
+    if (c & 0x80) return false;
+  return true;
+}
+
 bool FitsType(std::int64_t value, TValueType type) {
   switch (type) {
     case TValueType::vaInt8: return value >= INT8_MIN && value <= INT8_MAX;
@@ -55,6 +61,7 @@ void TWriter::FlushBuffer() {
 // Raw output
 
 void TWriter::Put(const void* data, std::size_t size) {
+  if (buffer_.capacity() < kFlushSize + 64) buffer_.reserve(kFlushSize + 64);
   buffer_.append(static_cast<const char*>(data), size);
   if (buffer_.size() >= kFlushSize) FlushBuffer();
 }
@@ -165,6 +172,20 @@ void TWriter::PutObjectBlock(const TStreamObject& object) {
   --nesting_;
 }
 
+void TWriter::BeginObjectBlock(const String& className, const String& name, bool inherited, bool isInline) {
+  PutObjectHeader(className, name, inherited, isInline);
+  BeginProperties();
+}
+
+void TWriter::EndObjectProperties() { EndProperties(); }
+
+void TWriter::EndObjectBlock() {
+  if (!scopes_.empty()) throw EWriteError("Object block ended inside a property");
+  if (nesting_ == 0) throw EWriteError("Object block ended outside an object");
+  PutByte(kEnd);
+  --nesting_;
+}
+
 void TWriter::PutProperties(const TStreamProperties& properties) {
   for (const auto& [name, value] : properties) {
     WritePropName(name);
@@ -186,20 +207,31 @@ void TWriter::WritePropName(const String& name) {
 
 void TWriter::WriteInteger(std::int64_t value) {
   BeginValue();
-  const TValueType type = SmallestIntType(value);
-  PutByte(CodeOf(type));
+  PutIntegerValue(SmallestIntType(value), value);
+}
+
+void TWriter::PutIntegerValue(TValueType type, std::int64_t value) {
+  Byte b[9];
+  b[0] = CodeOf(type);
   const auto u = static_cast<std::uint64_t>(value);
   const int bytes = type == TValueType::vaInt8 ? 1 : type == TValueType::vaInt16 ? 2 : type == TValueType::vaInt32 ? 4 : 8;
-  for (int i = 0; i < bytes; ++i) PutByte(static_cast<Byte>(u >> (8 * i)));
+  for (int i = 0; i < bytes; ++i) b[1 + i] = static_cast<Byte>(u >> (8 * i));
+  Put(b, static_cast<std::size_t>(1 + bytes));
 }
 
 void TWriter::WriteFloat(double value) {
   CheckFinite(value);
   BeginValue();
-  PutByte(CodeOf(TValueType::vaExtended));
+  PutFloat64Value(TValueType::vaExtended, value);
+}
+
+void TWriter::PutFloat64Value(TValueType type, double value) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, 8);
-  PutU64(bits);
+  Byte b[9];
+  b[0] = CodeOf(type);
+  for (int i = 0; i < 8; ++i) b[1 + i] = static_cast<Byte>(bits >> (8 * i));
+  Put(b, 9);
 }
 
 void TWriter::WriteSingle(float value) {
@@ -220,14 +252,11 @@ void TWriter::WriteCurrency(TCurrency value) {
 void TWriter::WriteDate(TDateTime value) {
   CheckFinite(value);
   BeginValue();
-  PutByte(CodeOf(TValueType::vaDate));
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, 8);
-  PutU64(bits);
+  PutFloat64Value(TValueType::vaDate, value);
 }
 
 void TWriter::PutTextValue(TValueType type, const String& text) {
-  if (!IsValidUtf8(text)) throw EWriteError("Invalid UTF-8 text in property " + propName_);
+  if (!IsAsciiText(text) && !IsValidUtf8(text)) throw EWriteError("Invalid UTF-8 text in property " + propName_);
   BeginValue();
   PutByte(CodeOf(type));
   PutText(text);
@@ -319,11 +348,7 @@ void TWriter::WriteValue(const TStreamValue& value) {
       if (!FitsType(value.Integer, value.Type))
         throw EWriteError("Value " + std::to_string(value.Integer) + " does not fit " + ValueTypeName(value.Type));
       BeginValue();
-      PutByte(CodeOf(value.Type));
-      const int bytes = value.Type == TValueType::vaInt8 ? 1 : value.Type == TValueType::vaInt16 ? 2
-                        : value.Type == TValueType::vaInt32 ? 4 : 8;
-      const auto u = static_cast<std::uint64_t>(value.Integer);
-      for (int i = 0; i < bytes; ++i) PutByte(static_cast<Byte>(u >> (8 * i)));
+      PutIntegerValue(value.Type, value.Integer);
       return;
     }
     case TValueType::vaExtended: WriteFloat(value.Float); return;

@@ -1,12 +1,14 @@
 // The text form of component streams: a recursive-descent parser from text to a TStreamObject
-// tree and the writer back. Both follow the form users know from form files; errors name the
-// 1-based line. The binary side is ComponentReader.cpp / ComponentWriter.cpp; the free
-// conversion functions in ComponentStream.cpp join the two.
+// tree, or straight into the binary form for ObjectTextToBinary, and the writer back. Both
+// follow the form users know from form files; errors name the 1-based line. The binary side is
+// ComponentReader.cpp / ComponentWriter.cpp; ComponentStream.cpp converts binary to text.
 #include "platform/core/ComponentStream.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <typeinfo>
 
 #include "platform/core/Utf8.h"
 
@@ -41,6 +43,30 @@ bool SameWord(std::string_view a, std::string_view b) {
 // ---------------------------------------------------------------------------------------------
 // Parser
 
+// Streaming met a property after a nested object; the conversion starts again through the tree.
+struct TNeedsTree {};
+
+TStreamScalar IntegerScalar(std::int64_t i) {
+  TStreamScalar s;
+  s.Type = SmallestIntType(i);
+  s.Integer = i;
+  return s;
+}
+
+TStreamScalar FloatScalar(TValueType type, double d) {
+  TStreamScalar s;
+  s.Type = type;
+  s.Float = d;
+  return s;
+}
+
+TStreamScalar CurrencyScalar(TCurrency c) {
+  TStreamScalar s;
+  s.Type = TValueType::vaCurrency;
+  s.Currency = c;
+  return s;
+}
+
 class TTextParser {
  public:
   explicit TTextParser(std::string_view text) : src_(text) {
@@ -49,6 +75,14 @@ class TTextParser {
 
   TStreamObject ParseRoot() { return ParseObject(1); }
   std::size_t Consumed() const { return pos_; }
+
+  // The binary form of the root object through `writer`, signature first, without building the
+  // tree: values go out as they are parsed. Raises TNeedsTree when a property follows a nested
+  // object, which only the tree can put back in the binary order.
+  void StreamRoot(TWriter& writer) {
+    writer.WriteSignature();
+    StreamObject(writer, 1);
+  }
 
  private:
   [[noreturn]] void Fail(const String& what) const {
@@ -130,6 +164,22 @@ class TTextParser {
     SkipBlanks();
     CheckNesting(depth);
     TStreamObject object;
+    ParseObjectHeader(object);
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) Fail("'end' expected");
+      if (AtKeyword("end")) break;
+      if (AtObjectKeyword()) {
+        object.Children.push_back(ParseObject(depth + 1));
+        continue;
+      }
+      ParseProperty(object.Properties, depth);
+    }
+    return object;
+  }
+
+  // The header of an object block: its keyword, then "Name: TClass" or "TClass".
+  void ParseObjectHeader(TStreamObject& object) {
     const std::string_view kw = ScanIdent(false);
     if (SameWord(kw, "inherited"))
       object.Inherited = true;
@@ -146,17 +196,75 @@ class TTextParser {
     } else {
       object.ClassName = first;
     }
+  }
+
+  void StreamObject(TWriter& writer, int depth) {
+    SkipBlanks();
+    CheckNesting(depth);
+    TStreamObject header;
+    ParseObjectHeader(header);
+    writer.BeginObjectBlock(header.ClassName, header.Name, header.Inherited, header.Inline);
+    bool inChildren = false;
     for (;;) {
       SkipBlanks();
       if (AtEnd()) Fail("'end' expected");
       if (AtKeyword("end")) break;
       if (AtObjectKeyword()) {
-        object.Children.push_back(ParseObject(depth + 1));
+        if (!inChildren) writer.EndObjectProperties();
+        inChildren = true;
+        StreamObject(writer, depth + 1);
         continue;
       }
-      ParseProperty(object.Properties, depth);
+      if (inChildren) throw TNeedsTree();
+      String name = ExpectIdent(true, "Property name");
+      SkipBlanks();
+      if (Peek() != '=') Fail("'=' expected");
+      ++pos_;
+      writer.WritePropName(name);
+      StreamValue(writer, depth);
     }
-    return object;
+    if (!inChildren) writer.EndObjectProperties();
+    writer.EndObjectBlock();
+  }
+
+  // Lists go out item by item, as long lists of records are what this is for; other values are
+  // parsed whole.
+  void StreamValue(TWriter& writer, int depth) {
+    SkipBlanks();
+    if (AtEnd()) Fail("Property value expected");
+    const char c = Peek();
+    if (c == '\'' || c == '#') {
+      writer.WriteString(ParseStringText());
+      return;
+    }
+    if (IsDigit(c) || c == '-' || c == '$') {
+      const TStreamScalar n = ScanNumber();
+      switch (n.Type) {
+        case TValueType::vaExtended: writer.WriteFloat(n.Float); break;
+        case TValueType::vaDate: writer.WriteDate(n.Float); break;
+        case TValueType::vaSingle: writer.WriteSingle(static_cast<float>(n.Float)); break;
+        case TValueType::vaCurrency: writer.WriteCurrency(n.Currency); break;
+        default: writer.WriteInteger(n.Integer); break;
+      }
+      return;
+    }
+    if (c != '(') {
+      writer.WriteValue(ParseValue(depth));
+      return;
+    }
+    CheckNesting(depth + 1);
+    ++pos_;
+    writer.WriteListBegin();
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) Fail("')' expected");
+      if (Peek() == ')') {
+        ++pos_;
+        break;
+      }
+      StreamValue(writer, depth + 1);
+    }
+    writer.WriteListEnd();
   }
 
   void ParseProperty(TStreamProperties& properties, int depth) {
@@ -188,8 +296,10 @@ class TTextParser {
     Fail("Invalid property value");
   }
 
+  TStreamValue ParseString() { return TStreamValue::FromString(ParseStringText()); }
+
   // One or more string tokens joined by "+"; a token is quoted parts and #nnnn codes side by side.
-  TStreamValue ParseString() {
+  String ParseStringText() {
     String text;
     char16_t pendingHigh = 0;  // a high surrogate waiting for its low half
     auto lone = [&](unsigned code) { Fail("Invalid character code #" + std::to_string(code)); };
@@ -199,16 +309,23 @@ class TTextParser {
           if (pendingHigh) lone(pendingHigh);
           ++pos_;
           const std::size_t runStart = text.size();
+          unsigned char high = 0;  // any byte of the run with its top bit set
           for (;;) {
-            if (AtEnd() || Peek() == '\n' || Peek() == '\r') Fail("Unterminated string");
-            const char ch = src_[pos_++];
-            if (ch == '\'') {
-              if (Peek() != '\'') break;
-              ++pos_;
+            // The run up to the next quote or line end goes in one piece.
+            std::size_t end = pos_;
+            while (end < src_.size() && src_[end] != '\'' && src_[end] != '\n' && src_[end] != '\r') {
+              high |= static_cast<unsigned char>(src_[end]);
+              ++end;
             }
-            text.push_back(ch);
+            text.append(src_.data() + pos_, end - pos_);
+            pos_ = end;
+            if (AtEnd() || Peek() == '\n' || Peek() == '\r') Fail("Unterminated string");
+            ++pos_;  // the quote
+            if (Peek() != '\'') break;
+            ++pos_;
+            text.push_back('\'');
           }
-          if (!IsValidUtf8(std::string_view(text).substr(runStart))) Fail("Invalid UTF-8 text");
+          if ((high & 0x80) && !IsValidUtf8(std::string_view(text).substr(runStart))) Fail("Invalid UTF-8 text");
         } else {
           ++pos_;
           unsigned code = 0;
@@ -247,10 +364,21 @@ class TTextParser {
       if (Peek() != '\'' && Peek() != '#') Fail("String expected");
     }
     if (pendingHigh) lone(pendingHigh);
-    return TStreamValue::FromString(text);
+    return text;
   }
 
   TStreamValue ParseNumber() {
+    const TStreamScalar n = ScanNumber();
+    TStreamValue v;
+    v.Type = n.Type;
+    v.Integer = n.Integer;
+    v.Float = n.Float;
+    v.Currency = n.Currency;
+    return v;
+  }
+
+  // A number as FromInteger, FromFloat, FromSingle, FromDate or FromCurrency would hold it.
+  TStreamScalar ScanNumber() {
     const std::size_t start = pos_;
     auto badNumber = [&]() {
       std::size_t end = pos_;
@@ -266,7 +394,7 @@ class TTextParser {
         v = v * 16 + static_cast<unsigned>(HexValue(src_[pos_++]));
       }
       if (digits == 0 || IsIdentChar(Peek()) || Peek() == '.') badNumber();
-      return TStreamValue::FromInteger(static_cast<std::int64_t>(v));
+      return IntegerScalar(static_cast<std::int64_t>(v));
     }
     if (Peek() == '-') ++pos_;
     if (!IsDigit(Peek())) badNumber();
@@ -302,7 +430,7 @@ class TTextParser {
         double d = 0;
         if (std::from_chars(first, last, d).ec != std::errc()) outOfRange();
         try {
-          return TStreamValue::FromCurrency(TCurrency::FromDouble(d));
+          return CurrencyScalar(TCurrency::FromDouble(d));
         } catch (const EOverflow&) {
           outOfRange();
         }
@@ -328,24 +456,24 @@ class TTextParser {
       const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
       if (magnitude > limit) outOfRange();
       const std::int64_t raw = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-      return TStreamValue::FromCurrency(TCurrency::FromRaw(raw));
+      return CurrencyScalar(TCurrency::FromRaw(raw));
     }
     if (suffix == 's') {
       float f = 0;
       const auto r = std::from_chars(first, last, f);
       if (r.ec != std::errc() || r.ptr != last || !std::isfinite(f)) outOfRange();
-      return TStreamValue::FromSingle(f);
+      return FloatScalar(TValueType::vaSingle, f);
     }
     if (isFloat || suffix == 'd') {
       double d = 0;
       const auto r = std::from_chars(first, last, d);
       if (r.ec != std::errc() || r.ptr != last || !std::isfinite(d)) outOfRange();
-      return suffix == 'd' ? TStreamValue::FromDate(d) : TStreamValue::FromFloat(d);
+      return FloatScalar(suffix == 'd' ? TValueType::vaDate : TValueType::vaExtended, d);
     }
     std::int64_t i = 0;
     const auto r = std::from_chars(first, last, i);
     if (r.ec != std::errc() || r.ptr != last) outOfRange();
-    return TStreamValue::FromInteger(i);
+    return IntegerScalar(i);
   }
 
   TStreamValue ParseSet() {
@@ -661,6 +789,69 @@ TStreamObject ParseObjectText(TStream& text) {
     text.SetPosition(start);
     throw;
   }
+}
+
+namespace {
+
+bool IsPlainMemoryStream(const TStream& stream) {
+  const std::type_info& type = typeid(stream);
+  return type == typeid(TMemoryStream) || type == typeid(TBytesStream) || type == typeid(TStringStream);
+}
+
+}  // namespace
+
+void ObjectTextToBinary(TStream& input, TStream& output) {
+  const std::int64_t start = input.Position();
+  // A plain memory stream is parsed in place; anything else is read whole first, into a buffer
+  // the read fills (not zeroed before).
+  std::unique_ptr<char[]> copy;
+  std::string_view text;
+  if (IsPlainMemoryStream(input)) {
+    auto& memory = static_cast<TMemoryStream&>(input);
+    if (start < memory.Size())
+      text = std::string_view(reinterpret_cast<const char*>(memory.Memory() + start),
+                              static_cast<std::size_t>(memory.Size() - start));
+  } else {
+    const std::int64_t left = input.Size() - start;
+    if (left > 0) {
+      copy.reset(new char[static_cast<std::size_t>(left)]);
+      input.ReadBuffer(copy.get(), left);
+      text = std::string_view(copy.get(), static_cast<std::size_t>(left));
+    }
+  }
+  // A failed conversion leaves the output as it was: the binary form is streamed straight into
+  // a memory stream it ends (and cut off again on failure), else into a buffer copied at the end.
+  const bool direct = IsPlainMemoryStream(output) && output.Position() == output.Size();
+  const std::int64_t outStart = output.Position();
+  TMemoryStream buffer;
+  TStream& target = direct ? output : buffer;
+  std::size_t consumed = 0;
+  try {
+    TTextParser parser(text);
+    try {
+      TWriter writer(target);
+      parser.StreamRoot(writer);
+      writer.FlushBuffer();
+      consumed = parser.Consumed();
+    } catch (const TNeedsTree&) {
+      if (direct) output.SetSize(outStart);
+      TTextParser treeParser(text);
+      const TStreamObject tree = treeParser.ParseRoot();
+      consumed = treeParser.Consumed();
+      buffer.Clear();
+      WriteObjectTree(buffer, tree);
+      if (direct) {
+        output.WriteBuffer(buffer.Memory(), buffer.Size());
+        buffer.Clear();
+      }
+    }
+    if (!direct) output.WriteBuffer(buffer.Memory(), buffer.Size());
+  } catch (...) {
+    if (direct) output.SetSize(outStart);
+    input.SetPosition(start);
+    throw;
+  }
+  input.SetPosition(start + static_cast<std::int64_t>(consumed));
 }
 
 String ObjectTreeToText(const TStreamObject& tree) {

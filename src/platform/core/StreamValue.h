@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,16 @@ struct TStreamValue {
 TValueType SmallestIntType(std::int64_t value);
 // The text kind FromString gives: vaString for pure ASCII, vaWString otherwise.
 TValueType CanonicalStringType(const String& text);
+
+// A value without parts as a reader sees it in place: `Bytes` views the payload of the text
+// kinds, vaIdent and vaBinary; the other members as in TStreamValue.
+struct TStreamScalar {
+  TValueType Type = TValueType::vaNull;
+  std::int64_t Integer = 0;
+  double Float = 0;
+  TCurrency Currency;
+  std::string_view Bytes;
+};
 
 using TStreamProperties = std::vector<std::pair<String, TStreamValue>>;
 

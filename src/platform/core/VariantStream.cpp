@@ -229,7 +229,9 @@ TVariant FromTagged(const TStreamValue& list) {
   BadValue("unknown kind " + name);
 }
 
-TVariant FromStream(const TStreamValue& v) {
+// Values without parts; texts and byte arrays come as views, so the reader's buffer goes
+// straight into the variant.
+TVariant FromScalar(const TStreamScalar& v) {
   switch (v.Type) {
     case TValueType::vaNil: return TVariant();
     case TValueType::vaNull: return TVariant::Null();
@@ -248,25 +250,42 @@ TVariant FromStream(const TStreamValue& v) {
     case TValueType::vaCurrency: return TVariant(v.Currency);
     case TValueType::vaString:
     case TValueType::vaWString:
-    case TValueType::vaUTF8String: return TVariant(v.Text);
-    case TValueType::vaBinary: return TVariant::FromBytes(v.Binary);
-    case TValueType::vaList: {
-      if (!v.List.empty() && v.List[0].Type == TValueType::vaIdent) return FromTagged(v);
-      std::vector<TVariant> items;
-      items.reserve(v.List.size());
-      for (const TStreamValue& item : v.List) items.push_back(FromStream(item));
-      return TVariant::FromArray(std::move(items));
-    }
+    case TValueType::vaUTF8String: return TVariant(String(v.Bytes));
+    case TValueType::vaBinary: return TVariant::FromBytes(TBytes(v.Bytes.begin(), v.Bytes.end()));
     default: BadValue(String("a variant cannot be read from ") + ValueTypeName(v.Type));
   }
+}
+
+TVariant FromStream(const TStreamValue& v) {
+  if (v.Type == TValueType::vaList) {
+    if (!v.List.empty() && v.List[0].Type == TValueType::vaIdent) return FromTagged(v);
+    std::vector<TVariant> items;
+    items.reserve(v.List.size());
+    for (const TStreamValue& item : v.List) items.push_back(FromStream(item));
+    return TVariant::FromArray(std::move(items));
+  }
+  TStreamScalar scalar;
+  scalar.Type = v.Type;
+  scalar.Integer = v.Integer;
+  scalar.Float = v.Float;
+  scalar.Currency = v.Currency;
+  scalar.Bytes = v.Type == TValueType::vaBinary
+                     ? std::string_view(reinterpret_cast<const char*>(v.Binary.data()), v.Binary.size())
+                     : std::string_view(v.Text);
+  return FromScalar(scalar);
 }
 
 }  // namespace
 
 TStreamValue VariantToStreamValue(const TVariant& value) { return ToStream(value, 0); }
 TVariant StreamValueToVariant(const TStreamValue& value) { return FromStream(value); }
+TVariant StreamScalarToVariant(const TStreamScalar& value) { return FromScalar(value); }
 
 void WriteVariant(TWriter& writer, const TVariant& value) { writer.WriteValue(ToStream(value, 0)); }
-TVariant ReadVariant(TReader& reader) { return FromStream(reader.ReadValue()); }
+TVariant ReadVariant(TReader& reader) {
+  TStreamScalar scalar;
+  if (reader.ReadScalar(scalar)) return FromScalar(scalar);
+  return FromStream(reader.ReadValue());
+}
 
 }  // namespace ox

@@ -26,6 +26,9 @@ TStreamValue VariantToStreamValue(const TVariant& value);
 // identifiers, unknown or malformed tagged lists, bad time stamps).
 TVariant StreamValueToVariant(const TStreamValue& value);
 
+// StreamValueToVariant for a value without parts, as TReader::ReadScalar gives it.
+TVariant StreamScalarToVariant(const TStreamScalar& value);
+
 void WriteVariant(TWriter& writer, const TVariant& value);
 TVariant ReadVariant(TReader& reader);
 

@@ -361,10 +361,49 @@ void RunOne(const TBytes& input, std::uint64_t iteration) {
     ++accepted.Text;
     CheckTreeRoundTrip(input, tree, true);
   });
-  Expecting(input, "ObjectTextToBinary", [&] {
-    TMemoryStream in(input), out;
-    ObjectTextToBinary(in, out);
-  });
+  // The streamed conversion against the tree: the same bytes and the same end of input, or the
+  // same refusal with the output as it was and the input where it started.
+  {
+    const String tail = "tail";
+    TBytes viaTree;
+    std::int64_t treeEnd = -1;
+    String treeError;
+    try {
+      TMemoryStream in(input), out;
+      const TStreamObject tree = ParseObjectText(in);
+      treeEnd = in.Position();
+      WriteObjectTree(out, tree);
+      viaTree = out.Bytes();
+    } catch (const ox::Exception& e) {
+      treeError = e.Message();
+    }
+    for (bool appending : {true, false}) {
+      TMemoryStream in(input), out;
+      out.WriteBuffer(tail.data(), 4);
+      if (!appending) out.SetPosition(0);  // not at the end: the conversion goes through a buffer
+      const std::int64_t outStart = out.Position();
+      String error;
+      try {
+        ObjectTextToBinary(in, out);
+      } catch (const ox::Exception& e) {
+        error = e.Message();
+      } catch (const std::exception& e) {
+        Fail(input, String("ObjectTextToBinary: unexpected ") + typeid(e).name() + ": " + e.what());
+      }
+      if (error != treeError) Fail(input, "ObjectTextToBinary and the tree disagree: '" + error + "' / '" + treeError + "'");
+      if (!error.empty()) {
+        if (in.Position() != 0) Fail(input, "ObjectTextToBinary moved the input on failure");
+        if (out.Size() != 4 || std::memcmp(out.Memory(), tail.data(), 4) != 0)
+          Fail(input, "ObjectTextToBinary changed the output on failure");
+        continue;
+      }
+      if (in.Position() != treeEnd) Fail(input, "ObjectTextToBinary ended the input elsewhere than the tree");
+      const TBytes& got = out.Bytes();
+      const std::size_t at = static_cast<std::size_t>(outStart);
+      if (got.size() < at + viaTree.size() || !std::equal(viaTree.begin(), viaTree.end(), got.begin() + static_cast<std::ptrdiff_t>(at)))
+        Fail(input, "ObjectTextToBinary wrote other bytes than the tree");
+    }
+  }
   Expecting(input, "ObjectBinaryToText", [&] {
     TMemoryStream in(input), out;
     ObjectBinaryToText(in, out);

@@ -11,6 +11,7 @@
 #include "platform/core/TextCompare.h"
 #include "platform/core/Utf8.h"
 #include "platform/db/Field.h"
+#include "platform/db/LocateKeys.h"
 
 namespace ox {
 
@@ -20,24 +21,6 @@ bool IsLocateTextField(TFieldType t) {
   using enum TFieldType;
   return t == ftString || t == ftMemo || t == ftFmtMemo || t == ftWideString || t == ftWideMemo || t == ftFixedChar ||
          t == ftFixedWideChar;
-}
-
-std::vector<TVariant> KeyValueList(std::size_t fieldCount, const TVariant& keyValues) {
-  if (fieldCount == 1) {
-    if (keyValues.IsArray() && keyValues.ArrayCount() == 1) return {keyValues.ArrayItems()[0]};
-    return {keyValues};
-  }
-  int given = keyValues.IsArray() ? keyValues.ArrayCount() : 1;
-  if (given != static_cast<int>(fieldCount))
-    throw EDatabaseError(Format("%d key values given for %d key fields", {given, static_cast<int>(fieldCount)}));
-  return keyValues.ArrayItems();
-}
-
-bool TextMatches(String fieldText, const String& keyText, TLocateOptions options) {
-  if (options.Contains(TLocateOption::loPartialKey)) fieldText = Utf8Truncate(fieldText, Utf8Length(keyText));
-  if (fieldText == keyText) return true;
-  return options.Contains(TLocateOption::loCaseInsensitive) ? AnsiSameText(fieldText, keyText)
-                                                            : AnsiCompareStr(fieldText, keyText) == 0;
 }
 
 bool ValuesEqual(const TVariant& stored, const TVariant& key) {
@@ -177,7 +160,7 @@ bool TCustomMemTableOx::RowMatches(int row, const std::vector<TField*>& keys, co
       }
       bool text = IsLocateTextField(f->DataType());
       if (text || options.Contains(TLocateOption::loPartialKey))
-        match = TextMatches(text ? f->AsString() : f->DisplayText(), key.AsString(), options);
+        match = LocateTextMatches(text ? f->AsString() : f->DisplayText(), key.AsString(), options);
       else
         match = VarCompareValue(v, key) == TVariantRelationship::vrEqual;
     }
@@ -306,7 +289,7 @@ int TCustomMemTableOx::FindRow(const std::vector<TField*>& keys, const std::vect
 bool TCustomMemTableOx::Locate(const String& keyFields, const TVariant& keyValues, TLocateOptions options) {
   CheckBrowseMode();
   std::vector<TField*> keys = GetFieldList(keyFields);
-  std::vector<TVariant> values = KeyValueList(keys.size(), keyValues);
+  std::vector<TVariant> values = LocateKeyValues(keys.size(), keyValues);
   int before = view_->ViewItemsCount();
   int row = FindRow(keys, values, options, true);
   if (row < 0) {
@@ -320,7 +303,7 @@ bool TCustomMemTableOx::Locate(const String& keyFields, const TVariant& keyValue
 TVariant TCustomMemTableOx::Lookup(const String& keyFields, const TVariant& keyValues, const String& resultFields) {
   CheckBrowseMode();
   std::vector<TField*> keys = GetFieldList(keyFields);
-  std::vector<TVariant> values = KeyValueList(keys.size(), keyValues);
+  std::vector<TVariant> values = LocateKeyValues(keys.size(), keyValues);
   int row = FindRow(keys, values, {}, true);
   if (row < 0) return TVariant::Null();
   InstantReadEnter(row);
@@ -338,7 +321,7 @@ TVariant TCustomMemTableOx::Lookup(const String& keyFields, const TVariant& keyV
 TVariant TCustomMemTableOx::LookupAll(const String& keyFields, const TVariant& keyValues, const String& resultField) {
   CheckBrowseMode();
   std::vector<TField*> keys = GetFieldList(keyFields);
-  std::vector<TVariant> values = KeyValueList(keys.size(), keyValues);
+  std::vector<TVariant> values = LocateKeyValues(keys.size(), keyValues);
   TField* result = FieldByName(resultField);
   std::vector<TVariant> found;
   view_->SetCatchChanged(false);

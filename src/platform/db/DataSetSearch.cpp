@@ -9,32 +9,13 @@
 #include "platform/core/TextCompare.h"
 #include "platform/core/Utf8.h"
 #include "platform/db/Field.h"
+#include "platform/db/LocateKeys.h"
 
 namespace ox {
 
 namespace {
 
 bool IsTextField(const TField* f) { return IsStringFieldType(f->DataType()) || IsTextBlobFieldType(f->DataType()); }
-
-// One key value per key field: a single field takes the value (or a one-element array), several
-// take an array of as many values.
-std::vector<TVariant> KeyValueList(std::size_t fieldCount, const TVariant& keyValues) {
-  if (fieldCount == 1) {
-    if (keyValues.IsArray() && keyValues.ArrayCount() == 1) return {keyValues.ArrayItems()[0]};
-    return {keyValues};
-  }
-  int given = keyValues.IsArray() ? keyValues.ArrayCount() : 1;
-  if (given != static_cast<int>(fieldCount))
-    throw EDatabaseError(Format("%d key values given for %d key fields", {given, static_cast<int>(fieldCount)}));
-  return keyValues.ArrayItems();
-}
-
-bool TextMatches(String fieldText, const String& keyText, TLocateOptions options) {
-  if (options.Contains(TLocateOption::loPartialKey)) fieldText = Utf8Truncate(fieldText, Utf8Length(keyText));
-  if (fieldText == keyText) return true;
-  return options.Contains(TLocateOption::loCaseInsensitive) ? AnsiSameText(fieldText, keyText)
-                                                            : AnsiCompareStr(fieldText, keyText) == 0;
-}
 
 // Whether the record the fields read now matches the keys. Texts (and every field under
 // loPartialKey, by its display text) compare as text; other values by value; a null key
@@ -51,7 +32,7 @@ bool RecordMatches(const std::vector<TField*>& keys, const std::vector<TVariant>
     if (v.IsNull()) return false;
     bool text = IsTextField(f);
     if (text || options.Contains(TLocateOption::loPartialKey)) {
-      if (!TextMatches(text ? f->AsString() : f->DisplayText(), key.AsString(), options)) return false;
+      if (!LocateTextMatches(text ? f->AsString() : f->DisplayText(), key.AsString(), options)) return false;
     } else if (VarCompareValue(v, key) != TVariantRelationship::vrEqual) {
       return false;
     }
@@ -74,6 +55,23 @@ TVariant ValuesOf(const std::vector<TField*>& fields) {
 }
 
 }  // namespace
+std::vector<TVariant> LocateKeyValues(std::size_t fieldCount, const TVariant& keyValues) {
+  if (fieldCount == 1) {
+    if (keyValues.IsArray() && keyValues.ArrayCount() == 1) return {keyValues.ArrayItems()[0]};
+    return {keyValues};
+  }
+  int given = keyValues.IsArray() ? keyValues.ArrayCount() : 1;
+  if (given != static_cast<int>(fieldCount))
+    throw EDatabaseError(Format("%d key values given for %d key fields", {given, static_cast<int>(fieldCount)}));
+  return keyValues.ArrayItems();
+}
+
+bool LocateTextMatches(String fieldText, const String& keyText, TLocateOptions options) {
+  if (options.Contains(TLocateOption::loPartialKey)) fieldText = Utf8Truncate(fieldText, Utf8Length(keyText));
+  if (fieldText == keyText) return true;
+  return options.Contains(TLocateOption::loCaseInsensitive) ? AnsiSameText(fieldText, keyText)
+                                                            : AnsiCompareStr(fieldText, keyText) == 0;
+}
 
 void TDataSet::GetFieldList(std::vector<TField*>& list, const String& names) const {
   list.clear();
@@ -104,7 +102,7 @@ void TDataSet::SetFieldValue(const String& names, const TVariant& value) {
     list[0]->SetValue(value);
     return;
   }
-  std::vector<TVariant> values = KeyValueList(list.size(), value);
+  std::vector<TVariant> values = LocateKeyValues(list.size(), value);
   for (std::size_t i = 0; i < list.size(); ++i) list[i]->SetValue(values[i]);
 }
 
@@ -137,7 +135,7 @@ bool TDataSet::Locate(const String& keyFields, const TVariant& keyValues, TLocat
   if (state_ != TDataSetState::dsBrowse) CheckBrowseMode();
   std::vector<TField*> keys = GetFieldList(keyFields);
   if (keys.empty()) throw EDatabaseError(Format("Field '%s' not found", {keyFields}));
-  std::vector<TVariant> values = KeyValueList(keys.size(), keyValues);
+  std::vector<TVariant> values = LocateKeyValues(keys.size(), keyValues);
   bool found = false;
   TBookmark bookmark;
   ScanRecords(AnyCalculated(keys), [&] {
@@ -160,7 +158,7 @@ TVariant TDataSet::Lookup(const String& keyFields, const TVariant& keyValues, co
   if (keys.empty()) throw EDatabaseError(Format("Field '%s' not found", {keyFields}));
   std::vector<TField*> results = GetFieldList(resultFields);
   if (results.empty()) throw EDatabaseError(Format("Field '%s' not found", {resultFields}));
-  std::vector<TVariant> values = KeyValueList(keys.size(), keyValues);
+  std::vector<TVariant> values = LocateKeyValues(keys.size(), keyValues);
   TVariant result = TVariant::Null();
   ScanRecords(AnyCalculated(keys) || AnyCalculated(results), [&] {
     if (!RecordMatches(keys, values, TLocateOptions{})) return true;

@@ -2,12 +2,16 @@
 // update-error actions. The concrete drivers plug in the reader and the write of one record.
 #include "data/DataDriverOx.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "data/MemTableDataOx.h"
+#include "data/MemTableDataShadowOx.h"
 #include "data/MemTableOx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/Params.h"
+#include "platform/db/SQLQuery.h"
 
 namespace ox {
 
@@ -45,6 +49,7 @@ void TDataDriverOx::CloseReader() {
   bool owned = ownsReader_;
   reader_ = nullptr;
   ownsReader_ = false;
+  fieldMap_ = TFieldMap();
   if (!reader) return;
   reader->RemoveFreeNotification(this);
   if (owned) delete reader;
@@ -74,14 +79,47 @@ TDataSet* TDataDriverOx::ProduceDataReader(bool& freeOnEof) {
   return providerDataSet_;
 }
 
+const std::vector<TField*>& TDataDriverOx::ReaderFieldMap(TMemTableDataOx* data, TDataSet* reader) {
+  TFieldMap& m = fieldMap_;
+  const TMTDataStructOx* st = data->DataStruct();
+  bool holds = m.Reader == reader && m.Struct == st && m.StructCount == st->Count() &&
+               m.NextFieldId == st->NextFieldId() && m.ReaderFieldCount == reader->Fields().Count();
+  // A reader closed and opened again has new field objects at the same places.
+  for (std::size_t i = 0; holds && i < m.Fields.size(); ++i)
+    if (m.ReaderIndexes[i] >= 0 && reader->Fields()[m.ReaderIndexes[i]] != m.Fields[i]) holds = false;
+  if (holds) return m.Fields;
+  m.Reader = reader;
+  m.Struct = st;
+  m.StructCount = st->Count();
+  m.NextFieldId = st->NextFieldId();
+  m.ReaderFieldCount = reader->Fields().Count();
+  m.Fields.assign(static_cast<std::size_t>(st->Count()), nullptr);
+  m.ReaderIndexes.assign(static_cast<std::size_t>(st->Count()), -1);
+  for (int i = 0; i < st->Count(); ++i) {
+    TField* f = reader->FindField(st->DataFields(i)->FieldName());
+    if (!f) continue;
+    m.Fields[static_cast<std::size_t>(i)] = f;
+    m.ReaderIndexes[static_cast<std::size_t>(i)] = reader->Fields().IndexOf(f);
+  }
+  return m.Fields;
+}
+
+void TDataDriverOx::AssignReaderValues(TMemTableDataOx* data, TDataSet* reader, TDataValueVersionOx version,
+                                       TMemoryRecordOx* record) {
+  const std::vector<TField*>& map = ReaderFieldMap(data, reader);
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    if (OnAssignFieldValue) {
+      OnAssignFieldValue(this, data, reader, version, static_cast<int>(i), record);
+      continue;
+    }
+    if (map[i]) record->SetDataValue(static_cast<int>(i), version, map[i]->Value());
+  }
+}
+
 bool TDataDriverOx::ReadRecord(TMemTableDataOx* data, TMemoryRecordOx* record) {
   TDataSet* reader = reader_;
   if (!reader || !reader->Active() || reader->Eof()) return false;
-  TMTDataStructOx* st = data->DataStruct();
-  for (int i = 0; i < st->Count(); ++i) {
-    TField* f = reader->FindField(st->DataFields(i)->FieldName());
-    if (f) record->SetDataValue(i, TDataValueVersionOx::dvvValueOx, f->Value());
-  }
+  AssignReaderValues(data, reader, TDataValueVersionOx::dvvValueOx, record);
   reader->Next();
   return true;
 }
@@ -93,28 +131,41 @@ int TDataDriverOx::ReadData(TMemTableDataOx* data, int count) {
     return 0;
   }
   TRecordsListOx* list = data->RecordsList();
-  int read = 0;
-  while (count < 0 || read < count) {
-    TMemoryRecordOx* record = list->NewRecord();
-    bool eof = false;
-    try {
-      if (OnReadRecord)
-        OnReadRecord(this, data, record, eof);
-      else
-        eof = !ReadRecord(data, record);
-    } catch (...) {
-      record->Cancel();
-      throw;
+  // A large batch tells the store's observers once, at the end, rather than record by record.
+  const bool batch = count < 0 || count >= std::max(256, list->Count());
+  if (batch) list->BeginUpdate();
+  int read = -1;
+  try {
+    if (!OnReadRecord && !OnAssignFieldValue) read = BulkReadData(data, count);
+    if (read < 0) {
+      read = 0;
+      while (count < 0 || read < count) {
+        TMemoryRecordOx* record = list->NewRecord();
+        bool eof = false;
+        try {
+          if (OnReadRecord)
+            OnReadRecord(this, data, record, eof);
+          else
+            eof = !ReadRecord(data, record);
+        } catch (...) {
+          record->Cancel();
+          throw;
+        }
+        if (eof) {
+          record->Cancel();
+          providerEOF_ = true;
+          break;
+        }
+        list->FetchRecord(record);
+        ++read;
+      }
     }
-    if (eof) {
-      record->Cancel();
-      providerEOF_ = true;
-      if (ownsReader_) CloseReader();
-      break;
-    }
-    list->FetchRecord(record);
-    ++read;
+    if (providerEOF_ && ownsReader_) CloseReader();
+  } catch (...) {
+    if (batch) list->EndUpdate();
+    throw;
   }
+  if (batch) list->EndUpdate();
   return read;
 }
 
@@ -148,48 +199,152 @@ void TDataDriverOx::WriteRecord(TMemTableDataOx*, TMemoryRecordOx*) {
 
 int TDataDriverOx::ApplyUpdates(TMemTableDataOx* data) {
   TRecordsListOx* list = data->RecordsList();
+  // The log's records as they stand: merges wait until the pass is over, so no slot moves.
+  std::vector<TMemoryRecordOx*> records;
+  records.reserve(list->DeltaList().size());
+  for (TMemoryRecordOx* r : list->DeltaList())
+    if (r) records.push_back(r);
+  if (records.empty()) {
+    list->CleanupChangedRecs();
+    return 0;
+  }
+
+  struct Done {
+    TMemoryRecordOx* Record;
+    bool KeepError;  // ueaCountinueOx: merged, its error kept
+  };
+  std::vector<Done> done;
+  done.reserve(records.size());
   int written = 0;
-  bool stop = false;
-  // The log is read by slot; a merge may empty earlier slots but never moves later ones.
-  for (std::size_t slot = 0; !stop && slot < list->DeltaList().size(); ++slot) {
-    TMemoryRecordOx* record = list->DeltaList()[slot];
-    if (!record) continue;
-    TUpdateErrorActionOx action = TUpdateErrorActionOx::ueaCountinueOx;
-    bool failed = false;
-    for (;;) {
-      try {
-        if (OnUpdateRecord)
-          OnUpdateRecord(this, data, record);
-        else
-          WriteRecord(data, record);
-        ++written;
-        failed = false;
-        break;
-      } catch (const EDatabaseError& e) {
-        failed = true;
-        action = TUpdateErrorActionOx::ueaBreakRaiseOx;
-        if (OnUpdateError) OnUpdateError(this, data, record, action);
-        if (action == TUpdateErrorActionOx::ueaBreakRaiseOx) throw;
-        record->SetUpdateError(std::make_unique<TUpdateErrorOx>(std::current_exception(), e.Message()));
-        if (action == TUpdateErrorActionOx::ueaRetryOx) continue;
-        break;
+  std::exception_ptr stop;  // what ends the pass early, raised after the merges
+  bool began = false;
+  // The store's observers hear of the whole pass (values the server gave, merges) as one list
+  // change rather than record by record.
+  const bool batch = records.size() > 1;
+  if (batch) list->BeginUpdate();
+  try {
+    BeginApplyUpdates(data, static_cast<int>(records.size()));
+    began = true;
+    for (TMemoryRecordOx* record : records) {
+      TUpdateErrorActionOx action = TUpdateErrorActionOx::ueaBreakRaiseOx;
+      bool failed = false;
+      for (int attempt = 0;; ++attempt) {
+        BeginRecordUpdate();
+        try {
+          if (OnUpdateRecord)
+            OnUpdateRecord(this, data, record);
+          else
+            WriteRecord(data, record);
+          EndRecordUpdate(true);
+          failed = false;
+          break;
+        } catch (const EDatabaseError& e) {
+          EndRecordUpdate(false);
+          failed = true;
+          action = TUpdateErrorActionOx::ueaBreakRaiseOx;
+          if (OnUpdateError) OnUpdateError(this, data, record, action);
+          if (action == TUpdateErrorActionOx::ueaRetryOx && attempt >= kMaxUpdateRetries)
+            action = TUpdateErrorActionOx::ueaBreakRaiseOx;
+          if (action == TUpdateErrorActionOx::ueaBreakRaiseOx) throw;
+          record->SetUpdateError(std::make_unique<TUpdateErrorOx>(std::current_exception(), e.Message()));
+          if (action == TUpdateErrorActionOx::ueaRetryOx) continue;
+          break;
+        } catch (...) {
+          EndRecordUpdate(false);
+          throw;
+        }
       }
+      if (!failed) ++written;
+      if (failed && action == TUpdateErrorActionOx::ueaBreakAbortOx) break;  // it and the later ones stay
+      if (failed && action == TUpdateErrorActionOx::ueaCountinueSkip) continue;
+      done.push_back({record, failed});
     }
-    if (failed && action == TUpdateErrorActionOx::ueaBreakAbortOx) {
-      stop = true;  // this change stays pending with the later ones
-      break;
-    }
-    if (!failed || action != TUpdateErrorActionOx::ueaCountinueSkip) {
-      // Keep the error a ueaCountinueOx recorded; a merge would drop it.
-      std::unique_ptr<TUpdateErrorOx> kept;
-      if (failed && record->UpdateError())
-        kept = std::make_unique<TUpdateErrorOx>(record->UpdateError()->Error(), record->UpdateError()->Message());
-      record->MergeChanges();
-      if (kept && record->Attached()) record->SetUpdateError(std::move(kept));
+  } catch (...) {
+    stop = std::current_exception();
+  }
+  if (began) {
+    try {
+      EndApplyUpdates(static_cast<bool>(stop));
+    } catch (...) {
+      // Nothing reached the database: every change stays pending.
+      done.clear();
+      written = 0;
+      if (!stop) stop = std::current_exception();
     }
   }
+
+  const bool all = done.size() == records.size() &&
+                   std::none_of(done.begin(), done.end(), [](const Done& d) { return d.KeepError; });
+  try {
+    if (all) {
+      list->MergeChangeLog();  // one pass over the list
+    } else if (!done.empty()) {
+      list->BeginUpdate();
+      try {
+        for (const Done& d : done) {
+          std::unique_ptr<TUpdateErrorOx> kept;
+          if (d.KeepError && d.Record->UpdateError())
+            kept = std::make_unique<TUpdateErrorOx>(d.Record->UpdateError()->Error(), d.Record->UpdateError()->Message());
+          d.Record->MergeChanges();
+          if (kept && d.Record->Attached()) d.Record->SetUpdateError(std::move(kept));
+        }
+      } catch (...) {
+        list->EndUpdate();
+        throw;
+      }
+      list->EndUpdate();
+    }
+  } catch (...) {
+    if (!stop) stop = std::current_exception();
+  }
   list->CleanupChangedRecs();
+  if (batch) {
+    try {
+      list->EndUpdate();
+    } catch (...) {
+      if (!stop) stop = std::current_exception();
+    }
+  }
+  if (stop) std::rethrow_exception(stop);
+  // A change written at once has no log to stay pending in: one that was not written (aborted
+  // or skipped) must not look written to the table.
+  if (dynamic_cast<TMemTableDataShadowOx*>(data)) {
+    for (TMemoryRecordOx* r : list->DeltaList())
+      if (r && r->UpdateError() && r->UpdateError()->Error() && r->UpdateStatus() != TUpdateStatus::usUnmodified)
+        std::rethrow_exception(r->UpdateError()->Error());
+  }
   return written;
+}
+
+void TDataDriverOx::SetReaderParamsFromCursor(TDataSet* master) {
+  TParams* params = ReaderParams();
+  if (!params || !master) return;
+  for (int i = 0; i < params->Count(); ++i) {
+    TParam* p = params->Items(i);
+    if (p->Bound()) continue;
+    TField* f = master->FindField(p->Name());
+    if (!f) continue;
+    p->SetDataType(f->DataType());
+    p->SetValue(f->Value());
+    p->SetBound(false);
+  }
+}
+
+bool TDataDriverOx::RefreshReaderParamsFromCursor(TDataSet* master) {
+  TParams* params = ReaderParams();
+  if (!params || !master) return false;
+  for (int i = 0; i < params->Count(); ++i) {
+    TParam* p = params->Items(i);
+    TField* f = master->FindField(p->Name());
+    if (f && !VarSameValue(p->Value(), f->Value())) return true;
+  }
+  return false;
+}
+
+TParams* TDataDriverOx::ReaderParams() {
+  if (auto* q = dynamic_cast<TSQLQuery*>(providerDataSet_)) return &q->Params();
+  if (auto* t = dynamic_cast<TCustomMemTableOx*>(providerDataSet_)) return &t->Params();
+  return nullptr;
 }
 
 void TDataDriverOx::DoRefreshRecord(TMemoryRecordOx*) {

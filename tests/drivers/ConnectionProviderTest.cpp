@@ -4,6 +4,8 @@
 // provider runs itself.
 #include <gtest/gtest.h>
 
+#include "data/MemTableOx.h"
+
 #include "data/drivers/ConnectionProviderOx.h"
 #include "data/drivers/DBCommandOx.h"
 #include "db/SQLTestFixture.h"
@@ -57,8 +59,14 @@ TEST(ConnectionProvider, InlineConnectionWithProjectPathIsShared) {
             "Parameter 'other' not found");
   EXPECT_EQ(ErrorOf([&] { provider.GetDataReaderForSQL("select id from t where name = :n"); }),
             "Parameter 'n' not found");
-  EXPECT_EQ(ErrorOf([&] { provider.FillMemTableForSQL(nullptr, "select 1"); }),
-            "FillMemTableForSQL is not yet supported");
+  TMemTableOx filled;
+  EXPECT_EQ(ErrorOf([&] { provider.FillMemTableForSQL(&filled, "select id from t where id > :n"); }),
+            "Parameter 'n' not found");
+  params.ParamByName("n")->SetValue(TVariant(0));
+  provider.FillMemTableForSQL(&filled, "select id, name from t where id > :n order by id", &params);
+  ASSERT_TRUE(filled.Active());
+  EXPECT_EQ(filled.RecordCount(), 2);
+  EXPECT_EQ(filled.FieldCount(), 2);
 
   reader.reset();
   provider.InlineConnection().SetConnected(false);

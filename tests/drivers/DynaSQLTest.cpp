@@ -145,6 +145,25 @@ TEST(DynaSQL, SkipUnchangedFields) {
   EXPECT_NE(fx.dyna.GenerateSQL(*fx.Rec(2), fx.ctx).find("City"), String::npos);
 }
 
+TEST(DynaSQL, AChangedKeyIsWrittenThoughNotAnUpdateField) {
+  DynaFixture fx;
+  EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx).find("CustNo = :CustNo"), String::npos);
+  fx.Edit(0, 0, TVariant(10));
+  EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx),
+            "update customer\n"
+            "set\n"
+            " Company = :Company,\n"
+            " Addr1 = :Addr1,\n"
+            " City = :City,\n"
+            " CustNo = :CustNo\n"
+            "where\n"
+            " CustNo = :OLD_CustNo");
+  fx.dyna.SetSkipUnchangedFields(true);
+  fx.Edit(0, 1, "Kauai");  // only the key differs now
+  EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx),
+            "update customer\nset\n CustNo = :CustNo\nwhere\n CustNo = :OLD_CustNo");
+}
+
 TEST(DynaSQL, UnusualNamesAndNullKeys) {
   TStoreFixture fx;
   fx.Int("id");

@@ -1,5 +1,6 @@
 #include "data/drivers/ConnectionProviderOx.h"
 
+#include "data/MemTableOx.h"
 #include "data/drivers/DBCommandOx.h"
 #include "data/drivers/SQLTextOx.h"
 #include "platform/core/Exception.h"
@@ -101,8 +102,10 @@ bool TConnectionProviderOx::GetBackUpdatedValues(TCustomSQLDataDriverOx* driver,
   return processed;
 }
 
-void TConnectionProviderOx::FillMemTableForSQL(TCustomMemTableOx*, const String&, const TParams*) {
-  throw EInvalidOperation("FillMemTableForSQL is not yet supported");
+void TConnectionProviderOx::FillMemTableForSQL(TCustomMemTableOx* memTable, const String& sql, const TParams* params) {
+  if (!memTable) throw EInvalidArgument("FillMemTableForSQL needs a memory table");
+  std::unique_ptr<TDataSet> reader = GetDataReaderForSQL(sql, params);
+  memTable->LoadFromDataSet(reader.get(), -1, false, TLoadMode::lmCopy);
 }
 
 // ---- TDBInlineConnectionOx ----

@@ -59,7 +59,7 @@ class TConnectionProviderOx : public TComponent {
   virtual std::int64_t ExecuteSQL(const String& sql, const TParams* params = nullptr);
   std::int64_t ExecuteSQL(const String& sql, std::initializer_list<TVariant> values);
   virtual std::unique_ptr<TDataSet> GetDataReaderForSQL(const String& sql, const TParams* params = nullptr);
-  // Not yet supported: EInvalidOperation.
+  // The statement's rows copied into the table (structure and records, as LoadFromDataSet).
   virtual void FillMemTableForSQL(TCustomMemTableOx* memTable, const String& sql, const TParams* params = nullptr);
 
   // The steps a driver hands to its provider first; each returns whether the provider took the

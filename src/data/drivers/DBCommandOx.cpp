@@ -1,5 +1,6 @@
 #include "data/drivers/DBCommandOx.h"
 
+#include "data/drivers/DBCursorReaderOx.h"
 #include "data/drivers/SQLTextOx.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -43,7 +44,23 @@ std::unique_ptr<TDataSet> TDBCommandOx::Execute() {
         const std::size_t b = s.find_first_not_of(" \t\r\n");
         return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
       };
-      query->SetSQL(table ? "select * from " + SQLTableNameOx(trim(text)) : text);
+      const String sql = table ? "select * from " + SQLTableNameOx(trim(text)) : text;
+      if (forwardOnly_) {
+        std::unique_ptr<TSQLCursor> cursor;
+        if (!table && ParamCheck()) {
+          cursor = conn.OpenCursor(sql, &Params());
+        } else {
+          TSQLCommand raw;
+          raw.SetParamCheck(false);
+          raw.SetConnection(&conn);
+          raw.SetCommandText(sql);
+          cursor = raw.OpenCursor();
+        }
+        auto reader = std::make_unique<TDBCursorReaderOx>(std::move(cursor));
+        reader->Open();
+        return reader;
+      }
+      query->SetSQL(sql);
       if (!table && ParamCheck()) {
         TParams& qp = query->Params();
         for (int i = 0; i < qp.Count(); ++i)

@@ -17,6 +17,11 @@ class TDBCommandOx : public TBaseSQLCommandOx {
   OX_CLASS_NAME(TDBCommandOx)
   TDBCommandOx(String name, TSQLCommandTypeOx defaultType);
 
+  // Select and table commands give a forward-only TDBCursorReaderOx instead of a TSQLQuery:
+  // rows read once, none kept (how a driver reads its select command). False by default.
+  bool ForwardOnly() const { return forwardOnly_; }
+  void SetForwardOnly(bool value) { forwardOnly_ = value; }
+
   // Held weakly: a connection that is destroyed reads as none.
   TSQLConnection* Connection() const;
   void SetConnection(TSQLConnection* connection);
@@ -40,6 +45,7 @@ class TDBCommandOx : public TBaseSQLCommandOx {
   void CheckText(const String& text) const;
 
   TWeakRef connection_;
+  bool forwardOnly_ = false;
 };
 
 }  // namespace ox

@@ -186,6 +186,12 @@ String TDynaSQLParamsOx::GenerateSQL(const TMemoryRecordOx& record, const TDynaS
   if (status != TUpdateStatus::usInserted)
     for (int k : plan_->KeyIndexes)
       key.push_back(record.GetDataValue(k, TDataValueVersionOx::dvvOldestValue).IsNull() ? 'n' : 'v');
+  if (status == TUpdateStatus::usModified)
+    for (int k : plan_->KeyIndexes)
+      key.push_back(record.GetDataValue(k, TDataValueVersionOx::dvvValueOx) ==
+                            record.GetDataValue(k, TDataValueVersionOx::dvvOldestValue)
+                        ? 'k'
+                        : 'K');
   if (skipUnchangedFields_ && status == TUpdateStatus::usModified)
     for (int f : plan_->FieldIndexes)
       key.push_back(record.GetDataValue(f, TDataValueVersionOx::dvvValueOx) ==
@@ -246,6 +252,15 @@ String TDynaSQLParamsOx::GenerateUpdateSQL(const TMemoryRecordOx& record, const 
                                 }),
                  fields.end());
   }
+  // A key the user changed is written even when it is not an update field: leaving it out
+  // would report the edit written while the server keeps the old key.
+  if (record.UpdateStatus() == TUpdateStatus::usModified)
+    for (const String& k : KeyFieldList(st)) {
+      const int i = st.FieldIndex(k);
+      if (!Contains(fields, k) && record.GetDataValue(i, TDataValueVersionOx::dvvValueOx) !=
+                                       record.GetDataValue(i, TDataValueVersionOx::dvvOldestValue))
+        fields.push_back(k);
+    }
   if (fields.empty()) return String();
   std::vector<String> lines{"update " + SQLTableNameOx(updateTable_), "set"};
   for (std::size_t i = 0; i < fields.size(); ++i)

@@ -71,21 +71,40 @@ void AssignCommandParamsFromRecordOx(TBaseSQLCommandOx& command, TMemoryRecordOx
                                      TDataValueVersionOx version, const TAssignParamEventOx& hook) {
   const TMTDataStructOx* st = record.DataStruct();
   TParams& params = command.Params();
+  auto& m = command.paramMap_;
+  bool holds = m.Struct == st && m.StructCount == st->Count() && m.NextFieldId == st->NextFieldId() &&
+               static_cast<int>(m.Params.size()) == params.Count();
+  for (int i = 0; holds && i < params.Count(); ++i)
+    holds = m.Params[static_cast<std::size_t>(i)] == params.Items(i) &&
+            m.Names[static_cast<std::size_t>(i)] == params.Items(i)->Name();
+  if (!holds) {
+    m = {};
+    m.Struct = st;
+    m.StructCount = st->Count();
+    m.NextFieldId = st->NextFieldId();
+    for (int i = 0; i < params.Count(); ++i) {
+      const String& name = params.Items(i)->Name();
+      int field = st->FieldIndex(name);
+      bool oldest = false;
+      if (field < 0 && name.size() > 4 && SameText(std::string_view(name).substr(0, 4), "OLD_")) {
+        field = st->FieldIndex(name.substr(4));
+        oldest = field >= 0;
+      }
+      m.Params.push_back(params.Items(i));
+      m.Names.push_back(name);
+      m.Fields.push_back(field);
+      m.Oldest.push_back(oldest);
+    }
+  }
   for (int i = 0; i < params.Count(); ++i) {
     TParam* param = params.Items(i);
     bool processed = false;
     if (command.OnAssignParam) command.OnAssignParam(&command, &record, param, version, processed);
     if (!processed && hook) hook(&command, &record, param, version, processed);
     if (processed) continue;
-
-    const String& name = param->Name();
-    int field = st->FieldIndex(name);
-    TDataValueVersionOx taken = version;
-    if (field < 0 && name.size() > 4 && SameText(std::string_view(name).substr(0, 4), "OLD_")) {
-      field = st->FieldIndex(name.substr(4));
-      taken = TDataValueVersionOx::dvvOldestValue;
-    }
+    const int field = m.Fields[static_cast<std::size_t>(i)];
     if (field < 0) continue;
+    const TDataValueVersionOx taken = m.Oldest[static_cast<std::size_t>(i)] ? TDataValueVersionOx::dvvOldestValue : version;
     if (command.ParamCheck()) param->SetDataType(st->DataFields(field)->DataType());
     param->SetValue(record.GetDataValue(field, taken));
   }

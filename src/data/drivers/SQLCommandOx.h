@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "data/MemoryRecordOx.h"
 #include "platform/core/Component.h"
@@ -90,10 +91,24 @@ class TBaseSQLCommandOx : public TCustomSQLCommandOx {
   void CommandTextChanged() override;
 
  private:
+  friend void AssignCommandParamsFromRecordOx(TBaseSQLCommandOx&, TMemoryRecordOx&, TDataValueVersionOx,
+                                              const TAssignParamEventOx&);
   void RefreshParams();
 
   TParams params_;
   bool paramCheck_ = true;
+  // Which store field (and whether its oldest value) each parameter takes, worked out once for
+  // a structure and a parameter list: a pass fills the same parameters for every record.
+  struct TParamFieldMap {
+    const void* Struct = nullptr;
+    int StructCount = -1;
+    std::int64_t NextFieldId = -1;
+    std::vector<const TParam*> Params;
+    std::vector<String> Names;
+    std::vector<int> Fields;  // -1: no field
+    std::vector<bool> Oldest;
+  };
+  TParamFieldMap paramMap_;
 };
 
 // Fills every parameter of the command from the record (for a command about to write it):

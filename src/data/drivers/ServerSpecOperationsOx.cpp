@@ -52,6 +52,15 @@ void TServerSpecOperationsOx::StoreReturnedRow(TServerSpecContextOx& context, TS
   context.ValuesReturned = true;
 }
 
+bool TServerSpecOperationsOx::HasReturning(const String& text) const {
+  if (!returningKnown_ || text != returningText_) {
+    returning_ = HasReturningClauseOx(text);
+    returningText_ = text;
+    returningKnown_ = true;
+  }
+  return returning_;
+}
+
 void TServerSpecOperationsOx::PrepareUpdate(TServerSpecContextOx& context) {
   if (context.Status != TUpdateStatus::usInserted) return;
   const String sql = PrepareInsertSQL(context);
@@ -81,7 +90,7 @@ std::int64_t RunReturning(TServerSpecContextOx& context, TDBCommandOx& command, 
 std::int64_t TServerSpecOperationsOx::ExecuteUpdate(TServerSpecContextOx& context, TBaseSQLCommandOx& command) {
   if (auto* db = dynamic_cast<TDBCommandOx*>(&command)) {
     const String text = db->FinalCommandText();
-    if (db->CommandType() == TSQLCommandTypeOx::cthUpdateQuery && HasReturningClauseOx(text))
+    if (db->CommandType() == TSQLCommandTypeOx::cthUpdateQuery && HasReturning(text))
       return RunReturning(context, *db, text, [&](TSQLCursor& c) { StoreReturnedRow(context, c); });
   }
   command.Execute();
@@ -156,7 +165,7 @@ std::int64_t TPostgreSQLSpecOperationsOx::ExecuteUpdate(TServerSpecContextOx& co
       db->CommandType() != TSQLCommandTypeOx::cthUpdateQuery)
     return TServerSpecOperationsOx::ExecuteUpdate(context, command);
   String text = db->FinalCommandText();
-  if (HasReturningClauseOx(text)) return TServerSpecOperationsOx::ExecuteUpdate(context, command);
+  if (HasReturning(text)) return TServerSpecOperationsOx::ExecuteUpdate(context, command);
   const int index = context.Record->DataStruct()->FieldIndex(field);
   if (index < 0) throw EDatabaseError(Format("Field '%s' not found", {field}));
   // A trailing ';' would end the statement before the clause; a trailing "--" comment ends at

@@ -69,6 +69,14 @@ class TServerSpecOperationsOx : public TObject {
   void FetchSingleValue(TServerSpecContextOx& context, const String& sql, const String& field) const;
   // Copies every column of the cursor's first row into the store field of the same name.
   void StoreReturnedRow(TServerSpecContextOx& context, class TSQLCursor& cursor) const;
+  // HasReturningClauseOx of the text, remembered for the last text asked about: a pass writes
+  // many records with the same statement.
+  bool HasReturning(const String& text) const;
+
+ private:
+  mutable String returningText_;
+  mutable bool returningKnown_ = false;
+  mutable bool returning_ = false;
 };
 
 // MSSQL and MSAccess read the identity after the insert ("SELECT @@IDENTITY").

@@ -4,8 +4,8 @@
 
 #include "AppLanguageConsts.h"
 #include "DemoControls.h"
-#include "PageData.h"
 #include "data/MemTableOx.h"
+#include "data/drivers/SQLDataDriverOx.h"
 #include "platform/db/DataSource.h"
 
 namespace ox::demo {
@@ -25,18 +25,31 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
   mtQuery1_ = new TMemTableOx(this);
   mtQuery1_->SetName("mtQuery1");
   mtQuery1_->SetReadOnly(true);
+  // The footer sums and the title sorting of this page work on every row, so the whole result
+  // comes in at open, in the driver's one-pass read.
+  mtQuery1_->SetFetchAllOnOpen(true);
+  driver_ = new TDBDataDriverOx(this);
+  driver_->SetName("ADODataDriverOx1");
+  driver_->SetSelectSQL(MainGridSql());
+  // The select ends in "where 1=1 %Filter%": a grid filter joins as "AND (...)", none leaves
+  // the condition always true.
+  driver_->MacroVars().SetSpecMacrosUsages(
+      {TSpecMacrosUsageOx::smuUseFilterMacroOx, TSpecMacrosUsageOx::smuFilterWithANDPrecedingOx});
+  // VNo repeats on every part and item of a vendor; the item's key is what names one row.
+  driver_->SetKeyFields("IID");
+  mtQuery1_->SetDataDriver(driver_);
   dataSource1_ = new TDataSource(this);
   dataSource1_->SetName("DataSource1");
   dataSource1_->SetDataSet(mtQuery1_);
   const auto& t = ApplicationLanguageConsts();
   grid_ = CreateDataGrid(this, dataSource1_,
-                         {{"VNo", t.DBGridOx1VendorNumber(), 70},
-                          {"VName", t.DBGridOx1VendorName(), 170},
-                          {"PNo", t.DBGridOx1PartNo(), 70},
-                          {"PDescription", t.DBGridOx1PartDesc(), 200},
-                          {"PCost", t.DBGridOx1PartCost(), 80},
-                          {"IQty", t.DBGridOx1PartQty(), 70},
-                          {"VPreferred", t.DBGridOx1Preferred(), 70}});
+                         {{"VNo", t.DBGridOx1VendorNumber(), 70, {}},
+                          {"VName", t.DBGridOx1VendorName(), 170, {}},
+                          {"PNo", t.DBGridOx1PartNo(), 70, {}},
+                          {"PDescription", t.DBGridOx1PartDesc(), 200, {}},
+                          {"PCost", t.DBGridOx1PartCost(), 80, {}},
+                          {"IQty", t.DBGridOx1PartQty(), 70, {}},
+                          {"VPreferred", t.DBGridOx1Preferred(), 70, {}}});
   grid_->SetName("DBGridOx1");
   grid_->SetParent(this);
   errorLabel_ = new TDemoLabel(this);
@@ -50,7 +63,10 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
 void TfrMainGrid::LoadData() {
   loadError_.clear();
   try {
-    LoadQueryIntoMemTable(Shell().DatabaseProvider(TDemoDatabase::ddbDBTest), MainGridSql(), *mtQuery1_);
+    mtQuery1_->Close();
+    // Asked for on every load: the window refuses the provider while its data file is missing.
+    driver_->SetConnectionProvider(&Shell().DatabaseProvider(TDemoDatabase::ddbDBTest));
+    mtQuery1_->Open();
   } catch (const std::exception& e) {
     // The page stays usable with an empty grid; the reason shows above it as well.
     loadError_ = e.what();

@@ -1,8 +1,8 @@
 // Focus: the demonstration's main window driven headless on the fake platform: the menu table
 // and its texts, pages made on first selection and kept (section headings showing the first
 // page of their section), every row reachable, the language from the settings file and the
-// language menu, a switch that keeps the row and page, and the main grid page's rows against
-// SQLite's own answer to the page's query.
+// language menu, a switch that keeps the row and page, and the main grid page's rows (read through
+// its SQL data driver, with and without a filter) against SQLite's own answer to the page's query.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,11 +12,12 @@
 #include "DemoFiles.h"
 #include "DemoIniFile.h"
 #include "MainForm.h"
-#include "PageData.h"
 #include "SampleDataKit.h"
 #include "data/MemTableOx.h"
+#include "data/drivers/SQLDataDriverOx.h"
 #include "kit/FakePlatform.h"
 #include "pages/FrameMainGrid.h"
+#include "platform/db/Field.h"
 #include "platform/db/SQLCursor.h"
 #include "platform/gui/Styles.h"
 
@@ -35,6 +36,18 @@ const char* const kRowPages[kMenuRowCount] = {
     "TfrMemTableSaveLoad", "TfrMemTableSaveLoad", "TfrLiveRestructure", "TfrWorkingWithHugeData",
     "TfrPivotGrid",       "TfrPlanner",          "TfrDataSetExporter",  "TfrDataSetExporter",
     "TfrDataSetImporter"};
+
+// The main grid page's select as SQLite is given it here: the filter macro replaced by `filter`.
+String MainGridSqlWith(const String& filter) {
+  String sql;
+  for (const TDemoQuery& q : kDemoQueries)
+    if (String(q.Name) == "mtQuery1") sql = q.Sql;
+  const String macro = kFilterMacro;
+  const std::size_t at = sql.find(macro);
+  EXPECT_NE(at, String::npos);
+  if (at != String::npos) sql.replace(at, macro.size(), filter);
+  return sql;
+}
 
 class ShellWindow : public ::testing::Test {
  protected:
@@ -280,12 +293,15 @@ TEST_F(ShellWindow, MainGridShowsWhatSQLiteAnswersForThePagesQuery) {
   EXPECT_EQ(grid.TopDataOffset(), 1);
   EXPECT_EQ(grid.IndicatorOffset(), 1);
 
-  String sql;
-  for (const TDemoQuery& q : kDemoQueries)
-    if (String(q.Name) == "mtQuery1") sql = q.Sql;
+  // Read through the page's driver on the window's DBTest provider, every row at open.
+  TDBDataDriverOx& driver = *page.ADODataDriverOx1();
+  EXPECT_EQ(page.mtQuery1()->DataDriver(), &driver);
+  EXPECT_EQ(driver.ConnectionProvider(), form.ADOConnectionProviderOx1);
+  EXPECT_TRUE(driver.ProviderEOF());
+
   auto db = testing::OpenSample("DBTest.sqlite");
   // The statement's own columns, plus the cost as SQLite prints it.
-  auto cursor = db->OpenCursor("select *, printf('%.2f', PCost) from (" + SqlWithoutMacros(sql) + ")");
+  auto cursor = db->OpenCursor("select *, printf('%.2f', PCost) from (" + MainGridSqlWith("") + ")");
   // Grid column and the select's column it shows as text.
   const std::pair<int, int> asText[] = {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {5, 6}};
   int rows = 0;
@@ -311,6 +327,53 @@ TEST_F(ShellWindow, MainGridShowsWhatSQLiteAnswersForThePagesQuery) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), GridCellText(grid, 0, 1)), texts.end()) << canvas->AllText();
   const auto title = canvas->TextsIn(grid.CellRect(FirstDataCol(grid) + 3, 0));
   EXPECT_NE(std::find(title.begin(), title.end(), "Part Description"), title.end()) << canvas->AllText();
+}
+
+TEST_F(ShellWindow, MainGridFilterReachesTheServerAsAFurtherCondition) {
+  TForm1& form = Open();
+  TfrMainGrid& page = *form.frMainGrid();
+  TDBDataDriverOx& driver = *page.ADODataDriverOx1();
+  auto db = testing::OpenSample("DBTest.sqlite");
+  auto sqliteKeys = [&](const String& sql) {
+    std::vector<String> keys;
+    auto cursor = db->OpenCursor(sql);
+    const int iid = cursor->FieldIndex("IID");
+    while (cursor->Next()) keys.push_back(cursor->Value(iid).AsString());
+    return keys;
+  };
+  auto tableKeys = [&] {
+    std::vector<String> keys;
+    TMemTableOx& t = *page.mtQuery1();
+    if (!t.Active()) return keys;
+    for (t.First(); !t.Eof(); t.Next()) keys.push_back(t.FieldByName("IID")->AsString());
+    return keys;
+  };
+  const std::vector<String> all = tableKeys();
+  ASSERT_EQ(all, sqliteKeys(MainGridSqlWith("")));
+
+  // The grid's filter names the result's fields; SQLite is asked the same in the tables' own.
+  driver.ApplyFilterText("IQty >= 10 AND VPreferred = 1");
+  page.LoadData();
+  ASSERT_TRUE(page.LoadError().empty()) << page.LoadError();
+  const std::vector<String> filtered = tableKeys();
+  EXPECT_EQ(filtered, sqliteKeys(MainGridSqlWith("and i.Qty >= 10 and v.Preferred <> 0")));
+  EXPECT_GT(filtered.size(), 0u);
+  EXPECT_LT(filtered.size(), all.size());
+  EXPECT_EQ(page.DBGridOx1()->InstantReadRecordCount(), static_cast<int>(filtered.size()));
+
+  // A condition the server refuses is reported on the page, which stays usable; without the
+  // filter the next load brings every row back.
+  driver.ApplyFilterText("NoSuchColumn = 1");
+  page.LoadData();
+  EXPECT_NE(page.LoadError().find("NoSuchColumn"), String::npos) << page.LoadError();
+  ASSERT_EQ(form.ReportedErrors().size(), 1u);
+  EXPECT_EQ(form.ReportedErrors()[0], page.LoadError());
+  EXPECT_EQ(page.DBGridOx1()->InstantReadRecordCount(), 0);
+  driver.ApplyFilterText("");
+  page.LoadData();
+  EXPECT_TRUE(page.LoadError().empty()) << page.LoadError();
+  EXPECT_EQ(tableKeys(), all);
+  fake->Dialogs().Reset();
 }
 
 TEST_F(ShellWindow, TheMenuGridShowsOneColumnOfTwoLineRowsWithTheCurrentRowBold) {

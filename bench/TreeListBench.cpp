@@ -6,9 +6,11 @@
 // The memory table in tree mode against the same query: records stored depth-first or shuffled,
 // the tree built from ID and PARENT, expanded in full and every row read, at two sizes so the
 // growth shows.
+// Single edits on the 1,000,000-node memory tree against the full-pass path on the same table.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "data/MemTableOx.h"
+#include "data/MemTreeListOx.h"
 #include "data/RecordsListOx.h"
 #include "data/TreeListOx.h"
 #include "platform/db/Field.h"
@@ -215,5 +218,85 @@ BENCHMARK(BM_MemTableTreeVsSqliteRecursive)
     ->Args({1, 1000000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// One edit at a time on a big expanded tree, as a grid shows it: a leaf moved under another
+// parent, or an inner node expanded or collapsed, each followed by reading the edited record's
+// row and the 50 rows around it. The peer is the full-pass path on the same table: every list
+// marked out of date after each edit, so the next read works visibility and the rows out over
+// the whole tree, which is what every edit cost before the lists were kept in step.
+void BM_MemTableTreeSingleEdits(benchmark::State& state) {
+  const int edits = static_cast<int>(state.range(0));
+  const int fullPassEdits = static_cast<int>(state.range(1));
+  const std::vector<int> parent = MakeParents(false, kNodes);
+  const std::vector<int> order = DepthFirstOrder(parent);
+  TMemTableOx table;
+  FillTable(table, parent, order);
+  table.TreeList().SetActive(true);
+  table.TreeList().FullExpand();
+  TRecordsViewOx* view = table.RecordsView();
+  TMemoryTreeListOx* tree = table.TreeList().MemTreeList();
+  TRecordsListOx* list = table.MemTableData()->RecordsList();
+  TField* parentField = table.FieldByName("PARENT");
+  std::mt19937 rng(5);
+  auto randomRecord = [&](unsigned below) { return list->GetRec(static_cast<int>(rng() % below)); };
+  std::uint64_t sum = 0;
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
+  // Picking the record is not timed: from the edit through the reads is.
+  auto edit = [&](int e, bool fullPass) {
+    TMemoryRecordOx* rec = nullptr;
+    Clock::time_point t;
+    if (e % 2 == 0) {
+      // A leaf on a row goes under another node on a row.
+      do rec = randomRecord(kNodes);
+      while (tree->NodeOfRec(rec)->HasChildren() || view->IndexOfRec(rec) < 0);
+      TMemoryRecordOx* to = nullptr;
+      do to = randomRecord(kNodes);
+      while (to == rec || view->IndexOfRec(to) < 0);
+      t = Clock::now();
+      table.SetRecNo(view->IndexOfRec(rec) + 1);
+      table.Edit();
+      parentField->SetValue(to->Data()[0]);
+      table.Post();
+    } else {
+      // An inner node on a row (the store is depth-first: near the top most nodes are inner
+      // ones) flips between expanded and collapsed.
+      TMemTreeNodeOx* node = nullptr;
+      do {
+        rec = randomRecord(4096);
+        node = tree->NodeOfRec(rec);
+      } while (!node->HasChildren() || view->IndexOfRec(rec) < 0);
+      t = Clock::now();
+      table.SetTreeNodeExpandedAtRow(view->IndexOfRec(rec), !node->Expanded());
+    }
+    if (fullPass) tree->Invalidate();
+    const int row = view->IndexOfRec(rec);
+    const int rows = view->ViewItemsCount();
+    for (int r = std::max(0, row - 25); r < std::min(rows, row + 26); ++r) sum = Mix(sum, view->GetViewRecord(r)->Data()[0].RawInt());
+    return since(t);
+  };
+  // The first edit after a build makes the key and parent indexes (one pass, once): not timed.
+  edit(0, false);
+  edit(1, false);
+  double ours = 0, peer = 0;
+  int passes = 0, recounts = 0;
+  for (auto _ : state) {
+    const int p0 = tree->FullPasses(), r0 = tree->FullRecounts();
+    for (int e = 0; e < edits; ++e) ours += edit(e, false);
+    // None is what the incremental path promises.
+    passes += tree->FullPasses() - p0;
+    recounts += tree->FullRecounts() - r0;
+    for (int e = 0; e < fullPassEdits; ++e) peer += edit(e, true);
+  }
+  benchmark::DoNotOptimize(sum);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_us_per_edit"] = 1e6 * ours / (n * edits);
+  state.counters["full_pass_us_per_edit"] = 1e6 * peer / (n * fullPassEdits);
+  state.counters["ours/full_pass"] = (ours / edits) / (peer / fullPassEdits);
+  state.counters["full_passes"] = passes;
+  state.counters["full_recounts"] = recounts;
+}
+
+BENCHMARK(BM_MemTableTreeSingleEdits)->Args({1000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -393,15 +393,18 @@ int TCustomMemTableOx::FollowTreeCursor(TMemTreeNodeOx* cursorNode, bool resync)
   if (!tree) return -1;
   int moved = -1;
   if (cursorNode) {
-    int row = tree->RowOfTreeNode(cursorNode);
-    if (row < 0) {
-      // Hidden under a collapsed ancestor: the nearest one that is shown takes the cursor.
-      for (TBaseTreeNodeOx* a = cursorNode->Parent(); a && !a->IsRoot(); a = a->Parent()) {
-        row = tree->RowOfTreeNode(static_cast<TMemTreeNodeOx*>(a));
-        if (row >= 0) break;
-      }
-      moved = row;
+    tree->RowCount();  // visibility as of now
+    // The nodes on rows along the path down to the cursor's node end at the first hidden or
+    // collapsed one: the deepest of them takes the cursor. One walk up, one position asked.
+    std::vector<TBaseTreeNodeOx*> path;
+    for (TBaseTreeNodeOx* a = cursorNode; a && !a->IsRoot(); a = a->Parent()) path.push_back(a);
+    TBaseTreeNodeOx* shown = nullptr;
+    for (auto it = path.rbegin(); it != path.rend() && (*it)->Visible(); ++it) {
+      shown = *it;
+      if (!shown->Expanded()) break;
     }
+    const int row = shown ? tree->RowOfTreeNode(static_cast<TMemTreeNodeOx*>(shown)) : -1;
+    if (shown != cursorNode) moved = row;
     cursor_ = row;
   } else {
     cursor_ = std::clamp(cursor_, -1, tree->RowCount());
@@ -414,13 +417,9 @@ int TCustomMemTableOx::FollowTreeCursor(TMemTreeNodeOx* cursorNode, bool resync)
 void TCustomMemTableOx::ExpandTo(TMemTreeNodeOx* node) {
   TMemoryTreeListOx* tree = Tree();
   if (!tree || !node) return;
-  bool changed = false;
+  // Bottom up, so each expansion carries its rows only as far as the next collapsed ancestor.
   for (TBaseTreeNodeOx* a = node->Parent(); a && !a->IsRoot(); a = a->Parent())
-    if (!a->Expanded()) {
-      a->AssignExpanded(true);
-      changed = true;
-    }
-  if (changed) tree->InvalidateRows();
+    if (!a->Expanded()) a->AssignExpanded(true);
 }
 
 void TCustomMemTableOx::CheckTreeLoop(TMemoryRecordOx* record, const TRecDataValues& values) {

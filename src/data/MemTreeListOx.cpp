@@ -160,6 +160,7 @@ bool TMemoryTreeListOx::Member(const TMemoryRecordOx* record) const {
 }
 
 void TMemoryTreeListOx::Drop() {
+  TOwnChange own(*this);
   if (NodeCount() > 0) {
     // A list-wide change (a new filter, say) builds the tree again: nodes keep their expansion
     // by key.
@@ -174,20 +175,14 @@ void TMemoryTreeListOx::Drop() {
   byKey_.clear();
   byRef_.clear();
   recordMapValid_ = indexesValid_ = true;
-  rows_.clear();
-  accountable_.clear();
-  flat_.clear();
   Invalidate();
 }
 
 void TMemoryTreeListOx::TreeChanged() {
-  if (!quiet_) Invalidate();
+  // A change made through the generic tree from outside: visibility is worked out afresh.
+  if (own_ == 0) Invalidate();
 }
 
-void TMemoryTreeListOx::ExpandedChanged(TBaseTreeNodeOx* node) {
-  rowsDirty_ = true;
-  TTreeListOx::ExpandedChanged(node);
-}
 
 TMemTreeNodeOx* TMemoryTreeListOx::NewNode(TMemTreeNodeOx* parent, int index, TMemRecViewOx* rv) {
   auto* node = static_cast<TMemTreeNodeOx*>(AddNodeAt(parent, index, rv));
@@ -200,6 +195,7 @@ TMemTreeNodeOx* TMemoryTreeListOx::NewNode(TMemTreeNodeOx* parent, int index, TM
 
 void TMemoryTreeListOx::Rebuild() {
   Drop();
+  TOwnChange own(*this);
   lastBuildLookups_ = 0;
   if (keyFields_.empty()) return;
   TRecordsListOx* list = view_->RecordsList();
@@ -324,7 +320,8 @@ void TMemoryTreeListOx::Rebuild() {
   std::vector<TMemTreeNodeOx*> made(static_cast<std::size_t>(m), nullptr);
   std::vector<int> queue;
   queue.reserve(static_cast<std::size_t>(m));
-  quiet_ = true;
+  // One recount after the build instead of carrying every new node up its ancestors.
+  InvalidateCounts();
   try {
     auto makeKids = [&](int slot, TMemTreeNodeOx* parent) {
       for (int k = start[static_cast<std::size_t>(slot)]; k < start[static_cast<std::size_t>(slot) + 1]; ++k) {
@@ -342,11 +339,9 @@ void TMemoryTreeListOx::Rebuild() {
     makeKids(0, RootNode());
     for (std::size_t q = 0; q < queue.size(); ++q) makeKids(queue[q] + 1, made[static_cast<std::size_t>(queue[q])]);
   } catch (...) {
-    quiet_ = false;
     Drop();
     throw;
   }
-  quiet_ = false;
   if (!keptExpanded_.empty()) {
     for (TMemTreeNodeOx* node : made) {
       auto [b, e] = keptExpanded_.equal_range(node->keyHash_);
@@ -500,7 +495,9 @@ int TMemoryTreeListOx::PlaceIndex(TBaseTreeNodeOx* parent, const TMemRecViewOx* 
 }
 
 void TMemoryTreeListOx::Place(TMemTreeNodeOx* node, TMemTreeNodeOx* parent) {
+  TBaseTreeNodeOx* old = node->Parent();
   MoveToAt(node, parent, PlaceIndex(parent, node->RecView(), node));
+  if (old != parent) Moved(node, old);
 }
 
 void TMemoryTreeListOx::Adopt(TMemTreeNodeOx* node) {
@@ -526,6 +523,7 @@ void TMemoryTreeListOx::NodeAdded(TMemRecViewOx* rv) {
   if (!Member(rec)) return;
   EnsureIndexes();
   if (byRecord_.count(rec)) return;
+  TOwnChange own(*this);
   TVariant key = KeyOf(rec), ref = RefOf(rec);
   TMemTreeNodeOx* parent = FindParent(key, ref, nullptr);
   TMemTreeNodeOx* node = NewNode(parent, PlaceIndex(parent, rv, nullptr), rv);
@@ -533,9 +531,13 @@ void TMemoryTreeListOx::NodeAdded(TMemRecViewOx* rv) {
   node->ref_ = std::move(ref);
   node->keyHash_ = TreeKeyHash(node->key_);
   node->refHash_ = TreeKeyHash(node->ref_);
+  node->passes_ = rv->InVisibleList();
+  node->inherited_ = InheritedFor(node);
   IndexNode(node);
+  // New nodes arrive visible: settle the node, then its parent, which may have been hidden.
+  Settle(node);
+  Settle(parent);
   if (FullBuildCheck) Adopt(node);
-  Invalidate();
 }
 
 void TMemoryTreeListOx::NodeChanged(TMemRecViewOx* rv) {
@@ -547,9 +549,9 @@ void TMemoryTreeListOx::NodeChanged(TMemRecViewOx* rv) {
     NodeAdded(rv);  // back from deletion, say
     return;
   }
+  TOwnChange own(*this);
   if (!Member(rec)) {
     RemoveTreeNode(node);
-    Invalidate();
     return;
   }
   TVariant key = KeyOf(rec), ref = RefOf(rec);
@@ -576,7 +578,10 @@ void TMemoryTreeListOx::NodeChanged(TMemRecViewOx* rv) {
     }
     if (FullBuildCheck) Adopt(node);
   }
-  Invalidate();
+  if (rv->InVisibleList() != node->passes_) {
+    node->passes_ = rv->InVisibleList();
+    PassesChanged(node);
+  }
 }
 
 void TMemoryTreeListOx::RemoveTreeNode(TMemTreeNodeOx* node) {
@@ -587,13 +592,19 @@ void TMemoryTreeListOx::RemoveTreeNode(TMemTreeNodeOx* node) {
   try {
     std::vector<TBaseTreeNodeOx*> children = node->Children();
     for (TBaseTreeNodeOx* c : children) Replace(static_cast<TMemTreeNodeOx*>(c));
-    while (node->HasChildren()) MoveToAt(node->LastChild(), RootNode(), RootNode()->Count());
+    while (node->HasChildren()) {
+      auto* child = static_cast<TMemTreeNodeOx*>(node->LastChild());
+      MoveToAt(child, RootNode(), RootNode()->Count());
+      Moved(child, node);
+    }
   } catch (...) {
     removing_ = nullptr;
     throw;
   }
   removing_ = nullptr;
+  TBaseTreeNodeOx* parent = node->Parent();
   DeleteNode(node);
+  Settle(parent);
 }
 
 void TMemoryTreeListOx::NodeRemoving(TMemRecViewOx* rv) {
@@ -601,109 +612,172 @@ void TMemoryTreeListOx::NodeRemoving(TMemRecViewOx* rv) {
   TMemTreeNodeOx* node = NodeOfRec(rv->Rec());
   if (!node) return;
   EnsureIndexes();
+  TOwnChange own(*this);
   RemoveTreeNode(node);
-  Invalidate();
 }
 
 void TMemoryTreeListOx::RecordMoved(TMemoryRecordOx* record) {
   if (!Live()) return;
   TMemTreeNodeOx* node = NodeOfRec(record);
   if (!node) return;
+  TOwnChange own(*this);
   Place(node, static_cast<TMemTreeNodeOx*>(node->Parent()));
-  Invalidate();
 }
 
 void TMemoryTreeListOx::Sort() {
+  // Reordering siblings keeps every node's visibility and every subtree's counts.
+  TOwnChange own(*this);
   SortChildren(RootNode(), [this](TBaseTreeNodeOx* a, TBaseTreeNodeOx* b) {
     return view_->CompareRecViews(static_cast<TMemTreeNodeOx*>(a)->RecView(), static_cast<TMemTreeNodeOx*>(b)->RecView());
   }, true);
-  Invalidate();
 }
 
-// ---- visibility and the flat lists -----------------------------------------------------------
+// ---- visibility and the lists -----------------------------------------------------------------
+
+bool TMemoryTreeListOx::InheritedFor(const TMemTreeNodeOx* node) const {
+  if (filterIfParentVisible_) return false;
+  const TBaseTreeNodeOx* p = node->Parent();
+  if (!p || p->IsRoot()) return false;
+  auto* mp = static_cast<const TMemTreeNodeOx*>(p);
+  return mp->passes_ || mp->inherited_;
+}
+
+bool TMemoryTreeListOx::WantsVisible(const TMemTreeNodeOx* node) {
+  return node->passes_ || node->inherited_ || node->VisibleCount() > 0;
+}
+
+// `start`'s own reasons to be shown changed: the nodes whose visibility follows form a chain up
+// from it, all turning the same way. Shown bottom up and hidden top down, each change stops at
+// the next node up (hidden, or about to be), so the chain costs O(depth) in all.
+void TMemoryTreeListOx::Settle(TBaseTreeNodeOx* start) {
+  if (visDirty_ || !start) return;
+  std::vector<TMemTreeNodeOx*>& chain = scratch_;
+  chain.clear();
+  int delta = 0;  // how the visible children of the next node up change
+  for (TBaseTreeNodeOx* b = start; b && !b->IsRoot(); b = b->Parent()) {
+    auto* n = static_cast<TMemTreeNodeOx*>(b);
+    const bool want = n->passes_ || n->inherited_ || n->VisibleCount() + delta > 0;
+    if (want == n->Visible()) break;
+    chain.push_back(n);
+    delta = want ? 1 : -1;
+  }
+  if (chain.empty()) return;
+  if (!chain.front()->Visible()) {
+    for (TMemTreeNodeOx* n : chain) n->SetVisible(true);
+  } else {
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SetVisible(false);
+  }
+}
+
+// Without FilterNodeIfParentVisible a node that passes shows its whole subtree: when whether
+// `top` passes or inherits changes, so may every descendant's inheritance. Only the nodes whose
+// inheritance really changes are visited; `top` itself is the caller's to settle.
+void TMemoryTreeListOx::Reinherit(TMemTreeNodeOx* top) {
+  if (filterIfParentVisible_ || visDirty_) return;
+  std::vector<TMemTreeNodeOx*> changed;
+  std::vector<TMemTreeNodeOx*> stack{top};
+  while (!stack.empty()) {
+    TMemTreeNodeOx* n = stack.back();
+    stack.pop_back();
+    const bool give = n->passes_ || n->inherited_;
+    for (TBaseTreeNodeOx* c : n->Children()) {
+      auto* child = static_cast<TMemTreeNodeOx*>(c);
+      if (child->inherited_ == give) continue;
+      child->inherited_ = give;
+      changed.push_back(child);
+      stack.push_back(child);
+    }
+  }
+  if (changed.empty()) return;
+  // Every node is found after its parent. All turned the same way: shown bottom up and hidden
+  // top down, each change stops at its parent (hidden, or about to be), so a subtree of m nodes
+  // costs O(m) plus one carry up for each topmost one.
+  if (changed.front()->inherited_) {
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) (*it)->SetVisible(true);
+    return;
+  }
+  // Which to hide needs the children's verdicts first: worked out backwards, then applied.
+  std::unordered_map<const TBaseTreeNodeOx*, int> hiddenKids;
+  std::vector<char> hide(changed.size(), 0);
+  for (std::size_t i = changed.size(); i-- > 0;) {
+    TMemTreeNodeOx* n = changed[i];
+    auto it = hiddenKids.find(n);
+    const int kids = n->VisibleCount() - (it == hiddenKids.end() ? 0 : it->second);
+    hide[i] = n->Visible() && !n->passes_ && kids == 0;
+    if (hide[i]) ++hiddenKids[n->Parent()];
+  }
+  for (std::size_t i = 0; i < changed.size(); ++i)
+    if (hide[i]) changed[i]->SetVisible(false);
+}
+
+void TMemoryTreeListOx::Moved(TMemTreeNodeOx* node, TBaseTreeNodeOx* oldParent) {
+  if (visDirty_) return;
+  if (const bool inherited = InheritedFor(node); inherited != node->inherited_) {
+    node->inherited_ = inherited;
+    Reinherit(node);
+  }
+  Settle(node);
+  Settle(oldParent);
+  Settle(node->Parent());
+}
+
+void TMemoryTreeListOx::PassesChanged(TMemTreeNodeOx* node) {
+  if (visDirty_) return;
+  Reinherit(node);
+  Settle(node);
+}
 
 void TMemoryTreeListOx::EnsureVisibility() {
   if (!visDirty_) return;
-  quiet_ = true;
-  flat_.clear();
-  flat_.reserve(static_cast<std::size_t>(NodeCount()));
-  CollectNodes(TTreeWalkOx::twAllOx, flat_);
-  const TBaseTreeNodeOx* root = Root();
-  for (std::size_t i = 0; i < flat_.size(); ++i) {
-    auto* n = static_cast<TMemTreeNodeOx*>(flat_[i]);
-    n->flat_ = static_cast<int>(i);
+  TOwnChange own(*this);
+  // Every node may change: the counts are worked out once afterwards.
+  InvalidateCounts();
+  std::vector<TBaseTreeNodeOx*> order;
+  order.reserve(static_cast<std::size_t>(NodeCount()));
+  CollectNodes(TTreeWalkOx::twAllOx, order);
+  for (TBaseTreeNodeOx* b : order) {
+    auto* n = static_cast<TMemTreeNodeOx*>(b);
     n->passes_ = n->RecView() && n->RecView()->InVisibleList();
-    n->visKids_ = 0;
-    const TBaseTreeNodeOx* p = n->Parent();
-    n->inherited_ = false;
-    if (!filterIfParentVisible_ && p != root) {
-      auto* mp = static_cast<const TMemTreeNodeOx*>(p);
-      n->inherited_ = mp->passes_ || mp->inherited_;
-    }
+    n->inherited_ = InheritedFor(n);
   }
   // Children before parents: a node with a visible child is visible, so the path to every
   // matching record stays shown.
-  for (std::size_t i = flat_.size(); i-- > 0;) {
-    auto* n = static_cast<TMemTreeNodeOx*>(flat_[i]);
-    const bool visible = n->passes_ || n->visKids_ > 0 || n->inherited_;
-    if (visible && n->Parent() != root) ++static_cast<TMemTreeNodeOx*>(n->Parent())->visKids_;
-    n->SetVisible(visible);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    auto* n = static_cast<TMemTreeNodeOx*>(*it);
+    n->SetVisible(WantsVisible(n));
   }
-  accountable_.clear();
-  for (TBaseTreeNodeOx* b : flat_) {
-    auto* n = static_cast<TMemTreeNodeOx*>(b);
-    n->accountable_ = -1;
-    if (!n->Visible()) continue;
-    n->accountable_ = static_cast<int>(accountable_.size());
-    accountable_.push_back(n);
-  }
-  quiet_ = false;
   visDirty_ = false;
-  rowsDirty_ = true;
-}
-
-void TMemoryTreeListOx::EnsureRows() {
-  EnsureVisibility();
-  if (!rowsDirty_) return;
-  rows_.clear();
-  CollectNodes(TTreeWalkOx::twVisibleExpandedOx, rows_);
-  for (std::size_t i = 0; i < rows_.size(); ++i) static_cast<TMemTreeNodeOx*>(rows_[i])->row_ = static_cast<int>(i);
-  rowsDirty_ = false;
+  ++fullPasses_;
 }
 
 int TMemoryTreeListOx::RowCount() {
-  EnsureRows();
-  return static_cast<int>(rows_.size());
+  EnsureVisibility();
+  return WalkCount(TTreeWalkOx::twVisibleExpandedOx);
 }
 
 TMemTreeNodeOx* TMemoryTreeListOx::RowTreeNode(int row) {
-  EnsureRows();
-  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size())
-    throw EListError("List index out of bounds (" + std::to_string(row) + ")");
-  return static_cast<TMemTreeNodeOx*>(rows_[static_cast<std::size_t>(row)]);
+  EnsureVisibility();
+  return static_cast<TMemTreeNodeOx*>(WalkNode(TTreeWalkOx::twVisibleExpandedOx, row));
 }
 
 TMemRecViewOx* TMemoryTreeListOx::RowNode(int row) { return RowTreeNode(row)->RecView(); }
 
 int TMemoryTreeListOx::RowOfTreeNode(const TMemTreeNodeOx* node) {
   if (!node) return -1;
-  EnsureRows();
-  const int r = node->row_;
-  return r >= 0 && static_cast<std::size_t>(r) < rows_.size() && rows_[static_cast<std::size_t>(r)] == node ? r : -1;
+  EnsureVisibility();
+  return WalkIndexOf(node, TTreeWalkOx::twVisibleExpandedOx);
 }
 
 int TMemoryTreeListOx::RowOfNode(const TMemRecViewOx* node) { return RowOfTreeNode(NodeOf(node)); }
 
 int TMemoryTreeListOx::AccountableCount() {
   EnsureVisibility();
-  return static_cast<int>(accountable_.size());
+  return WalkCount(TTreeWalkOx::twVisibleOx);
 }
 
 TMemTreeNodeOx* TMemoryTreeListOx::AccountableTreeNode(int index) {
   EnsureVisibility();
-  if (index < 0 || static_cast<std::size_t>(index) >= accountable_.size())
-    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-  return static_cast<TMemTreeNodeOx*>(accountable_[static_cast<std::size_t>(index)]);
+  return static_cast<TMemTreeNodeOx*>(WalkNode(TTreeWalkOx::twVisibleOx, index));
 }
 
 TMemRecViewOx* TMemoryTreeListOx::AccountableNode(int index) { return AccountableTreeNode(index)->RecView(); }
@@ -711,27 +785,17 @@ TMemRecViewOx* TMemoryTreeListOx::AccountableNode(int index) { return Accountabl
 int TMemoryTreeListOx::AccountableIndexOf(const TMemTreeNodeOx* node) {
   if (!node) return -1;
   EnsureVisibility();
-  const int i = node->accountable_;
-  return i >= 0 && static_cast<std::size_t>(i) < accountable_.size() && accountable_[static_cast<std::size_t>(i)] == node ? i : -1;
+  return WalkIndexOf(node, TTreeWalkOx::twVisibleOx);
 }
 
-int TMemoryTreeListOx::FlatCount() {
-  EnsureVisibility();
-  return static_cast<int>(flat_.size());
-}
+int TMemoryTreeListOx::FlatCount() { return WalkCount(TTreeWalkOx::twAllOx); }
 
 TMemTreeNodeOx* TMemoryTreeListOx::FlatNode(int index) {
-  EnsureVisibility();
-  if (index < 0 || static_cast<std::size_t>(index) >= flat_.size())
-    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-  return static_cast<TMemTreeNodeOx*>(flat_[static_cast<std::size_t>(index)]);
+  return static_cast<TMemTreeNodeOx*>(WalkNode(TTreeWalkOx::twAllOx, index));
 }
 
 int TMemoryTreeListOx::FlatIndexOf(const TMemTreeNodeOx* node) {
-  if (!node) return -1;
-  EnsureVisibility();
-  const int i = node->flat_;
-  return i >= 0 && static_cast<std::size_t>(i) < flat_.size() && flat_[static_cast<std::size_t>(i)] == node ? i : -1;
+  return node ? WalkIndexOf(node, TTreeWalkOx::twAllOx) : -1;
 }
 
 }  // namespace ox

@@ -6,8 +6,11 @@
 //
 // Building runs on plain arrays (parent numbers, hash chains) and only then makes the tree, so a
 // million records cost a sort at most; single changes work on the tree itself through indexes
-// on the key and parent values that are built when first needed. Visibility and the three flat
-// lists are worked out again on the first read after a change. Nothing here recurses.
+// on the key and parent values that are built when first needed. Visibility follows single
+// changes up the changed node's ancestors only, and the three lists (rows, visible nodes, all
+// nodes) are walks of the generic tree answered through its counts, so one edit, expand or
+// collapse costs O(depth x log siblings), never a pass over every node. Bulk changes (a build,
+// a new filter or order) work visibility out once over the whole tree. Nothing here recurses.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -41,10 +44,6 @@ class TMemTreeNodeOx : public TBaseTreeNodeOx {
   TVariant ref_;
   std::size_t keyHash_ = 0;
   std::size_t refHash_ = 0;
-  int row_ = -1;         // in the visible-expanded list, when that list is current
-  int accountable_ = -1; // in the visible list
-  int flat_ = -1;        // in the flat list
-  int visKids_ = 0;      // scratch of the visibility pass
   bool passes_ = false;
   bool inherited_ = false;  // an ancestor passes (matters without FilterNodeIfParentVisible)
 };
@@ -99,7 +98,8 @@ class TMemoryTreeListOx : public TTreeListOx, public IRecordsViewTreeOx {
   // go in a list change); the owner attaches it to the store before the view.
   TRecordsListNotificatorOx& StoreHook();
 
-  // The three flat lists, rebuilt on first read after a change.
+  // The three lists: rows (visible nodes under expanded ancestors), accountable (all visible
+  // nodes) and flat (every node), each in depth-first order.
   int RowCount() override;
   TMemRecViewOx* RowNode(int row) override;
   TMemTreeNodeOx* RowTreeNode(int row);
@@ -112,11 +112,10 @@ class TMemoryTreeListOx : public TTreeListOx, public IRecordsViewTreeOx {
   int FlatCount();
   TMemTreeNodeOx* FlatNode(int index);
   int FlatIndexOf(const TMemTreeNodeOx* node);
-  // Marks the lists (and visibility) out of date.
-  void Invalidate() { visDirty_ = rowsDirty_ = true; }
-  // Only which nodes are expanded changed.
-  void InvalidateRows() { rowsDirty_ = true; }
-  bool ListsOutOfDate() const { return visDirty_ || rowsDirty_; }
+  // Has visibility worked out again over the whole tree on the next read.
+  void Invalidate() { visDirty_ = true; }
+  // How often visibility was worked out over the whole tree; for tests and tuning.
+  int FullPasses() const { return fullPasses_; }
 
   // ---- IRecordsViewTreeOx ----
   void Rebuild() override;
@@ -132,7 +131,6 @@ class TMemoryTreeListOx : public TTreeListOx, public IRecordsViewTreeOx {
   int LastBuildLookups() const { return lastBuildLookups_; }
 
  protected:
-  void ExpandedChanged(TBaseTreeNodeOx* node) override;
   void TreeChanged() override;
 
  private:
@@ -152,8 +150,22 @@ class TMemoryTreeListOx : public TTreeListOx, public IRecordsViewTreeOx {
   void RemoveTreeNode(TMemTreeNodeOx* node);
   void RecordMoved(TMemoryRecordOx* record);
   void EnsureVisibility();
-  void EnsureRows();
   TMemTreeNodeOx* NewNode(TMemTreeNodeOx* parent, int index, TMemRecViewOx* rv);
+  // Incremental visibility, a no-op while a full pass is due.
+  bool InheritedFor(const TMemTreeNodeOx* node) const;
+  static bool WantsVisible(const TMemTreeNodeOx* node);
+  void Settle(TBaseTreeNodeOx* start);
+  void Reinherit(TMemTreeNodeOx* top);
+  void Moved(TMemTreeNodeOx* node, TBaseTreeNodeOx* oldParent);
+  void PassesChanged(TMemTreeNodeOx* node);
+  // Marks our own changes, which keep visibility up to date themselves.
+  struct TOwnChange {
+    explicit TOwnChange(TMemoryTreeListOx& tree) : tree_(tree) { ++tree_.own_; }
+    ~TOwnChange() { --tree_.own_; }
+    TOwnChange(const TOwnChange&) = delete;
+    TOwnChange& operator=(const TOwnChange&) = delete;
+    TMemoryTreeListOx& tree_;
+  };
 
   TRecordsViewOx* view_;
   std::unique_ptr<TStoreHook> hook_;
@@ -170,14 +182,11 @@ class TMemoryTreeListOx : public TTreeListOx, public IRecordsViewTreeOx {
   bool recordMapValid_ = true;
   bool indexesValid_ = true;
 
-  // Of TMemTreeNodeOx nodes, kept as the generic walks fill them.
-  std::vector<TBaseTreeNodeOx*> rows_;
-  std::vector<TBaseTreeNodeOx*> accountable_;
-  std::vector<TBaseTreeNodeOx*> flat_;
   bool visDirty_ = true;
-  bool rowsDirty_ = true;
+  int fullPasses_ = 0;
   const TBaseTreeNodeOx* removing_ = nullptr;  // a node whose record is leaving the store
-  bool quiet_ = false;  // our own visibility pass: TreeChanged must not mark it dirty again
+  int own_ = 0;  // inside our own changes: TreeChanged must not call for a full pass
+  std::vector<TMemTreeNodeOx*> scratch_;
   int lastBuildLookups_ = 0;
 };
 

@@ -2,9 +2,17 @@
 // position there and its level, and both caches are repaired lazily: positions from the first
 // one an insertion or removal shifted, levels through an epoch that a subtree move bumps. That
 // keeps appending, positions and levels amortised O(1) while moves stay O(siblings).
+//
+// Walk counts: each node keeps the sums of its children's contributions (all nodes, visible
+// nodes, rows) and so knows its own; a change hands the difference to its parent, which stops
+// it as soon as its own contribution stays the same (a hidden or collapsed node absorbs it).
+// A node with many children also keeps their contributions in an array with Fenwick trees over
+// it; inserting or erasing a child edits the array like the child vector and the trees are
+// rebuilt from it, without reading the children, on the next query.
 #include "data/TreeListOx.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <string>
 
@@ -12,7 +20,77 @@
 
 namespace ox {
 
+using TCounts = TBaseTreeNodeOx::Counts;
+
+struct TChildSumsOx {
+  std::vector<int> Raw[3];  // per child, in child order
+  std::vector<int> Fen[3];  // 1-based Fenwick trees over Raw
+  bool FenValid = false;
+};
+
 namespace {
+
+// Below this many children a linear scan is as quick as the prefix sums.
+constexpr int kWideNode = 32;
+
+int Pick(const TCounts& c, TTreeWalkOx walk) {
+  switch (walk) {
+    case TTreeWalkOx::twAllOx: return c.All;
+    case TTreeWalkOx::twVisibleOx: return c.Visible;
+    case TTreeWalkOx::twVisibleExpandedOx: return c.Rows;
+  }
+  return 0;
+}
+
+TCounts Plus(TCounts a, const TCounts& b) {
+  a.All += b.All;
+  a.Visible += b.Visible;
+  a.Rows += b.Rows;
+  return a;
+}
+
+TCounts Minus(TCounts a, const TCounts& b) {
+  a.All -= b.All;
+  a.Visible -= b.Visible;
+  a.Rows -= b.Rows;
+  return a;
+}
+
+void SumsInsert(TChildSumsOx& s, int index, const TCounts& c) {
+  const int v[3] = {c.All, c.Visible, c.Rows};
+  for (int w = 0; w < 3; ++w) s.Raw[w].insert(s.Raw[w].begin() + index, v[w]);
+  s.FenValid = false;
+}
+
+void SumsErase(TChildSumsOx& s, int index) {
+  for (auto& raw : s.Raw) raw.erase(raw.begin() + index);
+  s.FenValid = false;
+}
+
+void SumsAdd(TChildSumsOx& s, int index, const TCounts& d) {
+  const int v[3] = {d.All, d.Visible, d.Rows};
+  const std::size_t k = s.Raw[0].size();
+  for (int w = 0; w < 3; ++w) {
+    if (v[w] == 0) continue;
+    s.Raw[w][static_cast<std::size_t>(index)] += v[w];
+    if (!s.FenValid) continue;
+    for (std::size_t i = static_cast<std::size_t>(index) + 1; i <= k; i += i & (~i + 1)) s.Fen[w][i] += v[w];
+  }
+}
+
+void SumsBuild(TChildSumsOx& s) {
+  const std::size_t k = s.Raw[0].size();
+  for (int w = 0; w < 3; ++w) {
+    std::vector<int>& f = s.Fen[w];
+    f.assign(k + 1, 0);
+    for (std::size_t i = 1; i <= k; ++i) {
+      f[i] += s.Raw[w][i - 1];
+      const std::size_t j = i + (i & (~i + 1));
+      if (j <= k) f[j] += f[i];
+    }
+  }
+  s.FenValid = true;
+}
 
 [[noreturn]] void RaiseOutOfBounds(int index) {
   throw EListError("List index out of bounds (" + std::to_string(index) + ")");
@@ -41,6 +119,8 @@ TBaseTreeNodeOx* FirstQualifying(const TBaseTreeNodeOx* parent, int from, TTreeW
 }  // namespace
 
 // ---- TBaseTreeNodeOx ---------------------------------------------------------------------------
+
+TBaseTreeNodeOx::TBaseTreeNodeOx() = default;
 
 TBaseTreeNodeOx::~TBaseTreeNodeOx() {
   // A node the tree deletes has been unlinked already; this is for attached nodes their maker
@@ -122,20 +202,43 @@ void TBaseTreeNodeOx::SetExpanded(bool value) {
   if (!tree->ExpandedChanging(this)) return;
   // The handler may have set the state itself (say, by a full expand).
   if (expanded_ == value) return;
+  const Counts before = Contribution();
   expanded_ = value;
+  CountsChanged(before);
   tree->ExpandedChanged(this);
 }
 
 void TBaseTreeNodeOx::AssignExpanded(bool value) {
-  if (!IsRoot()) expanded_ = value;
+  if (IsRoot() || expanded_ == value) return;
+  const Counts before = Contribution();
+  expanded_ = value;
+  CountsChanged(before);
 }
 
 void TBaseTreeNodeOx::SetVisible(bool value) {
   if (visible_ == value || IsRoot()) return;
+  const Counts before = Contribution();
   visible_ = value;
   if (!parent_) return;
   parent_->AdjustVisibleCount(value ? 1 : -1);
+  CountsChanged(before);
   owner_->TreeChanged();
+}
+
+TBaseTreeNodeOx::Counts TBaseTreeNodeOx::Contribution() const {
+  Counts c;
+  c.All = 1 + kids_.All;
+  if (visible_) {
+    c.Visible = 1 + kids_.Visible;
+    c.Rows = 1 + (expanded_ ? kids_.Rows : 0);
+  }
+  return c;
+}
+
+void TBaseTreeNodeOx::CountsChanged(const Counts& before) {
+  if (!owner_) return;
+  owner_->Touched();
+  if (parent_ && owner_->countsValid_) owner_->Propagate(this, Minus(Contribution(), before));
 }
 
 TBaseTreeNodeOx* TBaseTreeNodeOx::VisibleItems(int index) const {
@@ -176,6 +279,18 @@ void TBaseTreeNodeOx::InsertChild(TBaseTreeNodeOx* child, int index) {
   // Positions before `index` keep what they were; the new one is exact; later ones shifted.
   if (indexDirtyFrom_ >= index) indexDirtyFrom_ = index + 1;
   if (child->visible_) AdjustVisibleCount(1);
+  TTreeListOx* tree = owner_;
+  if (!tree) return;
+  tree->Touched();
+  if (!tree->countsValid_) {
+    sums_.reset();
+    return;
+  }
+  const Counts c = child->Contribution();
+  if (sums_) SumsInsert(*sums_, index, c);
+  const Counts before = Contribution();
+  kids_ = Plus(kids_, c);
+  tree->Propagate(this, Minus(Contribution(), before));
 }
 
 void TBaseTreeNodeOx::EraseChild(int index) {
@@ -183,6 +298,17 @@ void TBaseTreeNodeOx::EraseChild(int index) {
   children_.erase(children_.begin() + index);
   indexDirtyFrom_ = std::min(indexDirtyFrom_, index);
   if (child->visible_) AdjustVisibleCount(-1);
+  TTreeListOx* tree = owner_;
+  if (!tree) return;
+  tree->Touched();
+  if (!tree->countsValid_) {
+    sums_.reset();
+    return;
+  }
+  if (sums_) SumsErase(*sums_, index);
+  const Counts before = Contribution();
+  kids_ = Minus(kids_, child->Contribution());
+  tree->Propagate(this, Minus(Contribution(), before));
 }
 
 // Unlinks every node of the subtree under `top` (already out of its parent) and deletes the
@@ -203,6 +329,8 @@ void TBaseTreeNodeOx::ReleaseSubtree(TBaseTreeNodeOx* top) {
     n->hasVisibleChildren_ = false;
     n->visibleListValid_ = false;
     n->levelEpoch_ = 0;
+    n->kids_ = {};
+    n->sums_.reset();
   };
   reset(top);
   int released = 1;
@@ -435,8 +563,12 @@ void TTreeListOx::Clear() {
     if (owned) delete node;
   }
   assert(nodeCount_ == 0);
+  root->kids_ = {};
+  root->sums_.reset();
+  countsValid_ = true;
   maxLevel_ = 0;
   maxLevelValid_ = true;
+  Touched();
   TreeChanged();
 }
 
@@ -458,7 +590,175 @@ void TTreeListOx::CollectNodes(TTreeWalkOx walk, std::vector<TBaseTreeNodeOx*>& 
 
 void TTreeListOx::SetAllExpanded(bool value) {
   ForEachNode(TTreeWalkOx::twAllOx, [&](TBaseTreeNodeOx* n) { n->expanded_ = value; });
-  TreeChanged();
+  InvalidateCounts();
+}
+
+TBaseTreeNodeOx* TTreeListOx::PrevNode(const TBaseTreeNodeOx* node, TTreeWalkOx walk,
+                                       const TBaseTreeNodeOx* subtree) const {
+  const TBaseTreeNodeOx* top = subtree ? subtree : root_.get();
+  if (!node || node == top || !node->parent_) return nullptr;
+  const TBaseTreeNodeOx* parent = node->parent_;
+  for (int i = node->Index() - 1; i >= 0; --i) {
+    TBaseTreeNodeOx* n = parent->children_[static_cast<std::size_t>(i)];
+    if (!Qualifies(n, walk)) continue;
+    // The last node of that sibling's part of the walk.
+    for (;;) {
+      if (!Descends(n, walk, top)) return n;
+      TBaseTreeNodeOx* last = nullptr;
+      for (auto it = n->children_.rbegin(); it != n->children_.rend() && !last; ++it)
+        if (Qualifies(*it, walk)) last = *it;
+      if (!last) return n;
+      n = last;
+    }
+  }
+  return parent == top ? nullptr : const_cast<TBaseTreeNodeOx*>(parent);
+}
+
+void TTreeListOx::InvalidateCounts() {
+  countsValid_ = false;
+  Touched();
+}
+
+void TTreeListOx::EnsureCounts() const {
+  if (countsValid_) return;
+  ++fullRecounts_;
+  carried_ = 0;
+  // Breadth first: parents before children, so the reverse order sums children first.
+  std::vector<TBaseTreeNodeOx*> order;
+  order.reserve(static_cast<std::size_t>(nodeCount_) + 1);
+  order.push_back(root_.get());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    TBaseTreeNodeOx* n = order[i];
+    n->kids_ = {};
+    n->sums_.reset();
+    order.insert(order.end(), n->children_.begin(), n->children_.end());
+  }
+  for (std::size_t i = order.size(); i-- > 1;) {
+    TBaseTreeNodeOx* n = order[i];
+    n->parent_->kids_ = Plus(n->parent_->kids_, n->Contribution());
+  }
+  countsValid_ = true;
+}
+
+void TTreeListOx::Propagate(const TBaseTreeNodeOx* node, TCounts delta) const {
+  while (node->parent_ && !(delta == TCounts{})) {
+    // Deep trees changed many times between queries (a chain built node by node, say) would
+    // pay depth for every change: past a budget in step with the tree's size, one recount is
+    // cheaper.
+    if (++carried_ > 2 * static_cast<std::int64_t>(nodeCount_) + (1 << 20)) {
+      countsValid_ = false;
+      return;
+    }
+    TBaseTreeNodeOx* parent = node->parent_;
+    const TCounts before = parent->Contribution();
+    parent->kids_ = Plus(parent->kids_, delta);
+    if (parent->sums_) SumsAdd(*parent->sums_, node->Index(), delta);
+    delta = Minus(parent->Contribution(), before);
+    node = parent;
+  }
+}
+
+TChildSumsOx* TTreeListOx::SumsOf(const TBaseTreeNodeOx* parent) {
+  if (parent->Count() < kWideNode) return nullptr;
+  if (!parent->sums_) {
+    auto sums = std::make_unique<TChildSumsOx>();
+    for (auto& raw : sums->Raw) raw.reserve(parent->children_.size());
+    for (const TBaseTreeNodeOx* c : parent->children_) {
+      const TCounts k = c->Contribution();
+      sums->Raw[0].push_back(k.All);
+      sums->Raw[1].push_back(k.Visible);
+      sums->Raw[2].push_back(k.Rows);
+    }
+    parent->sums_ = std::move(sums);
+  }
+  if (!parent->sums_->FenValid) SumsBuild(*parent->sums_);
+  return parent->sums_.get();
+}
+
+int TTreeListOx::ChildAt(const TBaseTreeNodeOx* parent, TTreeWalkOx walk, int& offset) {
+  if (TChildSumsOx* sums = SumsOf(parent)) {
+    const std::vector<int>& f = sums->Fen[static_cast<int>(walk)];
+    const std::size_t k = f.size() - 1;
+    std::size_t pos = 0;
+    for (std::size_t step = std::bit_floor(k); step; step >>= 1)
+      if (pos + step <= k && f[pos + step] <= offset) {
+        pos += step;
+        offset -= f[pos];
+      }
+    return static_cast<int>(pos);
+  }
+  const auto& children = parent->children_;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const int m = Pick(children[i]->Contribution(), walk);
+    if (offset < m) return static_cast<int>(i);
+    offset -= m;
+  }
+  assert(false && "walk counts out of step");
+  return static_cast<int>(children.size()) - 1;
+}
+
+int TTreeListOx::SumBefore(const TBaseTreeNodeOx* parent, TTreeWalkOx walk, int index) {
+  if (TChildSumsOx* sums = SumsOf(parent)) {
+    const std::vector<int>& f = sums->Fen[static_cast<int>(walk)];
+    int sum = 0;
+    for (auto i = static_cast<std::size_t>(index); i > 0; i -= i & (~i + 1)) sum += f[i];
+    return sum;
+  }
+  int sum = 0;
+  for (int i = 0; i < index; ++i) sum += Pick(parent->children_[static_cast<std::size_t>(i)]->Contribution(), walk);
+  return sum;
+}
+
+int TTreeListOx::WalkCount(TTreeWalkOx walk) const {
+  EnsureCounts();
+  return Pick(root_->kids_, walk);
+}
+
+TBaseTreeNodeOx* TTreeListOx::WalkNode(TTreeWalkOx walk, int index) const {
+  if (index < 0 || index >= WalkCount(walk)) RaiseOutOfBounds(index);
+  WalkCache& cache = walkCache_[static_cast<int>(walk)];
+  const TBaseTreeNodeOx* node = nullptr;
+  if (cache.Stamp == stamp_ && cache.Node) {
+    // Reading along the rows steps instead of descending from the root each time.
+    if (index == cache.Index) node = cache.Node;
+    else if (index == cache.Index + 1) node = NextNode(cache.Node, walk);
+    else if (index == cache.Index - 1) node = PrevNode(cache.Node, walk);
+  }
+  if (!node) {
+    const TBaseTreeNodeOx* parent = root_.get();
+    int offset = index;
+    for (;;) {
+      const TBaseTreeNodeOx* child = parent->children_[static_cast<std::size_t>(ChildAt(parent, walk, offset))];
+      if (offset == 0) {
+        node = child;
+        break;
+      }
+      --offset;  // the child itself
+      parent = child;
+    }
+  }
+  cache = {stamp_, index, node};
+  return const_cast<TBaseTreeNodeOx*>(node);
+}
+
+int TTreeListOx::WalkIndexOf(const TBaseTreeNodeOx* node, TTreeWalkOx walk) const {
+  if (!node || node->owner_ != this || !node->parent_) return -1;
+  EnsureCounts();
+  WalkCache& cache = walkCache_[static_cast<int>(walk)];
+  if (cache.Stamp == stamp_ && cache.Node == node) return cache.Index;
+  if (walk != TTreeWalkOx::twAllOx && !node->visible_) return -1;
+  int index = 0;
+  for (const TBaseTreeNodeOx* n = node;;) {
+    const TBaseTreeNodeOx* parent = n->parent_;
+    index += SumBefore(parent, walk, n->Index());
+    if (parent == root_.get()) break;
+    if (walk != TTreeWalkOx::twAllOx && !parent->visible_) return -1;
+    if (walk == TTreeWalkOx::twVisibleExpandedOx && !parent->expanded_) return -1;
+    ++index;  // the parent itself
+    n = parent;
+  }
+  cache = {stamp_, index, node};
+  return index;
 }
 
 void TTreeListOx::FullExpand() { SetAllExpanded(true); }
@@ -490,6 +790,8 @@ void TTreeListOx::SortChildren(TBaseTreeNodeOx* parent, const TTreeNodeCompareOx
         n->children_.swap(sorted);
         n->indexDirtyFrom_ = 0;
         n->InvalidateVisibleList();
+        n->sums_.reset();
+        Touched();
         changed = true;
       }
     }

@@ -2,6 +2,12 @@
 // node. Record-agnostic on purpose: the memory tree list puts view nodes in it and data grouping
 // puts group, record and footer nodes in it. Nothing here recurses: every walk, copy and teardown
 // uses an explicit stack or parent links, so a degenerate chain of any depth is safe.
+//
+// Every node counts, per walk, the nodes its subtree adds to that walk; a change carries the
+// difference up its ancestors, and nodes with many children keep prefix sums over them. That
+// turns "the n-th node of a walk" and "the position of this node in a walk" into O(depth x log
+// siblings) descents, so one change or one expand never costs a pass over the whole tree. Bulk
+// changes (full expand, a descendant's rebuild) drop the counts and the next query recounts.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,6 +19,7 @@
 namespace ox {
 
 class TTreeListOx;
+struct TChildSumsOx;
 
 // Where a node goes relative to a destination node.
 enum class TNodeAttachModeOx {
@@ -35,7 +42,13 @@ enum class TTreeWalkOx { twAllOx, twVisibleOx, twVisibleExpandedOx };
 // run while the node is still linked, in which case it unlinks itself first.
 class TBaseTreeNodeOx {
  public:
-  TBaseTreeNodeOx() = default;
+  // What a node's subtree adds to each walk over its parent: nodes, visible nodes, rows.
+  struct Counts {
+    int All = 0, Visible = 0, Rows = 0;
+    bool operator==(const Counts&) const = default;
+  };
+
+  TBaseTreeNodeOx();
   TBaseTreeNodeOx(const TBaseTreeNodeOx&) = delete;
   TBaseTreeNodeOx& operator=(const TBaseTreeNodeOx&) = delete;
   // A node destroyed while in a tree leaves it with its subtree: owned descendants are deleted,
@@ -100,6 +113,9 @@ class TBaseTreeNodeOx {
   void BuildVisibleList() const;
   void AdjustVisibleCount(int delta);
   static void ReleaseSubtree(TBaseTreeNodeOx* top);
+  Counts Contribution() const;
+  // Called with the contribution as it was before this node's own state changed.
+  void CountsChanged(const Counts& before);
 
   TTreeListOx* owner_ = nullptr;
   TBaseTreeNodeOx* parent_ = nullptr;
@@ -120,6 +136,10 @@ class TBaseTreeNodeOx {
   bool hasVisibleChildren_ = false;
   bool ownedByTree_ = false;
   mutable bool visibleListValid_ = false;
+  // Sums over the children's contributions; good while the tree's counts are.
+  mutable Counts kids_;
+  // Prefix sums over the children, for nodes with many of them.
+  mutable std::unique_ptr<TChildSumsOx> sums_;
 };
 
 // The node class: makes a new, detached node. The tree owns what it returns.
@@ -189,6 +209,20 @@ class TTreeListOx {
   // qualify for the walk. Amortised O(1) a step.
   TBaseTreeNodeOx* NextNode(const TBaseTreeNodeOx* node, TTreeWalkOx walk,
                             const TBaseTreeNodeOx* subtree = nullptr) const;
+  // The node before `node` in a depth-first walk, staying inside `subtree`; `node` must be one
+  // the walk meets. Null at the start.
+  TBaseTreeNodeOx* PrevNode(const TBaseTreeNodeOx* node, TTreeWalkOx walk,
+                            const TBaseTreeNodeOx* subtree = nullptr) const;
+  // How many nodes a walk over the whole tree meets, the one at a position (EListError outside
+  // 0..count-1), and the position of a node (-1 when the walk does not meet it). Positions
+  // descend through the counts in O(depth x log siblings); reading neighbouring positions after
+  // one another steps along the walk instead.
+  int WalkCount(TTreeWalkOx walk) const;
+  TBaseTreeNodeOx* WalkNode(TTreeWalkOx walk, int index) const;
+  int WalkIndexOf(const TBaseTreeNodeOx* node, TTreeWalkOx walk) const;
+  // How often the counts were worked out over the whole tree; for tests and tuning.
+  int FullRecounts() const { return fullRecounts_; }
+
   // Appends the descendants of `subtree` (null: the root) that the walk meets, in its order.
   void CollectNodes(TTreeWalkOx walk, std::vector<TBaseTreeNodeOx*>& out,
                     const TBaseTreeNodeOx* subtree = nullptr) const;
@@ -216,7 +250,8 @@ class TTreeListOx {
     }
   }
 
-  // Sets every node's expanded state without asking or telling per node; one TreeChanged.
+  // Sets every node's expanded state without asking or telling per node; the walk counts are
+  // worked out again on the next query.
   void FullExpand();
   void FullCollapse();
 
@@ -239,6 +274,9 @@ class TTreeListOx {
   // After anything that changes which nodes are where, their order or their visibility (not
   // their expanded state, which has its own hooks): descendants mark derived lists stale here.
   virtual void TreeChanged() {}
+  // Drops the counts: changes until the next query carry nothing up, and that query recounts
+  // the whole tree once. For descendants about to change many nodes one by one.
+  void InvalidateCounts();
 
  private:
   friend class TBaseTreeNodeOx;
@@ -250,6 +288,16 @@ class TTreeListOx {
   void Link(TBaseTreeNodeOx* node, TBaseTreeNodeOx* parent, int index);
   void Unlink(TBaseTreeNodeOx* node);
   void SetAllExpanded(bool value);
+  void EnsureCounts() const;
+  // Carries a change of `node`'s contribution up to the root, stopping where nothing changes.
+  void Propagate(const TBaseTreeNodeOx* node, TBaseTreeNodeOx::Counts delta) const;
+  void Touched() { ++stamp_; }
+  // Of `parent`'s children, the one holding position `offset` of their walk (counted from the
+  // first child's subtree on); `offset` becomes the position inside that child's share.
+  static int ChildAt(const TBaseTreeNodeOx* parent, TTreeWalkOx walk, int& offset);
+  // What the children before `index` add to the walk.
+  static int SumBefore(const TBaseTreeNodeOx* parent, TTreeWalkOx walk, int index);
+  static TChildSumsOx* SumsOf(const TBaseTreeNodeOx* parent);
 
   TTreeNodeFactoryOx nodeClass_;
   std::unique_ptr<TBaseTreeNodeOx> root_;
@@ -258,6 +306,17 @@ class TTreeListOx {
   std::uint64_t levelEpoch_ = 1;
   mutable int maxLevel_ = 0;
   mutable bool maxLevelValid_ = true;
+  mutable bool countsValid_ = true;
+  mutable int fullRecounts_ = 0;
+  mutable std::int64_t carried_ = 0;  // propagation steps since the last recount
+  // Bumped by every change a walk can see; the walk caches below hold while it stays.
+  std::uint64_t stamp_ = 1;
+  struct WalkCache {
+    std::uint64_t Stamp = 0;
+    int Index = -1;
+    const TBaseTreeNodeOx* Node = nullptr;
+  };
+  mutable WalkCache walkCache_[3];
   TTreeExpandedChangingEventOx onExpandedChanging_;
   TTreeExpandedChangedEventOx onExpandedChanged_;
 };

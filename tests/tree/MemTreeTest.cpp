@@ -2,8 +2,9 @@
 // adoption of children stored before their parent, filtering that keeps the path to matches,
 // re-parenting and the reference-loop refusal, deleting a parent, expand and collapse with their
 // events and the cursor, sibling order, locating in the tree, drag moves, cyclic data, a chain
-// 100,000 levels deep, and a randomised run whose incrementally kept tree must equal one built
-// from scratch after every step.
+// 100,000 levels deep, and a randomised run whose incrementally kept tree and lists must equal
+// one built from scratch after every step, with no step falling back to a pass over the whole
+// tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -407,11 +408,13 @@ TEST(MemTree, AChainAHundredThousandLevelsDeep) {
 
 // ---- the differential run --------------------------------------------------------------------
 
-// The structure and the rows a fresh build gives, with the expansion states of `t`'s tree.
+// The structure and the three lists of a tree, in depth-first order.
 struct Snapshot {
-  std::vector<std::pair<const TMemoryRecordOx*, const TMemoryRecordOx*>> Parents;  // depth-first
+  std::vector<std::pair<const TMemoryRecordOx*, const TMemoryRecordOx*>> Parents;
   std::vector<const TMemoryRecordOx*> Rows;
   std::vector<const TMemoryRecordOx*> Accountable;
+  std::vector<const TMemoryRecordOx*> Flat;
+  int Mismatches = 0;  // positions read out of order, or asked of a node, that disagree
   bool operator==(const Snapshot&) const = default;
   String Text() const {
     auto id = [](const TMemoryRecordOx* r) { return r ? r->Data()[0].AsString() : String("-"); };
@@ -421,21 +424,44 @@ struct Snapshot {
     for (auto* r : Rows) out += " " + id(r);
     out += " | acc";
     for (auto* r : Accountable) out += " " + id(r);
+    out += " | mismatches " + std::to_string(Mismatches);
     return out;
   }
 };
 
+// The live tree's lists as the table reads them: each read front to back, back to front and
+// out of order, and every node asked for its position, so stepping along a list and descending
+// through the counts both answer.
 Snapshot Take(TMemoryTreeListOx& tree) {
   Snapshot s;
+  std::vector<TMemTreeNodeOx*> all;
   tree.ForEachNode(TTreeWalkOx::twAllOx, [&](TBaseTreeNodeOx* n) {
     auto* p = n->Parent()->IsRoot() ? nullptr : static_cast<TMemTreeNodeOx*>(n->Parent())->Rec();
     s.Parents.emplace_back(static_cast<TMemTreeNodeOx*>(n)->Rec(), p);
+    all.push_back(static_cast<TMemTreeNodeOx*>(n));
   });
-  for (int i = 0; i < tree.RowCount(); ++i) s.Rows.push_back(tree.RowTreeNode(i)->Rec());
-  for (int i = 0; i < tree.AccountableCount(); ++i) s.Accountable.push_back(tree.AccountableTreeNode(i)->Rec());
+  auto read = [&](int count, const std::function<TMemTreeNodeOx*(int)>& at,
+                  const std::function<int(const TMemTreeNodeOx*)>& indexOf, std::vector<const TMemoryRecordOx*>& out) {
+    std::vector<TMemTreeNodeOx*> nodes;
+    for (int i = 0; i < count; ++i) nodes.push_back(at(i));
+    for (int i = count; i-- > 0;) s.Mismatches += at(i) != nodes[static_cast<std::size_t>(i)];
+    for (int k = 0; k < count; ++k) {
+      const int i = (k * 7919 + 3) % count;
+      s.Mismatches += at(i) != nodes[static_cast<std::size_t>(i)];
+    }
+    std::map<const TMemTreeNodeOx*, int> pos;
+    for (int i = 0; i < count; ++i) pos[nodes[static_cast<std::size_t>(i)]] = i;
+    for (const TMemTreeNodeOx* n : all) s.Mismatches += indexOf(n) != (pos.count(n) ? pos[n] : -1);
+    for (TMemTreeNodeOx* n : nodes) out.push_back(n->Rec());
+  };
+  read(tree.RowCount(), [&](int i) { return tree.RowTreeNode(i); }, [&](const TMemTreeNodeOx* n) { return tree.RowOfTreeNode(n); }, s.Rows);
+  read(tree.AccountableCount(), [&](int i) { return tree.AccountableTreeNode(i); },
+       [&](const TMemTreeNodeOx* n) { return tree.AccountableIndexOf(n); }, s.Accountable);
+  read(tree.FlatCount(), [&](int i) { return tree.FlatNode(i); }, [&](const TMemTreeNodeOx* n) { return tree.FlatIndexOf(n); }, s.Flat);
   return s;
 }
 
+// A fresh build's lists by plain depth-first walks, with the expansion states of `t`'s tree.
 Snapshot Rebuilt(TMemTableOx& t) {
   TMemoryTreeListOx& live = TreeOf(t);
   TMemoryTreeListOx fresh(t.RecordsView());
@@ -447,8 +473,19 @@ Snapshot Rebuilt(TMemTableOx& t) {
     TMemTreeNodeOx* same = live.NodeOfRec(static_cast<TMemTreeNodeOx*>(n)->Rec());
     n->AssignExpanded(same && same->Expanded());
   });
-  fresh.InvalidateRows();
-  return Take(fresh);
+  fresh.RowCount();  // visibility worked out
+  Snapshot s;
+  fresh.ForEachNode(TTreeWalkOx::twAllOx, [&](TBaseTreeNodeOx* n) {
+    auto* p = n->Parent()->IsRoot() ? nullptr : static_cast<TMemTreeNodeOx*>(n->Parent())->Rec();
+    s.Parents.emplace_back(static_cast<TMemTreeNodeOx*>(n)->Rec(), p);
+  });
+  auto collect = [&](TTreeWalkOx walk, std::vector<const TMemoryRecordOx*>& out) {
+    fresh.ForEachNode(walk, [&](TBaseTreeNodeOx* n) { out.push_back(static_cast<TMemTreeNodeOx*>(n)->Rec()); });
+  };
+  collect(TTreeWalkOx::twVisibleExpandedOx, s.Rows);
+  collect(TTreeWalkOx::twVisibleOx, s.Accountable);
+  collect(TTreeWalkOx::twAllOx, s.Flat);
+  return s;
 }
 
 struct DiffCase {
@@ -456,29 +493,42 @@ struct DiffCase {
   const char* SortOrder;
   const char* Filter;
   bool CachedUpdates;
+  bool Wide = false;  // most records under the root or three nodes: parents with many children
+  bool FilterIfParentVisible = true;
 };
 
 TEST(MemTree, IncrementalTreeEqualsARebuildAfterEveryStep) {
   const DiffCase cases[] = {{"store order", "", "", false},
                             {"sorted by name", "NAME DESC", "", false},
                             {"filtered", "", "NAME <> 'c' AND NAME <> 'e'", false},
-                            {"sorted, filtered, cached", "NAME", "NAME <> 'b'", true}};
+                            {"sorted, filtered, cached", "NAME", "NAME <> 'b'", true},
+                            {"wide, filtered", "", "NAME <> 'c'", false, true},
+                            {"wide, sorted, parents show their subtrees", "NAME", "NAME = 'a' OR NAME = 'b'", false, true, false}};
   for (const DiffCase& c : cases) {
     std::mt19937 rng(1234);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const char* names[] = {"a", "b", "c", "d", "e", "f"};
     std::vector<Row> start;
-    for (int i = 1; i <= 30; ++i)
-      start.push_back({i, i <= 3 ? std::optional<int>() : std::optional<int>(1 + pick(i - 1)), names[pick(6)]});
+    const int records = c.Wide ? 150 : 30;
+    for (int i = 1; i <= records; ++i) {
+      std::optional<int> parent;
+      if (c.Wide) {
+        if (i > 3 && pick(3) != 0) parent = 1 + pick(3);
+      } else if (i > 3) {
+        parent = 1 + pick(i - 1);
+      }
+      start.push_back({i, parent, names[pick(6)]});
+    }
     auto t = TreeTable(start, true, [&](TMemTableOx& m) {
       m.SetCachedUpdates(c.CachedUpdates);
+      m.TreeList().SetFilterNodeIfParentVisible(c.FilterIfParentVisible);
       if (*c.SortOrder) m.SetSortOrder(c.SortOrder);
       if (*c.Filter) {
         m.SetFilter(c.Filter);
         m.SetFiltered(true);
       }
     });
-    int nextKey = 31;
+    int nextKey = records + 1;
     std::vector<int> freed;  // keys of deleted records: reusing one adopts its old children
     auto liveKeys = [&] {
       std::vector<int> keys;
@@ -488,7 +538,10 @@ TEST(MemTree, IncrementalTreeEqualsARebuildAfterEveryStep) {
       return keys;
     };
     int loops = 0;
+    TreeOf(*t).RowCount();
     for (int step = 0; step < 400; ++step) {
+      // Single changes must take the incremental path: no pass over the whole tree.
+      const int passes = TreeOf(*t).FullPasses(), recounts = TreeOf(*t).FullRecounts();
       const int rows = t->RecordCount();
       const int op = pick(10);
       std::vector<int> keys = liveKeys();
@@ -557,6 +610,8 @@ TEST(MemTree, IncrementalTreeEqualsARebuildAfterEveryStep) {
       }
       ASSERT_EQ(t->State(), TDataSetState::dsBrowse);
       Snapshot now = Take(TreeOf(*t));
+      ASSERT_EQ(TreeOf(*t).FullPasses(), passes) << c.Name << " step " << step << " op " << op;
+      ASSERT_EQ(TreeOf(*t).FullRecounts(), recounts) << c.Name << " step " << step << " op " << op;
       Snapshot again = Rebuilt(*t);
       ASSERT_TRUE(now == again) << c.Name << " step " << step << " op " << op << "\n" << now.Text() << "\n" << again.Text();
       // The cursor walks exactly the tree's rows.
@@ -564,6 +619,46 @@ TEST(MemTree, IncrementalTreeEqualsARebuildAfterEveryStep) {
     }
     EXPECT_GT(loops, 0) << c.Name;  // the run did meet refused loops
   }
+}
+
+// Without FilterNodeIfParentVisible a passing node shows its whole subtree: one record's verdict
+// turning shows or hides hundreds of nodes at once, still without a pass over the whole tree.
+TEST(MemTree, AVerdictTurningShowsAndHidesAWholeSubtreeInStep) {
+  std::vector<Row> rows = {{1, std::nullopt, "top"}, {2, std::nullopt, "other"}};
+  for (int i = 3; i < 300; ++i) rows.push_back({i, i < 20 ? 1 : 3 + (i % 17), i == 250 ? "x" : "leaf"});
+  auto t = TreeTable(rows, true, [](TMemTableOx& m) {
+    m.TreeList().SetFilterNodeIfParentVisible(false);
+    m.TreeList().SetDefaultNodeExpanded(true);
+    m.SetFilter("NAME = 'x'");
+    m.SetFiltered(true);
+  });
+  TMemoryTreeListOx& tree = TreeOf(*t);
+  auto expectInStep = [&](int shownRows) {
+    Snapshot now = Take(tree);
+    Snapshot again = Rebuilt(*t);
+    EXPECT_TRUE(now == again) << now.Text() << "\n" << again.Text();
+    EXPECT_EQ(static_cast<int>(now.Rows.size()), shownRows);
+  };
+  expectInStep(3);  // the match, its parent and "top"
+  const int passes = tree.FullPasses(), recounts = tree.FullRecounts();
+  TRecordsListOx* store = t->MemTableData()->RecordsList();
+  auto rename = [&](int index, const char* name) {
+    TMemoryRecordOx* r = store->GetRec(index);
+    r->Edit();
+    r->SetDataValue(2, TDataValueVersionOx::dvvValueOx, TVariant(name));
+    r->Post();
+  };
+  rename(249, "leaf");
+  expectInStep(0);
+  rename(0, "x");  // "top" passes: its 297 descendants show with it
+  expectInStep(298);
+  rename(249, "x");
+  rename(0, "y");
+  expectInStep(3);
+  rename(249, "leaf");
+  expectInStep(0);
+  EXPECT_EQ(tree.FullPasses(), passes);
+  EXPECT_EQ(tree.FullRecounts(), recounts);
 }
 
 }  // namespace

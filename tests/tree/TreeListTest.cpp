@@ -659,6 +659,7 @@ struct Model {
 };
 
 TEST(TreeListTest, RandomisedAgainstReferenceModel) {
+  int wideSteps = 0;  // steps with a parent wide enough to keep prefix sums over its children
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
@@ -675,9 +676,10 @@ TEST(TreeListTest, RandomisedAgainstReferenceModel) {
     };
     for (int step = 0; step < 1500; ++step) {
       const std::vector<int> ids = living();
-      const int dest = ids[pick(static_cast<int>(ids.size()))];
-      const M mode = static_cast<M>(pick(6));
       const int op = pick(100);
+      // Some adds go under the root, so that wide parents come about.
+      const int dest = op < 12 ? 0 : ids[pick(static_cast<int>(ids.size()))];
+      const M mode = op < 12 ? M::naAddChildOx : static_cast<M>(pick(6));
       if (op < 40 || ids.size() < 4) {  // add
         int parent = 0, index = 0;
         const bool ok = model.Target(dest, mode, parent, index);
@@ -715,10 +717,16 @@ TEST(TreeListTest, RandomisedAgainstReferenceModel) {
         const bool value = pick(2) == 0;
         node[dest]->SetExpanded(value);
         if (dest != 0) model.nodes[dest].expanded = value;
-      } else if (op < 97) {  // show or hide
+      } else if (op < 95) {  // show or hide
         const bool value = pick(3) != 0;
         node[dest]->SetVisible(value);
         if (dest != 0) model.nodes[dest].visible = value;
+      } else if (op < 97) {  // expand or collapse all
+        const bool value = pick(2) == 0;
+        if (value) tree.FullExpand();
+        else tree.FullCollapse();
+        for (int id : ids)
+          if (id != 0) model.nodes[id].expanded = value;
       } else {  // sort by id, descending
         const bool recursive = pick(2) == 0;
         tree.SortChildren(node[dest], [&](TBaseTreeNodeOx* a, TBaseTreeNodeOx* b) { return idOf(b) - idOf(a); },
@@ -746,7 +754,25 @@ TEST(TreeListTest, RandomisedAgainstReferenceModel) {
         std::vector<TBaseTreeNodeOx*> stepped;
         for (TBaseTreeNodeOx* n = tree.NextNode(tree.Root(), walk); n; n = tree.NextNode(n, walk)) stepped.push_back(n);
         ASSERT_EQ(stepped, got);
+        std::vector<TBaseTreeNodeOx*> back;
+        for (TBaseTreeNodeOx* n = got.empty() ? nullptr : got.back(); n; n = tree.PrevNode(n, walk)) back.push_back(n);
+        ASSERT_EQ(std::vector<TBaseTreeNodeOx*>(back.rbegin(), back.rend()), got);
+        // Positions through the counts: read out of order (a descent each), back to front
+        // (stepping), and asked of every node, in the walk or not.
+        const int count = static_cast<int>(got.size());
+        ASSERT_EQ(tree.WalkCount(walk), count) << "walk " << static_cast<int>(walk) << " step " << step;
+        for (int k = 0; k < count; ++k) {
+          const int i = (k * 7919 + 5) % count;
+          ASSERT_EQ(tree.WalkNode(walk, i), got[static_cast<std::size_t>(i)]) << "walk " << static_cast<int>(walk) << " step " << step;
+        }
+        for (int i = count; i-- > 0;) ASSERT_EQ(tree.WalkNode(walk, i), got[static_cast<std::size_t>(i)]);
+        EXPECT_THROW(tree.WalkNode(walk, count), EListError);
+        std::vector<int> position(node.size(), -1);
+        for (int i = 0; i < count; ++i) position[static_cast<std::size_t>(idOf(got[static_cast<std::size_t>(i)]))] = i;
+        for (int id : living())
+          if (id != 0) ASSERT_EQ(tree.WalkIndexOf(node[id], walk), position[static_cast<std::size_t>(id)]) << "node " << id << " step " << step;
       }
+      for (int id : living()) wideSteps += node[id]->Count() >= 40;
       int alive = 0, deepest = 0;
       for (int id : living()) {
         if (id == 0) continue;
@@ -772,6 +798,7 @@ TEST(TreeListTest, RandomisedAgainstReferenceModel) {
       ASSERT_EQ(tree.MaxLevel(), deepest);
     }
   }
+  EXPECT_GT(wideSteps, 1000);
 }
 
 }  // namespace

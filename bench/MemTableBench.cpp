@@ -1,10 +1,11 @@
 // The memory table against SQLite on the same rows: opening a 1,000,000-record table saved in the
 // binary and in the text form, next to SQLite reading the same rows from a file database into
-// memory (SELECT * stepped into a vector of values); and Locate of 10,000 random keys with and
-// without an index, next to SQLite looking the keys up in an in-memory table with and without an
-// index. BM_MemTableLoadVsSqlite and BM_MemTableLocateVsSqlite report the ratios (ours / SQLite).
-// An indexed Locate pass over the keys takes milliseconds, so with an index each side reports its
-// best of a few passes: one pass alone mostly measures the machine's noise.
+// memory (SELECT * stepped into a vector of values), with the share of the binary open that is
+// the store's own reading (the rest is attaching the records view); and Locate of 10,000 random
+// keys with and without an index, next to SQLite looking the keys up in an in-memory table with
+// and without an index. BM_MemTableLoadVsSqlite and BM_MemTableLocateVsSqlite report the ratios
+// (ours / SQLite). An indexed Locate pass over the keys takes milliseconds, so with an index each
+// side reports its best of a few passes: one pass alone mostly measures the machine's noise.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -15,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "data/MemTableDataOx.h"
 #include "data/MemTableOx.h"
+#include "data/RecordsListOx.h"
+#include "platform/core/Stream.h"
 
 namespace {
 
@@ -118,6 +122,19 @@ double OpenTable(const String& file, std::int64_t& rows) {
   return Since(start);
 }
 
+// The store alone, read as a table file load reads it, without a table or view on top: what
+// opening costs beyond it is attaching the records view.
+double ReadStoreOnly(const String& file, std::int64_t& rows) {
+  auto store = std::make_unique<TMemTableDataOx>(nullptr);
+  auto start = Clock::now();
+  {
+    TFileStream in(file, TFileMode::fmOpenRead);
+    store->LoadFromStream(in);
+  }
+  rows = store->RecordsList()->Count();
+  return Since(start);
+}
+
 double ReadSqlite(const String& file, std::int64_t& rows) {
   std::vector<TVariant> values;
   auto start = Clock::now();
@@ -164,15 +181,18 @@ void BM_SqliteSelectIntoVector(benchmark::State& state) { RunTimed(state, ReadSq
 
 void BM_MemTableLoadVsSqlite(benchmark::State& state) {
   const Files& f = TheFiles();
-  double bin = 0, text = 0, sql = 0;
+  double bin = 0, text = 0, sql = 0, store = 0;
   for (auto _ : state) {
     std::int64_t rows = 0;
     bin += OpenTable(f.Binary, rows);
     text += OpenTable(f.Text, rows);
     sql += ReadSqlite(f.Sqlite, rows);
+    store += ReadStoreOnly(f.Binary, rows);
   }
   state.counters["binary/sqlite"] = bin / sql;
   state.counters["text/sqlite"] = text / sql;
+  // The part of the binary open that is the store's own reading; the rest is the view.
+  state.counters["binary_store/sqlite"] = store / sql;
 }
 
 // ---- Locate ----

@@ -24,7 +24,10 @@ TRecordsListOx& ListOf(TMemTableDataOx* store) {
 
 }  // namespace
 
-TMemRecViewOx::~TMemRecViewOx() = default;
+const TRecDataValues& TMemRecViewOx::NoValues() {
+  static const TRecDataValues none;
+  return none;
+}
 
 // ---- record source ---------------------------------------------------------------------------
 
@@ -316,7 +319,7 @@ void TRecordsViewOx::UpdateFields() {
 void TRecordsViewOx::SetLookupBufferSize(int count) {
   if (count < 0) count = 0;
   lookupBufferSize_ = count;
-  for (TMemRecViewOx* node : byStore_) node->lookup_.assign(static_cast<std::size_t>(count), TVariant::Null());
+  for (TMemRecViewOx* node : byStore_) node->SetLookupSize(count);
 }
 
 void TRecordsViewOx::UpdateAllLookupBuffer() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,13 +39,17 @@ class TMemRecViewOx {
  public:
   TMemRecViewOx(const TMemRecViewOx&) = delete;
   TMemRecViewOx& operator=(const TMemRecViewOx&) = delete;
-  virtual ~TMemRecViewOx();
+  ~TMemRecViewOx() = default;
 
   TMemoryRecordOx* Rec() const { return record_; }
   // One value per dataset field (see TRecordsViewOx::UpdateFields); calculated and lookup
-  // fields read and write their slot here.
-  TRecDataValues& LookupBuffer() { return lookup_; }
-  const TRecDataValues& LookupBuffer() const { return lookup_; }
+  // fields read and write their slot here. Made on first use: a table without such fields
+  // keeps none.
+  TRecDataValues& LookupBuffer() {
+    if (!lookup_) lookup_ = std::make_unique<TRecDataValues>();
+    return *lookup_;
+  }
+  const TRecDataValues& LookupBuffer() const { return lookup_ ? *lookup_ : NoValues(); }
   // The position in the view's sorted list as of the last UpdateSortedListIndexes.
   int SortedIndex() const { return sortedIndex_; }
   // Whether the record passes the view's filter (is in the visible list).
@@ -55,17 +60,40 @@ class TMemRecViewOx {
  private:
   friend class TRecordsViewOx;
   explicit TMemRecViewOx(TMemoryRecordOx* record) : record_(record) {}
+  static const TRecDataValues& NoValues();
+  void SetLookupSize(int count) {
+    if (count > 0)
+      lookup_ = std::make_unique<TRecDataValues>(static_cast<std::size_t>(count), TVariant::Null());
+    else
+      lookup_.reset();
+  }
 
+  // What an order key holds beyond the node: the values of the order items after the encoded
+  // ones and, when the key outgrows the head, all its bytes, which follow the struct in the same
+  // allocation. A tail outlives a change of order, so that sorting again reuses it.
+  struct TKeyTail {
+    std::vector<TVariant> Rest;
+    bool HasRest = false;
+    std::uint32_t Capacity = 0;  // room for key bytes after the struct
+    char* Bytes() { return reinterpret_cast<char*>(this + 1); }
+    const char* Bytes() const { return reinterpret_cast<const char*>(this + 1); }
+  };
+  struct TKeyTailDelete {
+    void operator()(TKeyTail* tail) const noexcept;
+  };
+
+  // A node is small and mostly flat, so that a million of them are quick to make: everything
+  // an unordered view without calculated fields does not need lies behind a pointer.
   TMemoryRecordOx* record_;
-  TRecDataValues lookup_;
-  // The byte key of the order's leading items (OrderByKeyOx.h) and the values of the items after
-  // them, both taken when the record last changed: the lists stay sorted by what is cached here,
-  // so a record being edited in place can still be found by binary search.
-  String key_;
-  // The key's first 16 bytes as two big-endian words: a search decides most comparisons here,
-  // without a second cache miss for the key's own memory.
+  std::unique_ptr<TRecDataValues> lookup_;
+  // The byte key of the order's leading items (OrderByKeyOx.h) and the values of the items
+  // after them, both taken when the record last changed: the lists stay sorted by what is
+  // cached here, so a record being edited in place can still be found by binary search. The
+  // key's first 16 bytes are the head, two big-endian words: a search decides most comparisons
+  // there, and a key that fits needs nothing more.
+  std::unique_ptr<TKeyTail, TKeyTailDelete> tail_;
   std::uint64_t head_[2] = {0, 0};
-  std::unique_ptr<std::vector<TVariant>> rest_;
+  std::uint32_t keySize_ = 0;
   int sortedIndex_ = -1;
   bool visible_ = false;
   bool locked_ = false;
@@ -283,8 +311,9 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   void ListChanged() override;
 
  private:
-  // Nodes come from blocks, so a million of them cost a thousand allocations and sit in store
-  // order in memory, which the sequential filter pass likes.
+  // Nodes come from blocks, so a million of them cost a thousand allocations (one, when a
+  // rebuild makes them) and sit in store order in memory, which the sequential filter pass
+  // likes.
   struct TNodePool {
     static constexpr std::size_t kBlockNodes = 1024;
     std::vector<std::unique_ptr<std::byte[]>> blocks;
@@ -292,13 +321,20 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
 
     void* Take() {
       if (free.empty()) {
-        auto block = std::make_unique<std::byte[]>(kBlockNodes * sizeof(TMemRecViewOx));
+        // Left uninitialised: every slot is constructed before use.
+        auto block = std::make_unique_for_overwrite<std::byte[]>(kBlockNodes * sizeof(TMemRecViewOx));
         for (std::size_t i = kBlockNodes; i-- > 0;) free.push_back(block.get() + i * sizeof(TMemRecViewOx));
         blocks.push_back(std::move(block));
       }
       void* p = free.back();
       free.pop_back();
       return p;
+    }
+    // Room for `count` nodes side by side, for a rebuild that makes them all at once; slots
+    // freed later go to the free list like any other.
+    std::byte* TakeRun(std::size_t count) {
+      blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(count * sizeof(TMemRecViewOx)));
+      return blocks.back().get();
     }
     void Give(void* p) { free.push_back(p); }
   };
@@ -325,6 +361,9 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   void FreeNode(TMemRecViewOx* node);
   void ClearLists();
   void ComputeKey(TMemRecViewOx* node);
+  static constexpr std::size_t kKeyHead = 16;  // key bytes held in a node's head
+  // The node's key bytes (a short key is spelled out from the head into `buffer`).
+  static std::string_view KeyBytes(const TMemRecViewOx* node, char (&buffer)[kKeyHead]);
   void ComputeKeys(const std::vector<TMemRecViewOx*>& nodes);
   void CalcLookup(TMemRecViewOx* node);
   const TVariant& ItemValue(const TMemRecViewOx* node, const TOrderByItemOx& item) const;
@@ -332,6 +371,9 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   void SortLists();
   void SortNodes(std::vector<TMemRecViewOx*>& nodes);
   void Rebuild(bool keysDirty);
+  // Gives byStore_ one node per store record in store order, keeping its first `kept` nodes
+  // and any other whose record is still there; the row lists are left empty.
+  void RenewNodes(std::size_t kept);
   void ResolveStore();
   void ReportFilterErrors(bool raise);
   void ParseOrder(const String& text, bool caseIns, TRecordsViewOrderByList& out) const;
@@ -384,6 +426,7 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   bool missedEvents_ = false;
   int lookupBufferSize_ = 0;
   TPending pending_;
+  String keyScratch_;  // ComputeKey's buffer
   TFilterErrorSink filterErrors_;
   bool inPass_ = false;  // a rebuild's filter pass is running
   // Record to node, built only while byStore_ is out of step with the store.

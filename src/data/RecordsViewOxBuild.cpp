@@ -4,6 +4,7 @@
 // kept when nothing can have changed unseen); sorting compares fixed-width key prefixes first.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "data/MemTableDataOx.h"
@@ -19,7 +20,7 @@ TMemRecViewOx* TRecordsViewOx::MakeNode(TMemoryRecordOx* record) {
   TMemRecViewOx* node;
   try {
     node = new (memory) TMemRecViewOx(record);
-    node->lookup_.assign(static_cast<std::size_t>(lookupBufferSize_), TVariant::Null());
+    node->SetLookupSize(lookupBufferSize_);
   } catch (...) {
     pool_->Give(memory);
     throw;
@@ -35,7 +36,8 @@ void TRecordsViewOx::FreeNode(TMemRecViewOx* node) {
 void TRecordsViewOx::ClearLists() {
   visible_.clear();
   sorted_.clear();
-  for (TMemRecViewOx* node : byStore_) FreeNode(node);
+  // The pool's memory goes as a whole: the nodes are destroyed without returning their slots.
+  for (TMemRecViewOx* node : byStore_) node->~TMemRecViewOx();
   byStore_.clear();
   byStore_.shrink_to_fit();
   pool_.reset();
@@ -57,8 +59,8 @@ const TVariant& TRecordsViewOx::ItemValue(const TMemRecViewOx* node, const TOrde
     return static_cast<std::size_t>(item.MTFieldIndex) < data.size() ? data[static_cast<std::size_t>(item.MTFieldIndex)]
                                                                       : null;
   }
-  if (item.FieldIndex >= 0 && static_cast<std::size_t>(item.FieldIndex) < node->lookup_.size())
-    return node->lookup_[static_cast<std::size_t>(item.FieldIndex)];
+  if (item.FieldIndex >= 0 && node->lookup_ && static_cast<std::size_t>(item.FieldIndex) < node->lookup_->size())
+    return (*node->lookup_)[static_cast<std::size_t>(item.FieldIndex)];
   return null;
 }
 
@@ -76,24 +78,54 @@ std::uint64_t KeyWord(const String& key, std::size_t from) {
 
 }  // namespace
 
+void TMemRecViewOx::TKeyTailDelete::operator()(TKeyTail* tail) const noexcept {
+  tail->~TKeyTail();
+  ::operator delete(tail);
+}
+
 void TRecordsViewOx::ComputeKey(TMemRecViewOx* node) {
-  node->key_.clear();
   node->head_[0] = node->head_[1] = 0;
-  node->rest_.reset();
-  if (!UsesKeys()) return;
+  node->keySize_ = 0;
+  // Without an order of the view's own keys are not read (see ComputeKeys).
+  if (!UsesKeys() || order_.Empty()) return;
   const std::vector<TOrderByItemOx>& items = order_.ItemList();
   const int encoded = encoder_.EncodedCount();
-  for (int i = 0; i < encoded; ++i) encoder_.AppendItem(i, ItemValue(node, items[static_cast<std::size_t>(i)]), node->key_);
-  node->head_[0] = KeyWord(node->key_, 0);
-  node->head_[1] = KeyWord(node->key_, 8);
-  if (encoded < static_cast<int>(items.size())) {
-    node->rest_ = std::make_unique<std::vector<TVariant>>();
-    for (std::size_t i = static_cast<std::size_t>(encoded); i < items.size(); ++i)
-      node->rest_->push_back(ItemValue(node, items[i]));
+  String& key = keyScratch_;
+  key.clear();
+  for (int i = 0; i < encoded; ++i) encoder_.AppendItem(i, ItemValue(node, items[static_cast<std::size_t>(i)]), key);
+  node->head_[0] = KeyWord(key, 0);
+  node->head_[1] = KeyWord(key, 8);
+  node->keySize_ = static_cast<std::uint32_t>(key.size());
+  const bool rest = encoded < static_cast<int>(items.size());
+  const bool longKey = key.size() > kKeyHead;
+  if (!longKey && !rest) {
+    if (node->tail_) node->tail_->HasRest = false;
+    return;
   }
+  if (!node->tail_ || (longKey && node->tail_->Capacity < key.size())) {
+    const std::size_t room = longKey ? key.size() : 0;
+    void* memory = ::operator new(sizeof(TMemRecViewOx::TKeyTail) + room);
+    node->tail_.reset(new (memory) TMemRecViewOx::TKeyTail());
+    node->tail_->Capacity = static_cast<std::uint32_t>(room);
+  }
+  TMemRecViewOx::TKeyTail& tail = *node->tail_;
+  if (longKey) std::memcpy(tail.Bytes(), key.data(), key.size());
+  tail.HasRest = rest;
+  tail.Rest.clear();
+  for (std::size_t i = static_cast<std::size_t>(encoded); rest && i < items.size(); ++i) tail.Rest.push_back(ItemValue(node, items[i]));
+}
+
+std::string_view TRecordsViewOx::KeyBytes(const TMemRecViewOx* node, char (&buffer)[kKeyHead]) {
+  if (node->keySize_ > kKeyHead) return std::string_view(node->tail_->Bytes(), node->keySize_);
+  for (std::size_t i = 0; i < kKeyHead; ++i)
+    buffer[i] = static_cast<char>(node->head_[i / 8] >> (8 * (7 - i % 8)));
+  return std::string_view(buffer, node->keySize_);
 }
 
 void TRecordsViewOx::ComputeKeys(const std::vector<TMemRecViewOx*>& nodes) {
+  // Keys are read only under an order of the view's own, and every change of order computes
+  // them all again: without one there is nothing to do.
+  if (!UsesKeys() || order_.Empty()) return;
   for (TMemRecViewOx* node : nodes) ComputeKey(node);
 }
 
@@ -106,10 +138,11 @@ namespace {
 struct TSortEntry {
   std::uint64_t W[3];
   int Pos;
+  std::uint32_t Size;
   TMemRecViewOx* Node;
 };
 
-std::uint64_t Word(const String& key, std::size_t from) {
+std::uint64_t Word(std::string_view key, std::size_t from) {
   std::uint64_t w = 0;
   for (std::size_t i = 0; i < 8; ++i) {
     const std::size_t at = from + i;
@@ -145,6 +178,12 @@ void SafeMergeSort(std::vector<T>& items, Less less) {
 
 void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
   if (nodes.size() < 2) return;
+  if (!HasOrder()) {
+    // Store order; keys are not kept up to date without an order.
+    std::sort(nodes.begin(), nodes.end(),
+              [](const TMemRecViewOx* a, const TMemRecViewOx* b) { return a->record_->Index() < b->record_->Index(); });
+    return;
+  }
   const bool plainKeys = UsesKeys() && encoder_.EncodedCount() == order_.Count();
   if (!plainKeys) {
     // Custom comparisons and value-compared items: every comparison goes to the rules.
@@ -154,18 +193,22 @@ void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
   std::vector<TSortEntry> entries(nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     TMemRecViewOx* node = nodes[i];
-    entries[i] = {{node->head_[0], node->head_[1], Word(node->key_, 16)}, node->record_->Index(), node};
+    const std::uint64_t third =
+        node->keySize_ > kKeyHead ? Word(std::string_view(node->tail_->Bytes(), node->keySize_), 16) : 0;
+    entries[i] = {{node->head_[0], node->head_[1], third}, node->record_->Index(), node->keySize_, node};
   }
   // Byte keys plus position form a strict total order, so std::sort is safe here.
   std::sort(entries.begin(), entries.end(), [](const TSortEntry& a, const TSortEntry& b) {
     if (a.W[0] != b.W[0]) return a.W[0] < b.W[0];
     if (a.W[1] != b.W[1]) return a.W[1] < b.W[1];
     if (a.W[2] != b.W[2]) return a.W[2] < b.W[2];
-    const String& ka = a.Node->key_;
-    const String& kb = b.Node->key_;
-    if (ka.size() > 24 || kb.size() > 24) {
-      const int c = ka.compare(kb);
+    if (a.Size > 24 || b.Size > 24) {
+      char ha[kKeyHead], hb[kKeyHead];
+      const int c = KeyBytes(a.Node, ha).compare(KeyBytes(b.Node, hb));
       if (c != 0) return c < 0;
+    } else if (a.Size != b.Size) {
+      // Equal words and both within them: the shorter key is a prefix of the longer.
+      return a.Size < b.Size;
     }
     return a.Pos < b.Pos;
   });
@@ -212,6 +255,61 @@ void TRecordsViewOx::SortData(std::intptr_t paramSort, TRecordsViewCompareProcOx
 
 // ---- rebuilding ------------------------------------------------------------------------------
 
+void TRecordsViewOx::RenewNodes(std::size_t kept) {
+  TRecordsListOx& list = *store_->RecordsList();
+  const std::size_t count = static_cast<std::size_t>(list.Count());
+  // Old nodes past the common prefix are matched by address only: their records may be gone, so
+  // none is read, and a node that meets a new record at a reused address is computed again like
+  // all others. Loading or appending leaves no such nodes, and no map is built.
+  std::unordered_map<const TMemoryRecordOx*, TMemRecViewOx*> old;
+  old.reserve(byStore_.size() - kept);
+  for (std::size_t i = kept; i < byStore_.size(); ++i) old.emplace(byStore_[i]->record_, byStore_[i]);
+  std::vector<TMemRecViewOx*> next;
+  std::size_t made = 0;
+  try {
+    next.reserve(count);
+    next.assign(byStore_.begin(), byStore_.begin() + static_cast<std::ptrdiff_t>(kept));
+    std::size_t missing = 0;
+    for (std::size_t i = kept; i < count; ++i) {
+      TMemRecViewOx* node = nullptr;
+      if (!old.empty()) {
+        auto it = old.find(list.GetRec(static_cast<int>(i)));
+        if (it != old.end()) {
+          node = it->second;
+          old.erase(it);
+        }
+      }
+      next.push_back(node);
+      if (!node) ++missing;
+    }
+    if (missing > 0) {
+      // The new nodes lie side by side in store order, as the filter pass walks them.
+      if (!pool_) pool_ = std::make_unique<TNodePool>();
+      std::byte* run = pool_->TakeRun(missing);
+      for (std::size_t i = kept; i < count; ++i) {
+        if (next[i]) continue;
+        auto* node = new (run + made * sizeof(TMemRecViewOx)) TMemRecViewOx(list.GetRec(static_cast<int>(i)));
+        next[i] = node;
+        ++made;
+        node->SetLookupSize(lookupBufferSize_);
+      }
+    }
+  } catch (...) {
+    visible_.clear();
+    sorted_.clear();
+    // Every node made or kept so far, and the old ones nobody took, die; none is lost twice.
+    for (TMemRecViewOx* node : next)
+      if (node) old.emplace(node->record_, node);
+    byStore_.clear();
+    for (auto& [record, node] : old) FreeNode(node);
+    throw;
+  }
+  visible_.clear();
+  sorted_.clear();
+  for (auto& [record, node] : old) FreeNode(node);
+  byStore_ = std::move(next);
+}
+
 void TRecordsViewOx::Rebuild(bool keysDirty) {
   ResolveStore();
   nodeIndex_.reset();
@@ -220,59 +318,32 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
     return;
   }
   TRecordsListOx& list = *store_->RecordsList();
-  const int count = list.Count();
+  const std::size_t count = static_cast<std::size_t>(list.Count());
 
-  bool same = storeAligned_ && byStore_.size() == static_cast<std::size_t>(count);
-  for (int i = 0; same && i < count; ++i) same = byStore_[static_cast<std::size_t>(i)]->record_ == list.GetRec(i);
-  std::vector<TMemRecViewOx*> fresh;
-  if (!same) {
-    // Old nodes are matched by address only: their records may be gone, so none is read, and a
-    // node that meets a new record at a reused address is computed again below like all others.
-    std::unordered_map<const TMemoryRecordOx*, TMemRecViewOx*> old;
-    old.reserve(byStore_.size());
-    for (TMemRecViewOx* node : byStore_) old.emplace(node->record_, node);
-    std::vector<TMemRecViewOx*> next;
-    next.reserve(static_cast<std::size_t>(count));
-    try {
-      for (int i = 0; i < count; ++i) {
-        TMemoryRecordOx* record = list.GetRec(i);
-        auto it = old.find(record);
-        if (it != old.end()) {
-          next.push_back(it->second);
-          old.erase(it);
-        } else {
-          next.push_back(MakeNode(record));
-        }
-      }
-    } catch (...) {
-      for (TMemRecViewOx* node : next) old.emplace(node->record_, node);
-      visible_.clear();
-      sorted_.clear();
-      byStore_.clear();
-      for (auto& [record, node] : old) FreeNode(node);
-      throw;
-    }
-    visible_.clear();
-    sorted_.clear();
-    for (auto& [record, node] : old) FreeNode(node);
-    byStore_ = std::move(next);
+  // The nodes that still lead the store (addresses only compared, as in RenewNodes).
+  std::size_t kept = 0;
+  while (kept < byStore_.size() && kept < count && byStore_[kept]->record_ == list.GetRec(static_cast<int>(kept))) ++kept;
+  if (!storeAligned_ || kept != byStore_.size() || kept != count) {
+    RenewNodes(kept);
     keysDirty = true;
   }
   storeAligned_ = true;
 
+  const bool ordered = HasOrder();
   if (keysDirty) {
     for (TMemRecViewOx* node : byStore_) CalcLookup(node);
     ComputeKeys(byStore_);
-    std::vector<TMemRecViewOx*> nodes = byStore_;
-    if (HasOrder()) SortNodes(nodes);
-    sorted_.Assign(nodes);
+    if (ordered) {
+      std::vector<TMemRecViewOx*> nodes = byStore_;
+      SortNodes(nodes);
+      sorted_.Assign(nodes);
+    } else {
+      sorted_.Assign(byStore_);
+    }
   }
-  if (keysDirty || !sortedIndexesValid_) UpdateSortedListIndexes();
 
   // The filter pass. Records are tested in store order, the order they lie in memory: a pass in
   // view order would jump about the heap for every record. Rows then follow the sorted list.
-  for (TMemRecViewOx* node : byStore_) node->visible_ = false;
-  visible_.clear();
   filterErrors_.Clear();
   filterAborted_.store(false, std::memory_order_relaxed);
   inPass_ = true;
@@ -287,10 +358,39 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
       }
     }
   } guard{*this};
+  visible_.clear();
 
-  std::vector<TMemRecViewOx*> shown;
   std::vector<TMemoryRecordOx*> candidates;
   const bool prefiltered = OnGetPrefilteredList && OnGetPrefilteredList(this, candidates);
+  // Without a filter callback and with an empty change log every record is usUnmodified, so
+  // the status filter answers the same for all and no record has to be read.
+  const bool uniform = !prefiltered && !OnFilterRecord && !list.HasCachedChanges();
+  const bool allPass = uniform && statusFilter_.Contains(TUpdateStatus::usUnmodified);
+  if (keysDirty && !ordered) {
+    // The sorted list was just taken from the nodes in store order: positions and flags in one
+    // walk over them.
+    for (std::size_t i = 0; i < byStore_.size(); ++i) {
+      byStore_[i]->sortedIndex_ = static_cast<int>(i);
+      byStore_[i]->visible_ = allPass;
+    }
+    sortedIndexesValid_ = true;
+  } else {
+    if (keysDirty || !sortedIndexesValid_) UpdateSortedListIndexes();
+    for (TMemRecViewOx* node : byStore_) node->visible_ = allPass;
+  }
+
+  if (uniform) {
+    if (FilterAborted()) {
+      if (allPass)
+        for (TMemRecViewOx* node : byStore_) node->visible_ = false;
+    } else if (allPass) {
+      visible_ = sorted_;
+    }
+    guard.done = true;
+    return;
+  }
+
+  std::vector<TMemRecViewOx*> shown;
   if (prefiltered) {
     for (TMemoryRecordOx* record : candidates) {
       if (FilterAborted()) break;

@@ -37,13 +37,21 @@ int TRecordsViewOx::CompareNodeValues(const TMemRecViewOx* a, const TMemRecViewO
   if (!UsesKeys()) return Sign(OnCompareRecords(const_cast<TRecordsViewOx*>(this), a->record_, b->record_, ParamSort));
   if (a->head_[0] != b->head_[0]) return a->head_[0] < b->head_[0] ? -1 : 1;
   if (a->head_[1] != b->head_[1]) return a->head_[1] < b->head_[1] ? -1 : 1;
-  const int c = a->key_.compare(b->key_);
-  if (c != 0) return Sign(c);
-  if (!a->rest_ || !b->rest_) return 0;
+  if (a->keySize_ > kKeyHead || b->keySize_ > kKeyHead) {
+    char ha[kKeyHead], hb[kKeyHead];
+    const int c = KeyBytes(a, ha).compare(KeyBytes(b, hb));
+    if (c != 0) return Sign(c);
+  } else if (a->keySize_ != b->keySize_) {
+    // Equal heads and both within them: the shorter key is a prefix of the longer.
+    return a->keySize_ < b->keySize_ ? -1 : 1;
+  }
+  const TMemRecViewOx::TKeyTail* ta = a->tail_.get();
+  const TMemRecViewOx::TKeyTail* tb = b->tail_.get();
+  if (!ta || !tb || !ta->HasRest || !tb->HasRest) return 0;
   const std::vector<TOrderByItemOx>& items = order_.ItemList();
   const std::size_t encoded = static_cast<std::size_t>(encoder_.EncodedCount());
   for (std::size_t i = encoded; i < items.size(); ++i) {
-    const int r = CompareOrderByValues((*a->rest_)[i - encoded], (*b->rest_)[i - encoded], items[i]);
+    const int r = CompareOrderByValues(ta->Rest[i - encoded], tb->Rest[i - encoded], items[i]);
     if (r != 0) return r;
   }
   return 0;

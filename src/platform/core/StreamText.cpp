@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <typeinfo>
@@ -94,12 +96,20 @@ class TTextParser {
 
   // Skips blanks and line ends, counting lines (CR LF, LF and a lone CR each end one).
   void SkipBlanks() {
-    while (!AtEnd()) {
-      const char c = src_[pos_];
-      if (c == ' ' || c == '\t') {
-        ++pos_;
-      } else if (c == '\n') {
+    // Indentation comes in runs of blanks: eight at a time while they last.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+    for (;;) {
+      while (pos_ + 8 <= src_.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, src_.data() + pos_, 8);
+        if (word != kEightBlanks) break;
+        pos_ += 8;
+      }
+      const char c = Peek();
+      if (c == '\n') {
         ++pos_, ++line_;
+      } else if (c == ' ' || c == '\t') {
+        ++pos_;
       } else if (c == '\r') {
         ++pos_, ++line_;
         if (Peek() == '\n') ++pos_;
@@ -247,6 +257,16 @@ class TTextParser {
         default: writer.WriteInteger(n.Integer); break;
       }
       return;
+    }
+    if (IsIdentStart(c)) {
+      // The words a record's values are made of go out without a value object in between.
+      const std::size_t save = pos_;
+      const std::string_view id = ScanIdent(true);
+      if (SameWord(id, "Null")) return writer.WriteNull();
+      if (SameWord(id, "True")) return writer.WriteBoolean(true);
+      if (SameWord(id, "False")) return writer.WriteBoolean(false);
+      if (SameWord(id, "nil")) return writer.WriteNil();
+      pos_ = save;
     }
     if (c != '(') {
       writer.WriteValue(ParseValue(depth));
@@ -469,6 +489,13 @@ class TTextParser {
       const auto r = std::from_chars(first, last, d);
       if (r.ec != std::errc() || r.ptr != last || !std::isfinite(d)) outOfRange();
       return FloatScalar(suffix == 'd' ? TValueType::vaDate : TValueType::vaExtended, d);
+    }
+    const std::size_t sign = number[0] == '-' ? 1 : 0;
+    if (number.size() - sign <= 18) {
+      // Fits an int64 whatever the digits: no need for the general conversion.
+      std::int64_t magnitude = 0;
+      for (std::size_t k = sign; k < number.size(); ++k) magnitude = magnitude * 10 + (number[k] - '0');
+      return IntegerScalar(sign ? -magnitude : magnitude);
     }
     std::int64_t i = 0;
     const auto r = std::from_chars(first, last, i);
@@ -825,6 +852,17 @@ void ObjectTextToBinary(TStream& input, TStream& output) {
   const std::int64_t outStart = output.Position();
   TMemoryStream buffer;
   TStream& target = direct ? output : buffer;
+  if (direct && text.size() > (1u << 20)) {
+    // Room for the binary form up front (it comes out at about half the text, or less), so
+    // that a large table is not copied again at every growth of the stream: a memory stream
+    // keeps its capacity when cut back.
+    try {
+      output.SetSize(outStart + static_cast<std::int64_t>(text.size() / 2));
+    } catch (const EStreamError&) {
+      // Growing as it goes is the slower way, not a failure.
+    }
+    output.SetSize(outStart);
+  }
   std::size_t consumed = 0;
   try {
     TTextParser parser(text);

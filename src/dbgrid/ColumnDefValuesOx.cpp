@@ -1,16 +1,9 @@
 #include "dbgrid/ColumnDefValuesOx.h"
+#include "dbgrid/ColumnsOxInt.h"
 
 namespace ox {
 
-namespace {
-// Stores the value and reports whether it changed, so setters stay one line each.
-template <typename T>
-bool Store(T& slot, const T& value) {
-  if (slot == value) return false;
-  slot = value;
-  return true;
-}
-}  // namespace
+using columns_detail::Store;
 
 // ---- title defaults ----
 

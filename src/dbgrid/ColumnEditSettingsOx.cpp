@@ -1,18 +1,12 @@
 #include "dbgrid/ColumnEditSettingsOx.h"
+#include "dbgrid/ColumnsOxInt.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 
 namespace ox {
 
-namespace {
-template <typename T>
-bool Store(T& slot, const T& value) {
-  if (slot == value) return false;
-  slot = value;
-  return true;
-}
-}  // namespace
+using columns_detail::Store;
 
 // ---- buttons ----
 

@@ -12,8 +12,8 @@ using FV = TColumnFooterValue;
 
 TColumnFooterOx::TColumnFooterOx(TCollection* collection, TColumnOx* column)
     : TCollectionItem(collection), column_(column) {
-  font_.OnChange = [this](TObject*) {
-    if (refreshingFont_) return;
+  font_.Font().OnChange = [this](TObject*) {
+    if (font_.Quiet()) return;
     assigned_ += FV::cvFooterFont;
     FooterChanged();
   };
@@ -61,24 +61,18 @@ void TColumnFooterOx::RefreshDefaultFont() const {
   if (assigned_.Contains(FV::cvFooterFont)) return;
   TColumnOx* column = Column();
   IColumnsOwnerOx* grid = column ? column->Grid() : nullptr;
-  TFontData wanted = grid ? grid->GridFooterFont().Data() : TFontData{};
-  if (font_.Data() == wanted) return;
-  refreshingFont_ = true;
-  font_.SetData(wanted);
-  refreshingFont_ = false;
+  font_.Follow(grid ? grid->GridFooterFont().Data() : TFontData{});
 }
 TFont& TColumnFooterOx::Font() {
   RefreshDefaultFont();
-  return font_;
+  return font_.Font();
 }
 const TFont& TColumnFooterOx::Font() const {
   RefreshDefaultFont();
-  return font_;
+  return font_.Font();
 }
 void TColumnFooterOx::SetFont(const TFont& font) {
-  refreshingFont_ = true;
-  font_.Assign(font);
-  refreshingFont_ = false;
+  font_.AssignQuietly(font);
   assigned_ += FV::cvFooterFont;
   FooterChanged();
 }
@@ -127,9 +121,7 @@ void TColumnFooterOx::Assign(const TPersistent& source) {
   assigned_ = src->assigned_;
   alignment_ = src->alignment_;
   color_ = src->color_;
-  refreshingFont_ = true;
-  font_.Assign(src->font_);
-  refreshingFont_ = false;
+  font_.AssignQuietly(src->font_.Font());
   toolTips_ = src->toolTips_;
   displayFormat_ = src->displayFormat_;
   endEllipsis_ = src->endEllipsis_;

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 
+#include "dbgrid/FollowingFontOx.h"
 #include "dbgrid/DBGridTypesOx.h"
 #include "platform/core/Collection.h"
 #include "platform/core/Variant.h"
@@ -66,8 +67,7 @@ class TColumnFooterOx : public TCollectionItem {
   TColumnFooterValues assigned_;
   TAlignment alignment_ = TAlignment::taLeftJustify;
   TColor color_ = clDefault;
-  mutable TFont font_;
-  mutable bool refreshingFont_ = false;
+  TFollowingFontOx font_;
   bool toolTips_ = false;
   String displayFormat_;
   bool endEllipsis_ = false;

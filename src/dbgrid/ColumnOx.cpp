@@ -28,8 +28,8 @@ TAxisBarOx::TAxisBarOx(TCollection* collection)
       lookupParams_(std::make_unique<TColumnLookupParamsOx>()),
       dynProps_(std::make_unique<TDynVarsOx>(this)),
       title_(std::make_unique<TColumnTitleOx>(*this)) {
-  font_.OnChange = [this](TObject*) {
-    if (refreshingFont_) return;
+  font_.Font().OnChange = [this](TObject*) {
+    if (font_.Quiet()) return;
     assigned_ += V::cvFont;
     AppearanceChanged();
   };
@@ -137,24 +137,18 @@ void TAxisBarOx::SetColor(TColor value) {
 void TAxisBarOx::RefreshDefaultFont() const {
   if (IsAssigned(V::cvFont)) return;
   IColumnsOwnerOx* grid = Grid();
-  TFontData wanted = grid ? grid->GridFont().Data() : TFontData{};
-  if (font_.Data() == wanted) return;
-  refreshingFont_ = true;
-  font_.SetData(wanted);
-  refreshingFont_ = false;
+  font_.Follow(grid ? grid->GridFont().Data() : TFontData{});
 }
 TFont& TAxisBarOx::Font() {
   RefreshDefaultFont();
-  return font_;
+  return font_.Font();
 }
 const TFont& TAxisBarOx::Font() const {
   RefreshDefaultFont();
-  return font_;
+  return font_.Font();
 }
 void TAxisBarOx::SetFont(const TFont& font) {
-  refreshingFont_ = true;
-  font_.Assign(font);
-  refreshingFont_ = false;
+  font_.AssignQuietly(font);
   AssignValue(V::cvFont);
 }
 
@@ -303,9 +297,7 @@ void TAxisBarOx::Assign(const TPersistent& source) {
   assigned_ = src->assigned_;
   alignment_ = src->alignment_;
   color_ = src->color_;
-  refreshingFont_ = true;
-  font_.Assign(src->font_);
-  refreshingFont_ = false;
+  font_.AssignQuietly(src->font_.Font());
   readOnly_ = src->readOnly_;
   checkboxes_ = src->checkboxes_;
   textEditing_ = src->textEditing_;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "dbgrid/FollowingFontOx.h"
 #include "dbgrid/ColumnEditSettingsOx.h"
 #include "dbgrid/ColumnFooterOx.h"
 #include "dbgrid/ColumnTitleOx.h"
@@ -268,8 +269,7 @@ class TAxisBarOx : public TCollectionItem {
   TAxisBarOxValues assigned_;
   TAlignment alignment_ = TAlignment::taLeftJustify;
   TColor color_ = clWindow;
-  mutable TFont font_;
-  mutable bool refreshingFont_ = false;
+  TFollowingFontOx font_;
   bool readOnly_ = false;
   bool checkboxes_ = false;
   bool textEditing_ = true;

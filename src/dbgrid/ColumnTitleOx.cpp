@@ -13,8 +13,8 @@ using columns_detail::Store;
 using V = TAxisBarOxValue;
 
 TColumnTitleOx::TColumnTitleOx(TAxisBarOx& column) : column_(column) {
-  font_.OnChange = [this](TObject*) {
-    if (refreshingFont_) return;
+  font_.Font().OnChange = [this](TObject*) {
+    if (font_.Quiet()) return;
     column_.AssignValue(V::cvTitleFont);
   };
 }
@@ -70,24 +70,18 @@ void TColumnTitleOx::SetColor(TColor value) {
 void TColumnTitleOx::RefreshDefaultFont() const {
   if (column_.IsAssigned(V::cvTitleFont)) return;
   IColumnsOwnerOx* grid = column_.Grid();
-  TFontData wanted = grid ? grid->GridTitleFont().Data() : TFontData{};
-  if (font_.Data() == wanted) return;
-  refreshingFont_ = true;
-  font_.SetData(wanted);
-  refreshingFont_ = false;
+  font_.Follow(grid ? grid->GridTitleFont().Data() : TFontData{});
 }
 TFont& TColumnTitleOx::Font() {
   RefreshDefaultFont();
-  return font_;
+  return font_.Font();
 }
 const TFont& TColumnTitleOx::Font() const {
   RefreshDefaultFont();
-  return font_;
+  return font_.Font();
 }
 void TColumnTitleOx::SetFont(const TFont& font) {
-  refreshingFont_ = true;
-  font_.Assign(font);
-  refreshingFont_ = false;
+  font_.AssignQuietly(font);
   column_.AssignValue(V::cvTitleFont);
 }
 
@@ -139,9 +133,7 @@ void TColumnTitleOx::Assign(const TPersistent& source) {
   caption_ = src->caption_;
   alignment_ = src->alignment_;
   color_ = src->color_;
-  refreshingFont_ = true;
-  font_.Assign(src->font_);
-  refreshingFont_ = false;
+  font_.AssignQuietly(src->font_.Font());
   endEllipsis_ = src->endEllipsis_;
   toolTips_ = src->toolTips_;
   titleButton_ = src->titleButton_;

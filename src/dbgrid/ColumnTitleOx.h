@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 
+#include "dbgrid/FollowingFontOx.h"
 #include "dbgrid/DBGridTypesOx.h"
 #include "platform/db/FieldType.h"
 #include "platform/gui/Graphics.h"
@@ -77,8 +78,7 @@ class TColumnTitleOx : public TPersistent {
   String caption_;
   TAlignment alignment_ = TAlignment::taLeftJustify;
   TColor color_ = clDefault;
-  mutable TFont font_;
-  mutable bool refreshingFont_ = false;
+  TFollowingFontOx font_;
   bool endEllipsis_ = false;
   bool toolTips_ = false;
   bool titleButton_ = false;

@@ -22,6 +22,10 @@ TMemoryRecordOx::TMemoryRecordOx(TRecordsListOx* list, TMTDataStructOx* dataStru
       dataStruct_(dataStruct),
       hashCode_(hashCode) {}
 
+TMemoryRecordOx::TMemoryRecordOx(TRecordsListOx* list, TMTDataStructOx* dataStruct, std::uint32_t hashCode,
+                                 TRecDataValues values)
+    : data_(std::move(values)), recordsList_(list), dataStruct_(dataStruct), hashCode_(hashCode) {}
+
 TMemoryRecordOx::~TMemoryRecordOx() = default;
 
 void TMemoryRecordOx::Edit() {
@@ -123,6 +127,17 @@ void TMemoryRecordOx::SetDataValue(int fieldIndex, TDataValueVersionOx version, 
   TRecDataValues& values = VersionValues(version);
   CheckFieldIndex(fieldIndex, values);
   values[static_cast<std::size_t>(fieldIndex)] = StoreFieldValue(value, dataStruct_->DataFields(fieldIndex)->GetVarDataType());
+  editChanged_ = true;
+}
+
+void TMemoryRecordOx::SetDataValue(int fieldIndex, TDataValueVersionOx version, TVariant&& value) {
+  CheckFieldIndex(fieldIndex, data_);
+  TRecDataValues& values = VersionValues(version);
+  CheckFieldIndex(fieldIndex, values);
+  const TVarType kind = dataStruct_->DataFields(fieldIndex)->GetVarDataType();
+  TVariant& slot = values[static_cast<std::size_t>(fieldIndex)];
+  if (value.VarType() == kind || kind == varVariantOx) slot = std::move(value);
+  else slot = StoreFieldValue(value, kind);
   editChanged_ = true;
 }
 

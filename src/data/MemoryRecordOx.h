@@ -75,6 +75,8 @@ class TMemoryRecordOx {
   const TVariant& GetDataValue(int fieldIndex, TDataValueVersionOx version) const;
   // Converts the value to the field's value kind, then stores it in the chosen version.
   void SetDataValue(int fieldIndex, TDataValueVersionOx version, const TVariant& value);
+  // The same, taking the value over when it already has the field's kind (rows read in bulk).
+  void SetDataValue(int fieldIndex, TDataValueVersionOx version, TVariant&& value);
   // Names split by ";"; one name gives its value, several an array of values.
   TVariant GetDataValues(const String& names, TDataValueVersionOx version) const;
   void SetDataValues(const String& names, TDataValueVersionOx version, const TVariant& value);
@@ -104,6 +106,7 @@ class TMemoryRecordOx {
   friend class TRecordsListOx;
   friend class TMemTableDataOx;
   TMemoryRecordOx(TRecordsListOx* list, TMTDataStructOx* dataStruct, std::uint32_t hashCode, int valueCount);
+  TMemoryRecordOx(TRecordsListOx* list, TMTDataStructOx* dataStruct, std::uint32_t hashCode, TRecDataValues values);
 
   TRecDataValues& VersionValues(TDataValueVersionOx version);
   const TRecDataValues& VersionValues(TDataValueVersionOx version) const;

@@ -175,6 +175,29 @@ void TRecordsListOx::InsertRecord(int index, TMemoryRecordOx* record) {
 
 int TRecordsListOx::FetchRecord(TMemoryRecordOx* record) { return Attach(record, Count(), true); }
 
+TMemoryRecordOx* TRecordsListOx::FetchValues(TRecDataValues values) {
+  if (values.size() != layout_.size()) throw EDatabaseError("The record does not fit the structure of its RecordsList.");
+  if (Count() >= INT_MAX - 1) throw EListError("Too many records");
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const TVarType kind = layout_[i].Kind;
+    TVariant& v = values[i];
+    const TVarType has = v.VarType();
+    if (has != kind && kind != varVariantOx && has != TVarType::varNull && has != TVarType::varEmpty)
+      v = StoreFieldValue(v, kind);
+  }
+  auto owned = std::unique_ptr<TMemoryRecordOx>(new TMemoryRecordOx(this, DataStruct(), nextHashCode_, std::move(values)));
+  if (++nextHashCode_ == 0) nextHashCode_ = 1;
+  TMemoryRecordOx* record = owned.get();
+  const int index = Count();
+  Notify(record, index, rlnRecAddingOx);
+  records_.push_back(std::move(owned));
+  record->index_ = index;
+  record->updateStatus_ = TUpdateStatus::usUnmodified;
+  record->editState_ = TRecordEditStateOx::resBrowseOx;
+  Notify(record, index, rlnRecAddedOx);
+  return record;
+}
+
 int TRecordsListOx::Attach(TMemoryRecordOx* record, int index, bool fetching) {
   CheckAttachable(record);
   if (Count() >= INT_MAX - 1) throw EListError("Too many records");
@@ -538,15 +561,14 @@ void TRecordsListOx::MergeChangeLog() {
   try {
     for (TMemoryRecordOx* record : delta_) {
       if (!record) continue;
-      if (record->updateStatus_ == TUpdateStatus::usDeleted && record->Attached()) {
-        auto& slot = records_[static_cast<std::size_t>(record->index_)];
-        record->index_ = -1;
-        removed_.push_back(std::move(slot));
-      }
+      const bool gone = record->updateStatus_ == TUpdateStatus::usDeleted && record->Attached();
       record->oldData_.reset();
       record->updateStatus_ = TUpdateStatus::usUnmodified;
       record->updateError_.reset();
       record->updateIndex_ = -1;
+      // A deleted record goes at once; Pack drops its empty slot. (Gathering them first would
+      // grow a list as long as the log only to free it again.)
+      if (gone) records_[static_cast<std::size_t>(record->index_)].reset();
     }
     delta_.clear();
     deltaUsed_ = 0;

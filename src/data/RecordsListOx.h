@@ -60,6 +60,11 @@ class TRecordsListOx : public TComponent {
   // Appends as a record read from the database: no auto-increment, no write-back, status
   // usUnmodified even under cached updates.
   int FetchRecord(TMemoryRecordOx* record);
+  // FetchRecord of a new record holding `values`, one per field in structure order (EDatabaseError
+  // "The record does not fit the structure of its RecordsList." otherwise); values not yet in
+  // their field's kind are converted, and a failing one attaches nothing. Rows read in bulk come
+  // in this way, without a detached record in between.
+  TMemoryRecordOx* FetchValues(TRecDataValues values);
 
   // Under cached updates marks the record deleted (an inserted record goes for good);
   // otherwise removes it for good, writing the delete back.

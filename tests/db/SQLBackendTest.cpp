@@ -142,8 +142,26 @@ TEST_P(SQLBackendTest, EveryMappedTypeRoundTripsWithItsKind) {
   EXPECT_EQ(cur->Field(5).Precision, 38);
   EXPECT_EQ(cur->Field(5).Scale, 8);
 
+  // The row read whole (columns in another order, texts asked for in another kind) gives the
+  // same values as column by column.
+  std::vector<TSQLColumnRead> reads;
+  for (int i = kColumnCount; i >= 0; --i) reads.push_back({i, i % 2 ? TVarType::varOleStr : TVarType::varEmpty});
+  EXPECT_THROW(cur->ReadValues(reads.data(), reads.size(), std::vector<TVariant>(reads.size()).data()), EDatabaseError);
   for (int r = 0; r < 4; ++r) {
     ASSERT_TRUE(cur->Next()) << "row " << r;
+    std::vector<TVariant> whole(reads.size());
+    cur->ReadValues(reads.data(), reads.size(), whole.data());
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+      const TVariant one = cur->Value(reads[k].Column);
+      SCOPED_TRACE("column " + std::to_string(reads[k].Column) + " in row " + std::to_string(r + 1));
+      if (one.IsText() && reads[k].TextKind != TVarType::varEmpty) {
+        EXPECT_EQ(whole[k].VarType(), TVarType::varOleStr);
+        EXPECT_EQ(*whole[k].TextPtr(), *one.TextPtr());
+      } else {
+        EXPECT_EQ(whole[k].VarType(), one.VarType());
+        EXPECT_TRUE(VarSameValue(whole[k], one)) << whole[k].AsString() << " vs " << one.AsString();
+      }
+    }
     EXPECT_EQ(cur->Value(0).AsInteger(), r + 1);
     for (int i = 0; i < kColumnCount; ++i) {
       TVariant got = cur->Value(i + 1);
@@ -159,6 +177,8 @@ TEST_P(SQLBackendTest, EveryMappedTypeRoundTripsWithItsKind) {
   }
   // Decimals keep the declared scale, so the text form is exact too.
   EXPECT_FALSE(cur->Next());
+  std::vector<TVariant> after(1);
+  EXPECT_THROW(cur->ReadValues(reads.data(), 1, after.data()), EDatabaseError);
   auto d = conn.OpenCursor("SELECT d FROM rt WHERE id = 2");
   ASSERT_TRUE(d->Next());
   EXPECT_EQ(d->Value(0).RawDecimal().ToString(), "-0.00000001");

@@ -230,6 +230,56 @@ TEST_P(SQLCommandTest, ParamsFollowTheTextAndKeepValues) {
   EXPECT_EQ(cmd.Execute(), 1);
 }
 
+// One text run with different parameter lists: each run binds by the names of the list it is
+// given, whatever list the text ran with before.
+TEST_P(SQLCommandTest, ARepeatedTextBindsByTheNamesOfEachList) {
+  conn.ExecuteDirect("CREATE TABLE t (a INTEGER, b VARCHAR(20), c INTEGER)");
+  const String sql = "INSERT INTO t (a, b, c) VALUES (:a, :b, :a + 100)";
+  TParams first;
+  first.CreateParam(TFieldType::ftUnknown, "a", TParamType::ptInput)->SetValue(TVariant(1));
+  first.CreateParam(TFieldType::ftUnknown, "b", TParamType::ptInput)->SetValue(TVariant("one"));
+  EXPECT_EQ(conn.ExecuteSQL(sql, &first), 1);
+  TParams reversed;  // other order, other case, one more
+  reversed.CreateParam(TFieldType::ftUnknown, "X", TParamType::ptInput)->SetValue(TVariant(99));
+  reversed.CreateParam(TFieldType::ftUnknown, "B", TParamType::ptInput)->SetValue(TVariant("two"));
+  reversed.CreateParam(TFieldType::ftUnknown, "A", TParamType::ptInput)->SetValue(TVariant(2));
+  EXPECT_EQ(conn.ExecuteSQL(sql, &reversed), 1);
+  first.Items(1)->SetValue(TVariant("three"));
+  first.Items(0)->SetValue(TVariant(3));
+  EXPECT_EQ(conn.ExecuteSQL(sql, &first), 1);
+  // A list whose names changed since: looked up again, and a name it lacks is an error.
+  first.Items(1)->SetName("renamed");
+  try {
+    conn.ExecuteSQL(sql, &first);
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Parameter 'b' not found");
+  }
+  EXPECT_THROW(conn.ExecuteSQL(sql), EDatabaseError);
+  first.Items(1)->SetName("b");
+  first.Items(0)->SetValue(TVariant(4));
+  EXPECT_EQ(conn.ExecuteSQL(sql, &first), 1);
+  EXPECT_EQ(conn.ExecuteSQL(sql, {TVariant(5), TVariant("five")}), 1);
+
+  // The same text with a value of another kind is run for that kind (an integer column
+  // compared with a fraction reaches no row rather than failing to read "1.5" as an integer).
+  EXPECT_EQ(conn.ExecuteSQL("UPDATE t SET c = c WHERE a = :v", {TVariant(1)}), 1);
+  EXPECT_EQ(conn.ExecuteSQL("UPDATE t SET c = c WHERE a = :v", {TVariant(1.5)}), 0);
+  EXPECT_EQ(conn.ExecuteSQL("UPDATE t SET c = c WHERE a = :v", {TVariant(2)}), 1);
+
+  std::vector<String> rows;
+  auto c = conn.OpenCursor("SELECT a, b, c FROM t ORDER BY a");
+  while (c->Next()) rows.push_back(c->Value(0).AsString() + ":" + c->Value(1).AsString() + ":" + c->Value(2).AsString());
+  EXPECT_EQ(rows, (std::vector<String>{"1:one:101", "2:two:102", "3:three:103", "4:three:104", "5:five:105"}));
+  // A column outside the row is refused whole.
+  c = conn.OpenCursor("SELECT a, b FROM t");
+  ASSERT_TRUE(c->Next());
+  const TSQLColumnRead reads[] = {{0}, {2}};
+  TVariant out[2];
+  EXPECT_THROW(c->ReadValues(reads, 2, out), EDatabaseError);
+  EXPECT_TRUE(out[0].IsEmpty());
+}
+
 TEST_P(SQLCommandTest, LosesItsConnectionWhenTheConnectionDies) {
   TSQLCommand cmd;
   cmd.SetName("UpdateCommand");

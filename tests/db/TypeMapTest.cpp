@@ -3,8 +3,10 @@
 // reader, and conversions that must refuse rather than lose a value.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "platform/core/DateUtils.h"
 #include "platform/core/Exception.h"
@@ -175,6 +177,54 @@ TEST(SQLValueConvert, KeepsOrRefusesNeverLoses) {
     EXPECT_FALSE(ConvertSQLValue(r.raw, r.type)) << r.raw.AsString() << " as " << FieldTypeName(r.type);
 }
 
+// The direct readers of integers, doubles and texts must give exactly what the general
+// conversion gives from the same raw value: the same kind and value, or a refusal.
+TEST(SQLValueConvert, DirectReadersAgreeWithTheGeneralConversion) {
+  const F types[] = {F::ftUnknown,  F::ftShortint, F::ftByte,      F::ftSmallint, F::ftWord,      F::ftInteger,
+                     F::ftAutoInc,  F::ftLongWord, F::ftLargeint,  F::ftBoolean,  F::ftFloat,     F::ftExtended,
+                     F::ftSingle,   F::ftFMTBcd,   F::ftBCD,       F::ftCurrency, F::ftDate,      F::ftTime,
+                     F::ftDateTime, F::ftTimeStamp, F::ftString,   F::ftWideString, F::ftMemo,    F::ftWideMemo,
+                     F::ftFixedChar, F::ftGuid,    F::ftBlob,      F::ftBytes};
+  const std::int64_t ints[] = {0, 1, -1, 127, 128, 255, 256, 32767, -32769, 65535, 65536, INT32_MAX, INT32_MIN,
+                               std::int64_t(INT32_MAX) + 1, std::int64_t(UINT32_MAX) + 1, INT64_MAX, INT64_MIN};
+  const double doubles[] = {0.0, -0.0, 2.5, 3.0, -7.0, 1e300, std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity()};
+  const char* texts[] = {"", "12", "-12", "+7", "1.5", "12x", "abc", "t", "no", "NaN", "-Infinity", "1e3",
+                         "2024-01-02", "10:30:00", "2024-01-02 10:30:00.250", "2024-01-02 01:30:00+02",
+                         "{0f8fad5b-d9cb-469f-a165-70867728950e}", "99999999999999999999", "ünï"};
+  auto same = [](const std::optional<TVariant>& want, bool got, const TVariant& value) {
+    if (!want) return !got;
+    if (!got || want->VarType() != value.VarType()) return false;
+    if (want->VarType() == TVarType::varDouble && std::isnan(want->RawDouble())) return std::isnan(value.RawDouble());
+    return VarSameValue(*want, value) && (!want->IsText() || *want->TextPtr() == *value.TextPtr());
+  };
+  for (F type : types) {
+    SCOPED_TRACE(FieldTypeName(type));
+    for (std::int64_t i : ints) {
+      TVariant out;
+      const bool got = ConvertSQLInteger(i, type, 2, out);
+      EXPECT_TRUE(same(ConvertSQLValue(TVariant(static_cast<long long>(i)), type, 2), got, out)) << i;
+    }
+    for (double d : doubles) {
+      TVariant out;
+      const bool got = ConvertSQLDouble(d, type, 2, out);
+      EXPECT_TRUE(same(ConvertSQLValue(TVariant(d), type, 2), got, out)) << d;
+    }
+    for (const char* t : texts) {
+      TVariant out;
+      const bool got = ConvertSQLText(t, type, 2, TVarType::varEmpty, out);
+      EXPECT_TRUE(same(ConvertSQLValue(TVariant::FromUString(t), type, 2), got, out)) << t;
+    }
+  }
+  // A text column's value in another text kind, when asked for: the same text.
+  TVariant out;
+  ASSERT_TRUE(ConvertSQLText("abc", F::ftWideMemo, 0, TVarType::varOleStr, out));
+  EXPECT_EQ(out.VarType(), TVarType::varOleStr);
+  EXPECT_EQ(out.AsString(), "abc");
+  ASSERT_TRUE(ConvertSQLText("12", F::ftInteger, 0, TVarType::varOleStr, out));
+  EXPECT_EQ(out.VarType(), TVarType::varInteger);  // only texts take the kind
+}
+
 TEST(SQLValueBind, ParameterKindsAndTextForms) {
   TParams params;
   auto bind = [&](const std::function<void(TParam&)>& set) {
@@ -211,6 +261,37 @@ TEST(SQLValueBind, ParameterKindsAndTextForms) {
     FAIL() << "no error";
   } catch (const EDatabaseError& e) {
     EXPECT_NE(String(e.what()).find("Parameter 'arr'"), String::npos) << e.what();
+  }
+  // Filled again in place (one statement run record after record), a bind value keeps nothing
+  // of the value before.
+  TParam* text = params.CreateParam(F::ftUnknown, "text", TParamType::ptInput);
+  text->SetValue(TVariant("a fairly long text beyond the short-string buffer"));
+  TParam* blob = params.CreateParam(F::ftBlob, "blob", TParamType::ptInput);
+  blob->SetValue(TVariant::FromBytes(TBytes{1, 2, 3}));
+  TParam* none = params.CreateParam(F::ftUnknown, "none", TParamType::ptInput);
+  none->Clear();
+  TSQLBindValue reused;
+  for (TParam* p : {text, blob, none, text, arr}) {
+    TSQLBindValue fresh;
+    bool freshFailed = false, reusedFailed = false;
+    try {
+      fresh = MakeSQLBindValue(*p);
+    } catch (const EDatabaseError&) {
+      freshFailed = true;
+    }
+    try {
+      FillSQLBindValue(*p, reused);
+    } catch (const EDatabaseError&) {
+      reusedFailed = true;
+    }
+    ASSERT_EQ(freshFailed, reusedFailed) << p->Name();
+    if (freshFailed) continue;
+    EXPECT_EQ(reused.Kind, fresh.Kind) << p->Name();
+    EXPECT_EQ(reused.Type, fresh.Type) << p->Name();
+    EXPECT_EQ(reused.Text, fresh.Text) << p->Name();
+    EXPECT_EQ(reused.Bytes, fresh.Bytes) << p->Name();
+    EXPECT_EQ(reused.Int, fresh.Int) << p->Name();
+    EXPECT_EQ(reused.Name, p->Name());
   }
 }
 

@@ -91,11 +91,54 @@ TEST_P(SQLDriverTest, OnDemandAndOnePassReadTheSameRows) {
   TRecordsListOx* list2 = other.MemTableData()->RecordsList();
   ASSERT_EQ(list2->Count(), 40);
   for (int i = 0; i < 40; ++i)
-    for (int f = 0; f < 4; ++f)
+    for (int f = 0; f < 4; ++f) {
       EXPECT_TRUE(VarSameValue(list->GetRec(i)->Data()[f], list2->GetRec(i)->Data()[f])) << i << "," << f;
+      EXPECT_EQ(list->GetRec(i)->Data()[f].VarType(), list2->GetRec(i)->Data()[f].VarType()) << i << "," << f;
+    }
   EXPECT_TRUE(list->GetRec(2)->Data()[2].IsNull());
   EXPECT_EQ(table.FieldByName("name")->DataType(), TFieldType::ftWideString);
   EXPECT_EQ(table.FieldByName("qty")->DataType(), TFieldType::ftInteger);
+}
+
+// A structure of its own (fields in another order, kinds other than the columns', a field the
+// select does not give): the one-pass read fills it exactly as reading record by record does.
+TEST_P(SQLDriverTest, OnePassFillsAStructureOfItsOwnLikeRecordByRecord) {
+  auto open = [&](TDBDataDriverOx& d, TMemTableOx& t, bool onePass) {
+    t.FieldDefs().Add("qty", TFieldType::ftLargeint);
+    t.FieldDefs().Add("note", TFieldType::ftString, 10);
+    t.FieldDefs().Add("name", TFieldType::ftWideMemo);
+    t.FieldDefs().Add("city", TFieldType::ftString, 30);
+    t.FieldDefs().Add("id", TFieldType::ftInteger);
+    d.OnBuildDataStruct = [&t](TDataDriverOx*, TMTDataStructOx* st) { st->BuildStructFromFieldDefs(t.FieldDefs()); };
+    t.SetDataDriver(&d);
+    t.SetFetchAllOnOpen(onePass);
+    t.Open();
+  };
+  open(driver, table, true);
+  TDBDataDriverOx slow;
+  Configure(slow);
+  TMemTableOx other;
+  open(slow, other, false);
+  while (!other.Eof()) other.Next();
+  TRecordsListOx* fast = table.MemTableData()->RecordsList();
+  TRecordsListOx* byRecord = other.MemTableData()->RecordsList();
+  ASSERT_EQ(fast->Count(), 40);
+  ASSERT_EQ(byRecord->Count(), 40);
+  for (int i = 0; i < 40; ++i)
+    for (int f = 0; f < 5; ++f) {
+      const TVariant& a = fast->GetRec(i)->Data()[f];
+      const TVariant& b = byRecord->GetRec(i)->Data()[f];
+      EXPECT_TRUE(VarSameValue(a, b)) << i << "," << f << ": " << a.AsString() << " vs " << b.AsString();
+      EXPECT_EQ(a.VarType(), b.VarType()) << i << "," << f;
+    }
+  const TRecDataValues& third = fast->GetRec(2)->Data();
+  EXPECT_EQ(third[0].VarType(), TVarType::varInt64);
+  EXPECT_EQ(third[0].AsInt64(), 30);
+  EXPECT_TRUE(third[1].IsNull());  // no such column
+  EXPECT_EQ(third[2].AsString(), "name3");
+  EXPECT_TRUE(third[3].IsNull());
+  EXPECT_EQ(third[4].VarType(), TVarType::varInteger);
+  EXPECT_EQ(fast->GetRec(3)->Data()[3].AsString(), "c4");
 }
 
 TEST_P(SQLDriverTest, EmptyReaderAndASelectThatGivesNoRows) {

@@ -225,6 +225,56 @@ TEST(RecordVersions, StoringConvertsToTheFieldKind) {
   r->Cancel();
 }
 
+// Records fetched from their values at once (rows read in bulk) are what a fetched record
+// with the same values set one by one is: kinds, status, notifications, indexes; a row that
+// does not fit attaches nothing.
+TEST(RecordVersions, FetchingValuesAtOnceMatchesFetchingARecord) {
+  auto make = [](TStoreFixture& fx) {
+    fx.Int("I");
+    fx.Str("S");
+    fx.Int("L", TFieldType::ftLargeint);
+    fx.Struct().CreateField<TMTVariantDataFieldOx>();
+  };
+  TStoreFixture one, bulk;
+  make(one);
+  make(bulk);
+  bulk.List().SetCachedUpdates(true);  // fetched rows are never logged
+  one.List().SetCachedUpdates(true);
+  TMTIndexOx* unique = bulk.List().Indexes()->Add();
+  unique->SetFields("I");
+  unique->SetUnical(true);
+  unique->SetActive(true);
+  TEventLog log(bulk.store.get());
+  const std::vector<std::vector<TVariant>> rows = {
+      {TVariant("7"), TVariant::FromUString("seven"), TVariant(7), TVariant(1.5)},
+      {TVariant(static_cast<long long>(8)), TVariant::Null(), TVariant(), TVariant("x")}};
+  for (const auto& row : rows) {
+    TMemoryRecordOx* r = one.List().NewRecord();
+    for (std::size_t i = 0; i < row.size(); ++i) r->SetDataValue(static_cast<int>(i), V::dvvValueOx, row[i]);
+    one.List().FetchRecord(r);
+    TMemoryRecordOx* b = bulk.List().FetchValues(TRecDataValues(row.begin(), row.end()));
+    EXPECT_EQ(b->Index(), bulk.List().Count() - 1);
+    EXPECT_EQ(b->UpdateStatus(), TUpdateStatus::usUnmodified);
+    EXPECT_EQ(b->EditState(), TRecordEditStateOx::resBrowseOx);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const TVariant& want = r->Data()[i];
+      EXPECT_EQ(b->Data()[i].VarType(), want.VarType()) << i;
+      EXPECT_TRUE(VarSameValue(b->Data()[i], want) || (want.IsEmpty() && b->Data()[i].IsEmpty())) << i;
+    }
+  }
+  EXPECT_EQ(log.Events, (std::vector<String>{"Adding 0", "Added 0", "Adding 1", "Added 1"}));
+  EXPECT_EQ(LoggedCount(bulk.List()), 0);
+  EXPECT_NE(bulk.List().GetRec(0)->HashCode(), bulk.List().GetRec(1)->HashCode());
+
+  // Refused: a value that does not convert, a row of the wrong width, a key the index has.
+  EXPECT_THROW(bulk.List().FetchValues({TVariant("abc"), TVariant(), TVariant(), TVariant()}), EConvertError);
+  EXPECT_EQ(ErrorOf([&] { bulk.List().FetchValues({TVariant(9)}); }),
+            "The record does not fit the structure of its RecordsList.");
+  EXPECT_THROW(bulk.List().FetchValues({TVariant(7), TVariant(), TVariant(), TVariant()}), EDatabaseError);
+  EXPECT_EQ(bulk.List().Count(), 2);
+  EXPECT_EQ(bulk.Column(0), (std::vector<String>{"7", "8"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TEST(NotifyOrder, EachOperationSendsItsPairInOrder) {

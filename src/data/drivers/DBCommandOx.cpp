@@ -71,25 +71,28 @@ std::unique_ptr<TDataSet> TDBCommandOx::Execute() {
       query->Open();
       return query;
     }
-    case TSQLCommandTypeOx::cthUpdateQuery: {
-      const String text = FinalCommandText();
-      CheckText(text);
-      if (ParamCheck()) {
-        // The connection binds by name and refuses a marker with no parameter.
-        SetRowsAffected(conn.ExecuteSQL(text, &Params()));
-      } else {
-        TSQLCommand raw;
-        raw.SetParamCheck(false);
-        raw.SetConnection(&conn);
-        raw.SetCommandText(text);
-        SetRowsAffected(raw.Execute());
-      }
-      return nullptr;
-    }
+    case TSQLCommandTypeOx::cthUpdateQuery: ExecuteUpdateText(FinalCommandTextRef()); return nullptr;
     case TSQLCommandTypeOx::cthStoredProc:
       throw EDatabaseError(Format(drivermsg::kStoredProcNotSupported, {conn.ServerType()}));
   }
   return nullptr;
+}
+
+std::int64_t TDBCommandOx::ExecuteUpdateText(const String& text) {
+  TSQLConnection& conn = CheckConnection();
+  SetRowsAffected(0);
+  CheckText(text);
+  if (ParamCheck()) {
+    // The connection binds by name and refuses a marker with no parameter.
+    SetRowsAffected(conn.ExecuteSQL(text, &Params()));
+  } else {
+    TSQLCommand raw;
+    raw.SetParamCheck(false);
+    raw.SetConnection(&conn);
+    raw.SetCommandText(text);
+    SetRowsAffected(raw.Execute());
+  }
+  return RowsAffected();
 }
 
 std::unique_ptr<TSQLCursor> TDBCommandOx::OpenCursor(const String& finalText) {

@@ -3,6 +3,7 @@
 // changed. Parameters are always bound, never written into the text.
 #pragma once
 #include <memory>
+#include <typeinfo>
 
 #include "data/drivers/SQLCommandOx.h"
 #include "platform/core/Object.h"
@@ -39,6 +40,9 @@ class TDBCommandOx : public TBaseSQLCommandOx {
   // Runs `finalText` (the final text, possibly extended by server rules) with the command's
   // parameters as a forward-only cursor: statements with a RETURNING clause.
   std::unique_ptr<TSQLCursor> OpenCursor(const String& finalText);
+  // What Execute does for an update query, on a final text the caller has already formed;
+  // returns RowsAffected.
+  std::int64_t ExecuteUpdateText(const String& finalText);
 
  private:
   TSQLConnection& CheckConnection() const;
@@ -47,5 +51,12 @@ class TDBCommandOx : public TBaseSQLCommandOx {
   TWeakRef connection_;
   bool forwardOnly_ = false;
 };
+
+// The command as a TDBCommandOx, or nullptr; the exact class is recognised without a
+// dynamic_cast, since every record written asks.
+inline TDBCommandOx* DBCommandOx(TCustomSQLCommandOx* command) {
+  if (command && typeid(*command) == typeid(TDBCommandOx)) return static_cast<TDBCommandOx*>(command);
+  return dynamic_cast<TDBCommandOx*>(command);
+}
 
 }  // namespace ox

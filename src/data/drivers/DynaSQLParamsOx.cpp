@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "data/MTDataStructOx.h"
+#include "data/drivers/SQLCommandOx.h"
 #include "data/drivers/SQLTextOx.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -163,9 +164,10 @@ void TDynaSQLParamsOx::AppendKeyCondition(std::vector<String>& lines, const TMem
   }
 }
 
-String TDynaSQLParamsOx::GenerateSQL(const TMemoryRecordOx& record, const TDynaSQLContextOx& context) {
+const String& TDynaSQLParamsOx::GenerateSQL(const TMemoryRecordOx& record, const TDynaSQLContextOx& context) {
   const TUpdateStatus status = record.UpdateStatus();
-  if (status == TUpdateStatus::usUnmodified) return String();
+  generated_.clear();
+  if (status == TUpdateStatus::usUnmodified) return generated_;
   const TMTDataStructOx& st = *record.DataStruct();
   if (!plan_ || !plan_->Holds(st, context)) {
     auto plan = std::make_shared<Plan>();
@@ -188,18 +190,21 @@ String TDynaSQLParamsOx::GenerateSQL(const TMemoryRecordOx& record, const TDynaS
       key.push_back(record.GetDataValue(k, TDataValueVersionOx::dvvOldestValue).IsNull() ? 'n' : 'v');
   if (status == TUpdateStatus::usModified)
     for (int k : plan_->KeyIndexes)
-      key.push_back(record.GetDataValue(k, TDataValueVersionOx::dvvValueOx) ==
-                            record.GetDataValue(k, TDataValueVersionOx::dvvOldestValue)
+      key.push_back(SameRecordValueOx(record.GetDataValue(k, TDataValueVersionOx::dvvValueOx),
+                                      record.GetDataValue(k, TDataValueVersionOx::dvvOldestValue))
                         ? 'k'
                         : 'K');
   if (skipUnchangedFields_ && status == TUpdateStatus::usModified)
     for (int f : plan_->FieldIndexes)
-      key.push_back(record.GetDataValue(f, TDataValueVersionOx::dvvValueOx) ==
-                            record.GetDataValue(f, TDataValueVersionOx::dvvOldestValue)
+      key.push_back(SameRecordValueOx(record.GetDataValue(f, TDataValueVersionOx::dvvValueOx),
+                                      record.GetDataValue(f, TDataValueVersionOx::dvvOldestValue))
                         ? 's'
                         : 'c');
   auto it = plan_->Texts.find(key);
-  if (it != plan_->Texts.end()) return it->second;
+  if (it != plan_->Texts.end()) {
+    generated_.assign(it->second);
+    return generated_;
+  }
   const std::shared_ptr<Plan> plan = plan_;  // generating may drop plan_ (a schema listing)
   String text;
   switch (status) {
@@ -210,7 +215,8 @@ String TDynaSQLParamsOx::GenerateSQL(const TMemoryRecordOx& record, const TDynaS
   }
   if (plan->Texts.size() >= kMaxCachedTexts) plan->Texts.clear();
   plan->Texts.emplace(std::move(key), text);
-  return text;
+  generated_ = std::move(text);
+  return generated_;
 }
 
 String TDynaSQLParamsOx::GenerateInsertSQL(const TMemoryRecordOx& record, const TDynaSQLContextOx& context) {

@@ -62,7 +62,8 @@ class TDynaSQLParamsOx : public TPersistent {
   // same message names the key list). The field lists are resolved once per structure and the
   // texts kept by what makes them differ (status, null keys, changed fields), so writing many
   // records does not rebuild the same text each time; any setting change drops them.
-  String GenerateSQL(const TMemoryRecordOx& record, const TDynaSQLContextOx& context);
+  // The reference holds until the next call.
+  const String& GenerateSQL(const TMemoryRecordOx& record, const TDynaSQLContextOx& context);
   // An insert: "insert into T", the column list, "values", the parameter list. The columns are
   // the key fields not among the update fields, then the update fields, without the
   // auto-increment field.
@@ -90,6 +91,7 @@ class TDynaSQLParamsOx : public TPersistent {
   std::vector<String> schemaColumns_;  // the table's columns, listed once
   struct Plan;
   std::shared_ptr<Plan> plan_;  // resolved lists and generated texts; see GenerateSQL
+  String generated_;            // what GenerateSQL gave last (its buffer is reused)
 };
 
 // Lines joined by "\n", each list written as "  (" + items joined by ", " + ")" where a new line

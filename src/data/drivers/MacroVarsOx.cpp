@@ -124,6 +124,15 @@ void TMacroVarsOx::ApplyOrderByText(const String& text) {
     specMacros_.SetSortOrderMacroValue(list);
 }
 
+bool TMacroVarsOx::ChangesText(const String&) const {
+  if (usages_.Contains(TSpecMacrosUsageOx::smuUseFilterMacroOx) && !specMacros_.FilterMacroName().empty()) return true;
+  if (usages_.Contains(TSpecMacrosUsageOx::smuUseSortOrderMacroOx) && !specMacros_.SortOrderMacroName().empty())
+    return true;
+  for (int i = 0; i < macros_.Count(); ++i)
+    if (!macros_.Items(i)->Name().empty()) return true;
+  return false;
+}
+
 String TMacroVarsOx::FinalText(const String& commandText) const {
   struct Entry {
     std::string_view Name;

@@ -109,6 +109,8 @@ class TMacroVarsOx : public TPersistent {
   // same place) becomes its value: the filter macro under smuUseFilterMacroOx, the sort macro
   // under smuUseSortOrderMacroOx, and every entry of Macros with a non-empty name.
   String FinalText(const String& commandText) const;
+  // False when FinalText gives every text back as it is (no macro is in use).
+  bool ChangesText(const String& commandText) const;
 
   void Assign(const TPersistent& source) override;
 

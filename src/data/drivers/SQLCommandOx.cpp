@@ -24,6 +24,12 @@ String TCustomSQLCommandOx::FinalCommandText() const {
   return macroVars_ ? macroVars_->FinalText(commandText_) : commandText_;
 }
 
+const String& TCustomSQLCommandOx::FinalCommandTextRef() const {
+  if (macroVars_ && macroVars_->ChangesText(commandText_)) finalText_ = macroVars_->FinalText(commandText_);
+  else finalText_.assign(commandText_);
+  return finalText_;
+}
+
 void TCustomSQLCommandOx::Assign(const TPersistent& source) {
   if (auto* c = dynamic_cast<const TCustomSQLCommandOx*>(&source)) {
     commandType_ = c->commandType_;

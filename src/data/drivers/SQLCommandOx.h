@@ -16,6 +16,7 @@
 namespace ox {
 
 class TMacroVarsOx;
+class TBaseSQLCommandOx;
 
 enum class TSQLCommandTypeOx { cthSelectQuery, cthUpdateQuery, cthTable, cthStoredProc };
 
@@ -38,6 +39,8 @@ class TCustomSQLCommandOx : public TPersistent {
   TMacroVarsOx* MacroVars() const { return macroVars_; }
   void SetMacroVars(TMacroVarsOx* value) { macroVars_ = value; }
   String FinalCommandText() const;
+  // The same, kept in the command until the next call (a text written record after record).
+  const String& FinalCommandTextRef() const;
 
   // Runs the command. A select or table command returns its open reader, which the caller
   // owns; other kinds return nullptr and leave the rows they changed in RowsAffected.
@@ -46,6 +49,8 @@ class TCustomSQLCommandOx : public TPersistent {
 
   // The command's parameters, when it has any.
   virtual TParams* GetParams() { return nullptr; }
+  // This command when it is a TBaseSQLCommandOx (asked for every record written), else nullptr.
+  virtual TBaseSQLCommandOx* BaseCommand() { return nullptr; }
 
   void Assign(const TPersistent& source) override;
 
@@ -60,6 +65,7 @@ class TCustomSQLCommandOx : public TPersistent {
   TSQLCommandTypeOx commandType_;
   TMacroVarsOx* macroVars_ = nullptr;
   std::int64_t rowsAffected_ = 0;
+  mutable String finalText_;
 };
 
 class TBaseSQLCommandOx;
@@ -78,6 +84,7 @@ class TBaseSQLCommandOx : public TCustomSQLCommandOx {
   TParams& Params() { return params_; }
   const TParams& Params() const { return params_; }
   TParams* GetParams() override { return &params_; }
+  TBaseSQLCommandOx* BaseCommand() override { return this; }
   // True (the default): ":name" markers are parameters, and parameters filled from a record
   // take the field's data type. False: the text is sent as written.
   bool ParamCheck() const { return paramCheck_; }
@@ -110,6 +117,34 @@ class TBaseSQLCommandOx : public TCustomSQLCommandOx {
   };
   TParamFieldMap paramMap_;
 };
+
+// VarSameValue, answered at once for two values of the same integer, double or text kind: the
+// write-back compares a record's values field by field for every record it writes.
+inline bool SameRecordValueOx(const TVariant& a, const TVariant& b) {
+  const TVarType kind = a.VarType();
+  if (kind == b.VarType()) {
+    switch (kind) {
+      case TVarType::varEmpty:
+      case TVarType::varNull: return true;
+      case TVarType::varBoolean:
+      case TVarType::varShortInt:
+      case TVarType::varByte:
+      case TVarType::varSmallint:
+      case TVarType::varWord:
+      case TVarType::varInteger:
+      case TVarType::varLongWord:
+      case TVarType::varInt64: return a.RawInt() == b.RawInt();
+      case TVarType::varDouble:
+        if (a.RawDouble() == b.RawDouble()) return true;
+        break;  // NaN
+      case TVarType::varString:
+      case TVarType::varUString:
+      case TVarType::varOleStr: return a.TextPtr() == b.TextPtr() || *a.TextPtr() == *b.TextPtr();
+      default: break;
+    }
+  }
+  return VarSameValue(a, b);
+}
 
 // Fills every parameter of the command from the record (for a command about to write it):
 // OnAssignParam, then `hook` (the driver's own event), may take a parameter over; otherwise a

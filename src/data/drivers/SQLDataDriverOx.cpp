@@ -156,6 +156,7 @@ void TCustomSQLDataDriverOx::BuildDataStruct(TMTDataStructOx* dataStruct) {
   // The field the server fills takes local placeholders (-1, -2, ...) until it has.
   TServerSpecContextOx spec;
   spec.SpecParams = &specParams_;
+    spec.SpecParamCache = &specParamCache_;
   const String autoField = spec.SpecParam(specparam::kAutoIncrementField);
   if (!autoField.empty()) {
     const int i = dataStruct->FieldIndex(autoField);
@@ -175,7 +176,7 @@ TParams* TCustomSQLDataDriverOx::ReaderParams() {
 
 void TCustomSQLDataDriverOx::AssignCommandParams(TCustomSQLCommandOx& command, TMemoryRecordOx& record,
                                                  TDataValueVersionOx version) {
-  if (auto* base = dynamic_cast<TBaseSQLCommandOx*>(&command)) AssignCommandParamsFromRecordOx(*base, record, version);
+  if (TBaseSQLCommandOx* base = command.BaseCommand()) AssignCommandParamsFromRecordOx(*base, record, version);
 }
 
 TCustomSQLCommandOx* TCustomSQLDataDriverOx::WriteCommandFor(TMemoryRecordOx& record) {
@@ -185,8 +186,9 @@ TCustomSQLCommandOx* TCustomSQLDataDriverOx::WriteCommandFor(TMemoryRecordOx& re
     ctx.Connection = SQLConnection();
     TServerSpecContextOx spec;
     spec.SpecParams = &specParams_;
+    spec.SpecParamCache = &specParamCache_;
     ctx.AutoIncrementField = spec.SpecParam(specparam::kAutoIncrementField);
-    const String text = dynaSQLParams_.GenerateSQL(record, ctx);
+    const String& text = dynaSQLParams_.GenerateSQL(record, ctx);
     if (!text.empty()) {
       TCustomSQLCommandOx& service = ServiceCommand();
       service.SetCommandType(TSQLCommandTypeOx::cthUpdateQuery);
@@ -220,21 +222,23 @@ void TCustomSQLDataDriverOx::WriteRecord(TMemTableDataOx* data, TMemoryRecordOx*
   TServerSpecContextOx context;
   context.Connection = SQLConnection();
   context.SpecParams = &specParams_;
+  context.SpecParamCache = &specParamCache_;
   context.Record = record;
   context.Status = record->UpdateStatus();
 
   // The server's values go into the record as one change its observers hear of.
   const TRecDataValues before = record->Data();
   auto publish = [&] {
-    TRecDataValues after = record->Data();
     std::vector<int> fields;
     std::vector<TVariant> values;
-    for (std::size_t i = 0; i < after.size(); ++i)
-      if (!VarSameValue(after[i], before[i])) {
+    const TRecDataValues& after = record->Data();
+    for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
+      if (!SameRecordValueOx(after[i], before[i])) {
         fields.push_back(static_cast<int>(i));
         values.push_back(after[i]);
-        record->SetDataValue(static_cast<int>(i), TDataValueVersionOx::dvvValueOx, before[i]);
       }
+    if (fields.empty()) return;
+    for (int i : fields) record->SetDataValue(i, TDataValueVersionOx::dvvValueOx, before[static_cast<std::size_t>(i)]);
     ReplaceRecordValuesOx(record, TDataValueVersionOx::dvvValueOx, fields, values);
   };
   if (context.Status == TUpdateStatus::usInserted) {
@@ -248,7 +252,7 @@ void TCustomSQLDataDriverOx::WriteRecord(TMemTableDataOx* data, TMemoryRecordOx*
     rules.PrepareUpdate(context);
     AssignCommandParams(*command, *record, TDataValueVersionOx::dvvValueOx);
     std::int64_t rows = 0;
-    auto* base = dynamic_cast<TBaseSQLCommandOx*>(command);
+    TBaseSQLCommandOx* base = command->BaseCommand();
     const bool handedOver = static_cast<bool>(OnExecuteCommand) || (provider_ && provider_->OnExecuteCommand);
     if (base && !handedOver)
       rows = rules.ExecuteUpdate(context, *base);
@@ -364,7 +368,7 @@ void TCustomSQLDataDriverOx::EndApplyUpdates(bool stoppedByError) {
 
 void TBaseSQLDataDriverOx::AssignCommandParams(TCustomSQLCommandOx& command, TMemoryRecordOx& record,
                                                TDataValueVersionOx version) {
-  auto* base = dynamic_cast<TBaseSQLCommandOx*>(&command);
+  TBaseSQLCommandOx* base = command.BaseCommand();
   if (!base) return;
   AssignCommandParamsFromRecordOx(*base, record, version, OnAssignCommandParam);
 }
@@ -423,7 +427,7 @@ std::unique_ptr<TCustomSQLCommandOx> TDBDataDriverOx::CreateCommand(const String
 }
 
 void TDBDataDriverOx::PrepareCommand(TCustomSQLCommandOx& command) {
-  auto* db = dynamic_cast<TDBCommandOx*>(&command);
+  TDBCommandOx* db = DBCommandOx(&command);
   if (!db) return;
   db->SetConnection(SQLConnection());
 }
@@ -438,23 +442,34 @@ int TDBDataDriverOx::BulkReadData(TMemTableDataOx* data, int count) {
   if (!reader->AtCursorRow()) return -1;
   TSQLCursor& cursor = *reader->Cursor();
   const TMTDataStructOx* st = data->DataStruct();
-  // Columns matched to store fields once for the whole read.
-  std::vector<std::pair<int, int>> map;  // store field, cursor column
+  // Columns matched to store fields once for the whole read; texts come in the kind their
+  // field keeps.
+  const std::size_t fieldCount = static_cast<std::size_t>(st->Count());
+  std::vector<TSQLColumnRead> reads;
+  std::vector<std::size_t> fields;  // the store field of each read
   for (int i = 0; i < st->Count(); ++i) {
     const int c = cursor.FieldIndex(st->DataFields(i)->FieldName());
-    if (c >= 0) map.emplace_back(i, c);
+    if (c < 0) continue;
+    const TVarType kind = st->DataFields(i)->GetVarDataType();
+    const bool text = kind == TVarType::varString || kind == TVarType::varUString || kind == TVarType::varOleStr;
+    reads.push_back({c, text ? kind : TVarType::varEmpty});
+    fields.push_back(static_cast<std::size_t>(i));
   }
+  // Every field read, in order (the usual case): the row goes straight into the record's values.
+  const bool whole = reads.size() == fieldCount;
+  std::vector<TVariant> row(whole ? 0 : reads.size());
   TRecordsListOx* list = data->RecordsList();
   int read = 0;
   do {
-    TMemoryRecordOx* record = list->NewRecord();
-    try {
-      for (const auto& [field, column] : map) record->SetDataValue(field, TDataValueVersionOx::dvvValueOx, cursor.Value(column));
-    } catch (...) {
-      record->Cancel();
-      throw;
+    TRecDataValues values(fieldCount);
+    if (whole) {
+      cursor.ReadValues(reads.data(), reads.size(), values.data());
+    } else {
+      for (TVariant& v : values) v = TVariant::Null();
+      cursor.ReadValues(reads.data(), reads.size(), row.data());
+      for (std::size_t k = 0; k < reads.size(); ++k) values[fields[k]] = std::move(row[k]);
     }
-    list->FetchRecord(record);
+    list->FetchValues(std::move(values));
     ++read;
   } while (cursor.Next());
   reader->Next();  // the reader reaches its end too

@@ -132,6 +132,7 @@ class TCustomSQLDataDriverOx : public TDataDriverOx {
   TDynaSQLParamsOx dynaSQLParams_;
   TMacroVarsOx macroVars_;
   TStringList specParams_;
+  TSpecParamCacheOx specParamCache_;
   TConnectionProviderOx* provider_ = nullptr;
   String rulesType_;
   std::unique_ptr<TServerSpecOperationsOx> rules_;

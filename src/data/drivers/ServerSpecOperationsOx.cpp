@@ -15,14 +15,48 @@
 
 namespace ox {
 
-String TServerSpecContextOx::SpecParam(const char* name) const {
-  if (!SpecParams) return String();
-  const int i = SpecParams->IndexOfName(name);
+namespace {
+
+String LookUpSpecParam(const TStrings& list, const char* name) {
+  const int i = list.IndexOfName(name);
   if (i < 0) return String();
-  String v = SpecParams->ValueFromIndex(i);
+  String v = list.ValueFromIndex(i);
   const std::size_t b = v.find_first_not_of(" \t");
   if (b == String::npos) return String();
   return v.substr(b, v.find_last_not_of(" \t") - b + 1);
+}
+
+}  // namespace
+
+bool TSpecParamCacheOx::Holds(const TStrings& list) const {
+  if (list_ != &list || static_cast<int>(lines_.size()) != list.Count() || caseSensitive_ != list.CaseSensitive() ||
+      separator_ != list.NameValueSeparator())
+    return false;
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Get(i) != lines_[static_cast<std::size_t>(i)]) return false;
+  return true;
+}
+
+String TSpecParamCacheOx::Get(const TStrings& list, const char* name) {
+  if (!Holds(list)) {
+    list_ = &list;
+    lines_.clear();
+    for (int i = 0; i < list.Count(); ++i) lines_.push_back(list.Get(i));
+    caseSensitive_ = list.CaseSensitive();
+    separator_ = list.NameValueSeparator();
+    values_.clear();
+  }
+  for (const auto& [asked, value] : values_)
+    if (asked == name) return value;
+  String value = LookUpSpecParam(list, name);
+  values_.emplace_back(name, value);
+  return value;
+}
+
+String TServerSpecContextOx::SpecParam(const char* name) const {
+  if (!SpecParams) return String();
+  if (SpecParamCache) return SpecParamCache->Get(*SpecParams, name);
+  return LookUpSpecParam(*SpecParams, name);
 }
 
 // ---- TServerSpecOperationsOx ----
@@ -88,10 +122,13 @@ std::int64_t RunReturning(TServerSpecContextOx& context, TDBCommandOx& command, 
 }  // namespace
 
 std::int64_t TServerSpecOperationsOx::ExecuteUpdate(TServerSpecContextOx& context, TBaseSQLCommandOx& command) {
-  if (auto* db = dynamic_cast<TDBCommandOx*>(&command)) {
-    const String text = db->FinalCommandText();
-    if (db->CommandType() == TSQLCommandTypeOx::cthUpdateQuery && HasReturning(text))
-      return RunReturning(context, *db, text, [&](TSQLCursor& c) { StoreReturnedRow(context, c); });
+  if (TDBCommandOx* db = DBCommandOx(&command)) {
+    if (db->CommandType() == TSQLCommandTypeOx::cthUpdateQuery) {
+      const String& text = db->FinalCommandTextRef();
+      if (HasReturning(text))
+        return RunReturning(context, *db, text, [&](TSQLCursor& c) { StoreReturnedRow(context, c); });
+      return db->ExecuteUpdateText(text);
+    }
   }
   command.Execute();
   return command.RowsAffected();
@@ -159,7 +196,7 @@ void TSQLiteSpecOperationsOx::GetBackUpdatedValues(TServerSpecContextOx& context
 }
 
 std::int64_t TPostgreSQLSpecOperationsOx::ExecuteUpdate(TServerSpecContextOx& context, TBaseSQLCommandOx& command) {
-  auto* db = dynamic_cast<TDBCommandOx*>(&command);
+  TDBCommandOx* db = DBCommandOx(&command);
   const String field = GetBackInsertField(context);
   if (!db || context.Status != TUpdateStatus::usInserted || field.empty() ||
       db->CommandType() != TSQLCommandTypeOx::cthUpdateQuery)

@@ -27,6 +27,23 @@ inline constexpr const char* kSequence = "SEQUENCE";
 inline constexpr const char* kSequenceField = "SEQUENCE_FIELD";
 }  // namespace specparam
 
+// Spec parameter values already looked up in one list, kept while the list has the same lines
+// (and the same case and separator rules): a write-back asks for the same few names for every
+// record it writes.
+class TSpecParamCacheOx {
+ public:
+  String Get(const TStrings& list, const char* name);
+
+ private:
+  bool Holds(const TStrings& list) const;
+
+  const TStrings* list_ = nullptr;
+  std::vector<String> lines_;
+  bool caseSensitive_ = false;
+  char separator_ = '=';
+  std::vector<std::pair<String, String>> values_;  // name as asked, value
+};
+
 // What the rules work on while one record is written.
 struct TServerSpecContextOx {
   TSQLConnection* Connection = nullptr;  // where the rules' own statements run
@@ -37,6 +54,8 @@ struct TServerSpecContextOx {
   // itself returned values (RETURNING).
   bool ValueStoredBefore = false;
   bool ValuesReturned = false;
+
+  TSpecParamCacheOx* SpecParamCache = nullptr;  // when set, SpecParam asks it
 
   // The value of a spec parameter, "" when absent.
   String SpecParam(const char* name) const;

@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <deque>
@@ -171,6 +172,7 @@ class PgRowSource : public TSQLRowSource {
   const std::vector<TSQLColumnInfo>& Fields() const override { return fields_; }
   bool Next() override;
   TVariant Value(int index) const override;
+  void ReadValues(const TSQLColumnRead* columns, std::size_t count, TVariant* out) const override;
   std::int64_t RowsAffected() const override { return changes_; }
   void Close() override;
 
@@ -183,6 +185,7 @@ class PgRowSource : public TSQLRowSource {
   void Drain();
   void Describe(const PGresult* r);
   void ClearRows();
+  TVariant ValueOf(int index, TVarType textKind) const;
 
   PgBackend* owner_;
   PGconn* conn_;
@@ -211,7 +214,18 @@ class PgBackend : public TSQLBackend {
   TParamMarker Marker() const override { return TParamMarker::pmDollar; }
   TSQLDialect Dialect() const override { return TSQLDialect::sdPostgreSQL; }
 
-  std::int64_t Execute(const TSQLStatement& st) override { return AffectedRows(Exec(st).get()); }
+  // Write-back and bulk loads run one statement text many times: it is prepared on the server
+  // once (for the parameter types it is run with) and then only executed, sparing the server a
+  // parse and plan per record. Statements without parameters and cursors are sent as they are.
+  std::int64_t Execute(const TSQLStatement& st) override {
+    if (st.Values.empty() || !Preparable(st.Sql)) return AffectedRows(Exec(st).get());
+    Quiesce();
+    PgParams p(st);
+    const String& name = Prepared(st, p);
+    ResultPtr r(PQexecPrepared(conn_, name.c_str(), p.Count(), p.values.data(), p.lengths.data(), p.formats.data(), 0));
+    Check(r.get(), st.FirstLine);
+    return AffectedRows(r.get());
+  }
 
   std::int64_t ExecuteDirect(const String& sql) override {
     Quiesce();
@@ -383,7 +397,55 @@ class PgBackend : public TSQLBackend {
     return PQntuples(r.get()) > 0 ? String(PQgetvalue(r.get(), 0, 0)) : String();
   }
 
+  // INSERT, UPDATE and DELETE without RETURNING: a prepared statement that gives rows fails once
+  // a schema change alters them ("cached plan must not change result type").
+  static bool Preparable(const String& sql) {
+    std::size_t b = sql.find_first_not_of(" \t\r\n(");
+    if (b == String::npos) return false;
+    String head;
+    for (std::size_t i = b; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+      head.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i]))));
+    if (head != "insert" && head != "update" && head != "delete") return false;
+    String lower(sql);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("returning") == String::npos;
+  }
+
+  // The server-side name of `st` prepared for the types in `p`, preparing it when new. The
+  // oldest of kPreparedSize is deallocated to make room.
+  const String& Prepared(const TSQLStatement& st, const PgParams& p) {
+    for (std::size_t i = 0; i < prepared_.size(); ++i) {
+      PreparedEntry& e = prepared_[i];
+      if (e.Sql != st.Sql || e.Types != p.types) continue;
+      std::rotate(prepared_.begin(), prepared_.begin() + static_cast<std::ptrdiff_t>(i),
+                  prepared_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return prepared_.front().Name;
+    }
+    PreparedEntry e;
+    e.Name = "ox_stmt_" + std::to_string(++preparedCounter_);
+    e.Sql = st.Sql;
+    e.Types = p.types;
+    ResultPtr r(PQprepare(conn_, e.Name.c_str(), e.Sql.c_str(), p.Count(), p.types.data()));
+    Check(r.get(), st.FirstLine);
+    if (prepared_.size() == kPreparedSize) {
+      // A failure to drop it only leaves it on the server until the session ends.
+      ResultPtr d(PQexec(conn_, ("DEALLOCATE " + prepared_.back().Name).c_str()));
+      prepared_.pop_back();
+    }
+    prepared_.insert(prepared_.begin(), std::move(e));
+    return prepared_.front().Name;
+  }
+
+  struct PreparedEntry {
+    String Name;
+    String Sql;
+    std::vector<Oid> Types;
+  };
+  static constexpr std::size_t kPreparedSize = 16;
+
   PGconn* conn_;
+  std::vector<PreparedEntry> prepared_;  // most recently used first
+  std::uint64_t preparedCounter_ = 0;
   PgRowSource* streaming_ = nullptr;  // the cursor whose rows the connection is still receiving
   bool txnBeforeStream_ = false;
   std::vector<PgRowSource*> live_;
@@ -487,6 +549,15 @@ bool PgRowSource::Next() {
 
 TVariant PgRowSource::Value(int index) const {
   if (!current_) throw EDatabaseError("The cursor has no current row");
+  return ValueOf(index, TVarType::varEmpty);
+}
+
+void PgRowSource::ReadValues(const TSQLColumnRead* columns, std::size_t count, TVariant* out) const {
+  if (!current_) throw EDatabaseError("The cursor has no current row");
+  for (std::size_t i = 0; i < count; ++i) out[i] = ValueOf(columns[i].Column, columns[i].TextKind);
+}
+
+TVariant PgRowSource::ValueOf(int index, TVarType textKind) const {
   if (PQgetisnull(current_, 0, index)) return TVariant::Null();
   const char* text = PQgetvalue(current_, 0, index);
   const auto length = static_cast<std::size_t>(PQgetlength(current_, 0, index));
@@ -500,19 +571,22 @@ TVariant PgRowSource::Value(int index) const {
     PQfreemem(bytes);
     return TVariant::FromBytes(std::move(out));
   }
-  String value(text, length);
+  TVariant v;
+  bool read;
   if (oid == pgtype::kMoney) {  // "-$1,234.56" under lc_monetary C
+    const std::string_view value(text, length);
     String plain;
     for (char c : value)
       if (c == '-' || c == '.' || (c >= '0' && c <= '9')) plain.push_back(c);
-    if (value.find('(') != String::npos) plain.insert(0, "-");
-    value = plain;
+    if (value.find('(') != std::string_view::npos) plain.insert(0, "-");
+    read = ConvertSQLText(plain, f.DataType, f.Scale, textKind, v);
+  } else {
+    read = ConvertSQLText(std::string_view(text, length), f.DataType, f.Scale, textKind, v);
   }
-  std::optional<TVariant> v = ConvertSQLValue(TVariant::FromUString(value), f.DataType, f.Scale);
-  if (!v)
+  if (!read)
     throw EDatabaseError(Format("Cannot read the value '%s' of column \"%s\" as %s",
                                 {Utf8Truncate(String(text, length), 60), f.Name, FieldTypeName(f.DataType)}));
-  return std::move(*v);
+  return RetagText(std::move(v), textKind);
 }
 
 void PgRowSource::ClearRows() {

@@ -28,6 +28,8 @@ class TSQLRowSource {
   virtual const std::vector<TSQLColumnInfo>& Fields() const = 0;
   virtual bool Next() = 0;
   virtual TVariant Value(int index) const = 0;
+  // Indexes are checked by the cursor. The default reads them one by one through Value.
+  virtual void ReadValues(const TSQLColumnRead* columns, std::size_t count, TVariant* out) const;
   virtual std::int64_t RowsAffected() const = 0;
   virtual void Close() = 0;
 };
@@ -74,6 +76,12 @@ std::unique_ptr<TSQLBackend> OpenPostgresBackend(const String& uri, const String
 
 // "user:***@" in place of "user:password@", and "password=***" in options.
 String MaskConnectionString(const String& connectionString);
+// `value` in `textKind` when it is a text and that is a text kind (TSQLColumnRead).
+TVariant RetagTextSlow(TVariant value, TVarType textKind);
+inline TVariant RetagText(TVariant&& value, TVarType textKind) {
+  if (textKind == TVarType::varEmpty || value.VarType() == textKind) return std::move(value);
+  return RetagTextSlow(std::move(value), textKind);
+}
 // The first non-blank line of `sql`, trimmed and cut to 120 characters with "..." appended.
 String SQLFirstLine(const String& sql);
 

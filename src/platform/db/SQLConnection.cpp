@@ -3,7 +3,9 @@
 // backend (transaction state, missing tables). The message helpers of SQLBackend.h live here.
 #include "platform/db/SQLConnection.h"
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -116,6 +118,15 @@ String SQLFirstLine(const String& sql) {
   return String();
 }
 
+void TSQLRowSource::ReadValues(const TSQLColumnRead* columns, std::size_t count, TVariant* out) const {
+  for (std::size_t i = 0; i < count; ++i) out[i] = RetagText(Value(columns[i].Column), columns[i].TextKind);
+}
+
+TVariant RetagTextSlow(TVariant value, TVarType textKind) {
+  if (!value.IsText()) return value;
+  return VarAsType(value, textKind);  // the text itself is shared, not copied
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner) {}
@@ -153,6 +164,7 @@ void TSQLConnection::Open() {
 void TSQLConnection::Close() {
   if (!backend_) return;
   backend_.reset();
+  statements_.reset();  // another backend may want other placeholders
   if (AfterDisconnect) AfterDisconnect(this);
 }
 
@@ -184,35 +196,106 @@ void TSQLConnection::Rollback() {
 
 bool TSQLConnection::InTransaction() const { return backend_ && backend_->InTransaction(); }
 
-namespace {
+// One text as the backend takes it, and which parameter each placeholder binds. A parameter
+// is found by its name alone (the first of that name), so the positions worked out for one
+// list hold for every list with the same names in the same order: the command's own list
+// written record after record, or a fresh list of the same statement.
+struct TSQLConnection::TStatementCache {
+  struct Entry {
+    String Text;
+    bool Parse = true;
+    std::size_t Hash = 0;
+    String Sql;
+    String FirstLine;
+    std::vector<String> Names;  // one per placeholder number
+    bool Resolved = false;
+    std::vector<String> ListNames;  // the names of the list the positions were found in
+    std::vector<int> Positions;     // per placeholder, its parameter's index in that list
+  };
+  static constexpr std::size_t kSize = 32;
+  std::vector<Entry> entries;  // most recently used first
 
-TSQLStatement MakeStatement(const TSQLBackend& b, const String& sql, const TParams* params, bool parse) {
-  TSQLStatement st;
-  st.FirstLine = SQLFirstLine(sql);
-  if (!parse) {
-    st.Sql = sql;
+  Entry& Find(const TSQLBackend& b, const String& sql, bool parse) {
+    // The text run last is the likeliest, and comparing it costs less than hashing.
+    if (!entries.empty() && entries.front().Parse == parse && entries.front().Text == sql) return entries.front();
+    const std::size_t hash = std::hash<String>{}(sql);
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+      Entry& e = entries[i];
+      if (e.Hash != hash || e.Parse != parse || e.Text != sql) continue;
+      if (i > 0)
+        std::rotate(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(i),
+                    entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return entries.front();
+    }
+    Entry e;
+    e.Text = sql;
+    e.Parse = parse;
+    e.Hash = hash;
+    e.FirstLine = SQLFirstLine(sql);
+    if (parse) {
+      TParsedSQL parsed = ParseSQLParams(sql, b.Marker(), b.Dialect());
+      e.Sql = std::move(parsed.sql);
+      e.Names = b.Marker() == TParamMarker::pmQuestion ? std::move(parsed.names) : std::move(parsed.uniqueNames);
+    } else {
+      e.Sql = sql;
+    }
+    if (entries.size() == kSize) entries.pop_back();
+    entries.insert(entries.begin(), std::move(e));
+    return entries.front();
+  }
+
+  static bool PositionsHold(const Entry& e, const TParams& list) {
+    if (!e.Resolved || static_cast<int>(e.ListNames.size()) != list.Count()) return false;
+    for (int i = 0; i < list.Count(); ++i)
+      if (list.Items(i)->Name() != e.ListNames[static_cast<std::size_t>(i)]) return false;
+    return true;
+  }
+
+  // Filled in place for each run: its texts and values keep their buffers from run to run.
+  // Backends copy what they keep, so the next run may overwrite it.
+  TSQLStatement scratch;
+
+  const TSQLStatement& Statement(Entry& e, const TParams* params) {
+    TSQLStatement& st = scratch;
+    st.Sql = e.Sql;
+    st.FirstLine = e.FirstLine;
+    if (e.Names.empty()) {
+      st.Values.clear();
+      return st;
+    }
+    static const TParams kNoParams;
+    const TParams& list = params ? *params : kNoParams;
+    if (!PositionsHold(e, list)) {
+      e.Resolved = false;
+      std::vector<int> positions;
+      positions.reserve(e.Names.size());
+      for (const String& name : e.Names) positions.push_back(list.ParamByName(name)->Index());
+      e.Positions = std::move(positions);
+      e.ListNames.clear();
+      for (int i = 0; i < list.Count(); ++i) e.ListNames.push_back(list.Items(i)->Name());
+      e.Resolved = true;
+    }
+    st.Values.resize(e.Positions.size());
+    for (std::size_t k = 0; k < e.Positions.size(); ++k) FillSQLBindValue(*list.Items(e.Positions[k]), st.Values[k]);
     return st;
   }
-  TParsedSQL parsed = ParseSQLParams(sql, b.Marker(), b.Dialect());
-  st.Sql = std::move(parsed.sql);
-  const auto& names = b.Marker() == TParamMarker::pmQuestion ? parsed.names : parsed.uniqueNames;
-  static const TParams kNoParams;
-  const TParams& list = params ? *params : kNoParams;
-  st.Values.reserve(names.size());
-  for (const String& name : names) st.Values.push_back(MakeSQLBindValue(*list.ParamByName(name)));
-  return st;
-}
+};
 
-}  // namespace
+TSQLConnection::TStatementCache& TSQLConnection::Statements() {
+  if (!statements_) statements_ = std::make_unique<TStatementCache>();
+  return *statements_;
+}
 
 std::int64_t TSQLConnection::Run(const String& sql, const TParams* params, bool parse) {
   TSQLBackend& b = Backend();
-  return b.Execute(MakeStatement(b, sql, params, parse));
+  TStatementCache& cache = Statements();
+  return b.Execute(cache.Statement(cache.Find(b, sql, parse), params));
 }
 
 std::unique_ptr<TSQLCursor> TSQLConnection::Query(const String& sql, const TParams* params, bool parse) {
   TSQLBackend& b = Backend();
-  return std::make_unique<TSQLCursor>(b.Open(MakeStatement(b, sql, params, parse)));
+  TStatementCache& cache = Statements();
+  return std::make_unique<TSQLCursor>(b.Open(cache.Statement(cache.Find(b, sql, parse), params)));
 }
 
 std::unique_ptr<TParams> TSQLConnection::PositionalParams(const String& sql, std::initializer_list<TVariant> values) {

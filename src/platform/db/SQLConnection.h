@@ -91,8 +91,14 @@ class TSQLConnection : public TComponent {
   std::unique_ptr<TSQLCursor> Query(const String& sql, const TParams* params, bool parse);
   std::unique_ptr<TParams> PositionalParams(const String& sql, std::initializer_list<TVariant> values);
 
+  struct TStatementCache;
+  TStatementCache& Statements();
+
   String connectionString_;
   std::unique_ptr<TSQLBackend> backend_;
+  // Statement texts already turned into the backend's form: write-back and bulk loads run the
+  // same few texts for every record.
+  std::unique_ptr<TStatementCache> statements_;
 };
 
 }  // namespace ox

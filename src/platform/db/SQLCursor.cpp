@@ -56,6 +56,15 @@ TVariant TSQLCursor::Value(int index) const {
   return source_->Value(index);
 }
 
+void TSQLCursor::ReadValues(const TSQLColumnRead* columns, std::size_t count, TVariant* out) const {
+  const std::size_t size = source_->Fields().size();
+  for (std::size_t i = 0; i < count; ++i)
+    if (columns[i].Column < 0 || static_cast<std::size_t>(columns[i].Column) >= size) Field(columns[i].Column);
+  if (!started_) throw EDatabaseError("The cursor has no current row: call Next first");
+  if (eof_) throw EDatabaseError("The cursor is past its last row");
+  source_->ReadValues(columns, count, out);
+}
+
 std::int64_t TSQLCursor::RowsAffected() const { return source_->RowsAffected(); }
 
 void TSQLCursor::Close() {

@@ -26,6 +26,14 @@ struct TSQLColumnInfo {
 
 class TSQLRowSource;
 
+// One column of a row read whole (TSQLCursor::ReadValues).
+struct TSQLColumnRead {
+  int Column = 0;
+  // varString, varUString or varOleStr: a text value comes in this kind instead of its
+  // column's, for a store that keeps texts in another kind. varEmpty: the column's own.
+  TVarType TextKind = TVarType::varEmpty;
+};
+
 class TSQLCursor {
  public:
   // Made by TSQLConnection::OpenCursor and TSQLCommand::OpenCursor.
@@ -50,6 +58,10 @@ class TSQLCursor {
   // The current row's value in the kind of the column's field type (see TypeMap.h); null as
   // null. EDatabaseError before the first Next and after the end.
   TVariant Value(int index) const;
+  // The current row's values of `count` columns into out[0] .. out[count - 1], as Value gives
+  // them (texts in the kinds asked for): one call per row, for reading many rows in bulk. The
+  // same errors as Value; after one, `out` may hold some of the row's values.
+  void ReadValues(const TSQLColumnRead* columns, std::size_t count, TVariant* out) const;
   // Rows changed by the statement (INSERT ... RETURNING read through a cursor); 0 for queries.
   // Final once Next has returned false.
   std::int64_t RowsAffected() const;

@@ -395,12 +395,87 @@ std::optional<TVariant> ConvertSQLValue(const TVariant& raw, TFieldType type, in
   return raw;
 }
 
+namespace {
+
+bool Take(std::optional<TVariant>&& v, TVariant& out) {
+  if (!v) return false;
+  out = std::move(*v);
+  return true;
+}
+
+}  // namespace
+
+bool ConvertSQLInteger(std::int64_t value, TFieldType type, int scale, TVariant& out) {
+  switch (type) {
+    case TFieldType::ftLargeint:
+    case TFieldType::ftUnknown: out = TVariant(static_cast<long long>(value)); return true;
+    case TFieldType::ftInteger:
+    case TFieldType::ftAutoInc:
+      if (value < INT32_MIN || value > INT32_MAX) return false;
+      out = TVariant(static_cast<std::int32_t>(value));
+      return true;
+    case TFieldType::ftFloat:
+    case TFieldType::ftExtended: out = TVariant(static_cast<double>(value)); return true;
+    default:
+      if (IsIntegerFieldType(type)) return Take(FitInteger(value, type), out);
+      return Take(ConvertSQLValue(TVariant(static_cast<long long>(value)), type, scale), out);
+  }
+}
+
+bool ConvertSQLDouble(double value, TFieldType type, int scale, TVariant& out) {
+  switch (type) {
+    case TFieldType::ftUnknown:
+    case TFieldType::ftFloat:
+    case TFieldType::ftExtended: out = TVariant(value); return true;
+    default: return Take(ConvertSQLValue(TVariant(value), type, scale), out);
+  }
+}
+
+bool ConvertSQLText(std::string_view text, TFieldType type, int scale, TVarType textKind, TVariant& out) {
+  const bool ownKind = textKind == TVarType::varEmpty;
+  if (IsIntegerFieldType(type)) {
+    std::int64_t v = 0;
+    return ParseInt64(text, v) && Take(FitInteger(v, type), out);
+  }
+  switch (type) {
+    case TFieldType::ftUnknown:
+      out = TVariant::FromText(ownKind ? TVarType::varUString : textKind, String(text));
+      return true;
+    case TFieldType::ftFloat:
+    case TFieldType::ftExtended: {
+      double d = 0;
+      if (!ParseDouble(text, d)) return false;
+      out = TVariant(d);
+      return true;
+    }
+    case TFieldType::ftGuid: break;  // normalised by the general path
+    default:
+      if (IsTextFieldType(type) && !IsBinaryFieldType(type)) {
+        out = TVariant::FromText(ownKind ? VarTypeOfFieldType(type) : textKind, String(text));
+        return true;
+      }
+      break;
+  }
+  return Take(ConvertSQLValue(TVariant::FromUString(String(text)), type, scale), out);
+}
+
 TSQLBindValue MakeSQLBindValue(const TParam& param) {
+  TSQLBindValue b;
+  FillSQLBindValue(param, b);
+  return b;
+}
+
+void FillSQLBindValue(const TParam& param, TSQLBindValue& b) {
   using K = TSQLBindValue::TKind;
   const TVariant& v = param.Value();
-  TSQLBindValue b;
   b.Name = param.Name();
   b.Type = param.DataType() != TFieldType::ftUnknown ? param.DataType() : FieldTypeOfVarType(v.VarType());
+  b.Kind = K::bkNull;
+  b.Int = 0;
+  b.Float = 0.0;
+  b.Single = false;
+  b.Text.clear();
+  b.Bytes.clear();
   const TFieldType t = b.Type;
   auto text = [&](String s) {
     b.Kind = K::bkText;
@@ -408,11 +483,11 @@ TSQLBindValue MakeSQLBindValue(const TParam& param) {
   };
   switch (v.VarType()) {
     case TVarType::varEmpty:
-    case TVarType::varNull: b.Kind = K::bkNull; return b;
+    case TVarType::varNull: b.Kind = K::bkNull; return;
     case TVarType::varBoolean:
       b.Kind = K::bkBool;
       b.Int = v.RawInt() != 0 ? 1 : 0;
-      return b;
+      return;
     case TVarType::varSmallint:
     case TVarType::varInteger:
     case TVarType::varShortInt:
@@ -422,7 +497,7 @@ TSQLBindValue MakeSQLBindValue(const TParam& param) {
     case TVarType::varInt64:
       b.Kind = K::bkInt;
       b.Int = v.AsInt64();
-      return b;
+      return;
     case TVarType::varUInt64:
       if (v.RawUInt() <= static_cast<std::uint64_t>(INT64_MAX)) {
         b.Kind = K::bkInt;
@@ -431,19 +506,19 @@ TSQLBindValue MakeSQLBindValue(const TParam& param) {
         text(std::to_string(v.RawUInt()));
         b.Type = TFieldType::ftFMTBcd;
       }
-      return b;
+      return;
     case TVarType::varSingle:
     case TVarType::varDouble:
       b.Kind = K::bkFloat;
       b.Float = v.AsDouble();
       b.Single = v.VarType() == TVarType::varSingle;
-      return b;
+      return;
     case TVarType::varCurrency:
       text(TDecimal::FromCurrency(v.AsCurrency()).ToString());
-      return b;
+      return;
     case TVarType::varFMTBcd:
       text(v.RawDecimal().ToString());
-      return b;
+      return;
     case TVarType::varDate: {
       TDateTime dt = v.RawDouble();
       if (t == TFieldType::ftDate) text(SQLDateText(dt));
@@ -453,7 +528,7 @@ TSQLBindValue MakeSQLBindValue(const TParam& param) {
         b.Type = TFieldType::ftDateTime;
         text(SQLDateTimeText(dt));
       }
-      return b;
+      return;
     }
     case TVarType::varSQLTimeStamp: {
       const TSQLTimeStamp& ts = v.RawSQLTimeStamp();
@@ -463,12 +538,12 @@ TSQLBindValue MakeSQLBindValue(const TParam& param) {
         b.Type = TFieldType::ftTimeStamp;
         text(SQLTimeStampText(ts));
       }
-      return b;
+      return;
     }
     case TVarType::varSQLTimeStampOffset:
       b.Type = TFieldType::ftTimeStampOffset;
       text(SQLTimeStampOffsetText(v.RawSQLTimeStampOffset()));
-      return b;
+      return;
     case TVarType::varString:
     case TVarType::varUString:
     case TVarType::varOleStr:
@@ -476,14 +551,15 @@ TSQLBindValue MakeSQLBindValue(const TParam& param) {
         b.Kind = K::bkBlob;
         b.Bytes.assign(v.TextPtr()->begin(), v.TextPtr()->end());
       } else {
-        text(*v.TextPtr());
+        b.Kind = K::bkText;
+        b.Text.assign(*v.TextPtr());
       }
-      return b;
+      return;
     case TVarType::varBytes:
       b.Kind = K::bkBlob;
       b.Bytes = v.AsBytes();
       if (!IsBinaryFieldType(t)) b.Type = TFieldType::ftBlob;
-      return b;
+      return;
     default: break;
   }
   throw EDatabaseError(Format("Parameter '%s' has a value of type %s, which cannot be sent to the database",

@@ -39,6 +39,13 @@ bool ParseSQLDateTime(std::string_view text, TSQLDateTimeText& out);
 // empty when the value does not convert without loss (text that is no date, an integer out of
 // the kind's range ...). ftUnknown returns `raw` unchanged.
 std::optional<TVariant> ConvertSQLValue(const TVariant& raw, TFieldType type, int scale = 0);
+// ConvertSQLValue of a value a backend read as a 64-bit integer, a double or a text, with the
+// same results (false where that gives none, `out` then untouched); the common kinds are made
+// directly, without a raw variant in between, since this runs for every value of every row.
+bool ConvertSQLInteger(std::int64_t value, TFieldType type, int scale, TVariant& out);
+bool ConvertSQLDouble(double value, TFieldType type, int scale, TVariant& out);
+// A text result of a text column comes in `textKind` when that is a text kind.
+bool ConvertSQLText(std::string_view text, TFieldType type, int scale, TVarType textKind, TVariant& out);
 
 // What a backend binds for one parameter, chosen from the value's kind and the parameter's
 // data type (which decides the text form of date-time values).
@@ -59,5 +66,7 @@ struct TSQLBindValue {
 // EDatabaseError "Parameter 'X' has a value of type Array, which cannot be sent to the
 // database" for arrays, object references and error codes.
 TSQLBindValue MakeSQLBindValue(const TParam& param);
+// The same into `out`, whose texts keep their buffers (a statement run once per record).
+void FillSQLBindValue(const TParam& param, TSQLBindValue& out);
 
 }  // namespace ox

@@ -60,7 +60,10 @@ bool NeedsExactStorage(const TSQLBindValue& v) {
   return digits > 15;
 }
 
-void Bind(sqlite3* db, sqlite3_stmt* stmt, const TSQLStatement& st) {
+// `keep` false: the values outlive the statement's use of them (it is reset and its bindings
+// cleared before `st` goes), so SQLite need not copy texts and blobs.
+void Bind(sqlite3* db, sqlite3_stmt* stmt, const TSQLStatement& st, bool keep = true) {
+  const sqlite3_destructor_type copy = keep ? SQLITE_TRANSIENT : SQLITE_STATIC;
   const int expected = sqlite3_bind_parameter_count(stmt);
   if (expected != static_cast<int>(st.Values.size()))
     throw EDatabaseError(Format("Error in SQL \"%s\": the statement has placeholders that are not parameters",
@@ -77,15 +80,15 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const TSQLStatement& st) {
       // A null data pointer would bind NULL, so empty text and empty blobs are bound explicitly.
       case K::bkText:
         if (NeedsExactStorage(v)) {
-          rc = sqlite3_bind_blob64(stmt, i + 1, v.Text.data(), v.Text.size(), SQLITE_TRANSIENT);
+          rc = sqlite3_bind_blob64(stmt, i + 1, v.Text.data(), v.Text.size(), copy);
           break;
         }
         rc = sqlite3_bind_text64(stmt, i + 1, v.Text.empty() ? "" : v.Text.data(), v.Text.size(),
-                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+                                 copy, SQLITE_UTF8);
         break;
       case K::bkBlob:
         rc = v.Bytes.empty() ? sqlite3_bind_zeroblob(stmt, i + 1, 0)
-                             : sqlite3_bind_blob64(stmt, i + 1, v.Bytes.data(), v.Bytes.size(), SQLITE_TRANSIENT);
+                             : sqlite3_bind_blob64(stmt, i + 1, v.Bytes.data(), v.Bytes.size(), copy);
         break;
     }
     if (rc != SQLITE_OK)
@@ -101,6 +104,7 @@ class SqliteRowSource : public TSQLRowSource {
   const std::vector<TSQLColumnInfo>& Fields() const override { return fields_; }
   bool Next() override;
   TVariant Value(int index) const override;
+  void ReadValues(const TSQLColumnRead* columns, std::size_t count, TVariant* out) const override;
   std::int64_t RowsAffected() const override { return changes_; }
   void Close() override;
   void Detach() {
@@ -112,6 +116,7 @@ class SqliteRowSource : public TSQLRowSource {
  private:
   bool Step();
   void Describe();
+  TVariant ValueOf(int index, TVarType textKind) const;
 
   SqliteBackend* owner_;
   sqlite3* db_;
@@ -150,7 +155,7 @@ class SqliteBackend : public TSQLBackend {
         sqlite3_clear_bindings(s);
       }
     } reset{stmt};
-    Bind(db_, stmt, st);
+    Bind(db_, stmt, st, false);
     sqlite3_int64 before = sqlite3_total_changes64(db_);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -398,27 +403,45 @@ bool SqliteRowSource::Next() {
 
 TVariant SqliteRowSource::Value(int index) const {
   if (!stmt_ || done_) throw EDatabaseError("The cursor has no current row");
-  TVariant raw;
+  return ValueOf(index, TVarType::varEmpty);
+}
+
+void SqliteRowSource::ReadValues(const TSQLColumnRead* columns, std::size_t count, TVariant* out) const {
+  if (!stmt_ || done_) throw EDatabaseError("The cursor has no current row");
+  for (std::size_t i = 0; i < count; ++i) out[i] = ValueOf(columns[i].Column, columns[i].TextKind);
+}
+
+TVariant SqliteRowSource::ValueOf(int index, TVarType textKind) const {
+  const TSQLColumnInfo& f = fields_[static_cast<std::size_t>(index)];
+  // Integers, doubles and texts are made straight in their column's kind; a value that does
+  // not fit its column (SQLite's dynamic typing) stays in its own kind.
+  TVariant out;
   switch (sqlite3_column_type(stmt_, index)) {
     case SQLITE_NULL: return TVariant::Null();
-    case SQLITE_INTEGER: raw = TVariant(static_cast<long long>(sqlite3_column_int64(stmt_, index))); break;
-    case SQLITE_FLOAT: raw = TVariant(sqlite3_column_double(stmt_, index)); break;
+    case SQLITE_INTEGER: {
+      const sqlite3_int64 v = sqlite3_column_int64(stmt_, index);
+      if (!ConvertSQLInteger(v, f.DataType, f.Scale, out)) return TVariant(static_cast<long long>(v));
+      return RetagText(std::move(out), textKind);
+    }
+    case SQLITE_FLOAT: {
+      const double v = sqlite3_column_double(stmt_, index);
+      if (!ConvertSQLDouble(v, f.DataType, f.Scale, out)) return TVariant(v);
+      return RetagText(std::move(out), textKind);
+    }
     case SQLITE_TEXT: {
-      const unsigned char* t = sqlite3_column_text(stmt_, index);
-      raw = TVariant::FromUString(String(reinterpret_cast<const char*>(t),
-                                         static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))));
-      break;
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+      const std::string_view text(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
+      if (!ConvertSQLText(text, f.DataType, f.Scale, textKind, out)) out = TVariant::FromUString(String(text));
+      return RetagText(std::move(out), textKind);
     }
     default: {
       const auto* b = static_cast<const Byte*>(sqlite3_column_blob(stmt_, index));
       int size = sqlite3_column_bytes(stmt_, index);
-      raw = TVariant::FromBytes(b ? TBytes(b, b + size) : TBytes());
-      break;
+      TVariant raw = TVariant::FromBytes(b ? TBytes(b, b + size) : TBytes());
+      std::optional<TVariant> v = ConvertSQLValue(raw, f.DataType, f.Scale);
+      return v ? RetagText(std::move(*v), textKind) : raw;
     }
   }
-  const TSQLColumnInfo& f = fields_[static_cast<std::size_t>(index)];
-  std::optional<TVariant> v = ConvertSQLValue(raw, f.DataType, f.Scale);
-  return v ? std::move(*v) : raw;
 }
 
 void SqliteRowSource::Close() {
@@ -441,6 +464,9 @@ std::unique_ptr<TSQLBackend> OpenSqliteBackend(const TSqliteOptions& o) {
   }
   int flags = o.ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (o.Memory || (o.Create && !o.ReadOnly)) flags |= SQLITE_OPEN_CREATE;
+  // A connection is used by one thread at a time, like every component; without the
+  // connection's own mutex each column read of every row costs a lock less.
+  flags |= SQLITE_OPEN_NOMUTEX;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {

@@ -56,7 +56,8 @@ TEST(StreamTextScan, WordsInListsStreamAsTheTreeWritesThem) {
       "object A: TA\n  L = (Null True False nil NULL true FALSE Nil Nullable Truest nilly Ident.Dotted (Null))\n"
       "  W = Null\n  T = True\nend\n";
   EXPECT_EQ(Streamed(text), ViaTree(text));
-  const TStreamValue& list = ParseObjectText(text).Properties[0].second;
+  const TStreamObject tree = ParseObjectText(text);
+  const TStreamValue& list = tree.Properties[0].second;
   ASSERT_EQ(list.List.size(), 13u);
   EXPECT_EQ(list.List[0].Type, TValueType::vaNull);
   EXPECT_EQ(list.List[5].Type, TValueType::vaTrue);

@@ -21,6 +21,7 @@
 #include "data/MemTreeListOx.h"
 #include "data/RecordsViewOx.h"
 #include "platform/core/Stream.h"
+#include "platform/db/BlobStream.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
@@ -522,26 +523,13 @@ class TMemTableOx : public TCustomMemTableOx {
   using TCustomMemTableOx::TCustomMemTableOx;
 };
 
-// A stream over a blob field's value in the table's active buffer. Writes become the value on
-// Commit, which raises what storing raises; the destructor commits what is left and hands a
-// failure to the table's error reporting instead of dropping it.
-class TMemBlobStreamOx : public TMemoryStream {
+// The blob stream of a memory table: the generic field stream, except that a commit failing when
+// the stream is destroyed goes to the table's error reporting instead of being dropped.
+class TMemBlobStreamOx : public TFieldBlobStream {
  public:
   OX_CLASS_NAME(TMemBlobStreamOx)
-  TMemBlobStreamOx(TField* field, TBlobStreamMode mode);
+  using TFieldBlobStream::TFieldBlobStream;
   ~TMemBlobStreamOx() override;
-
-  std::int64_t Write(const void* buffer, std::int64_t count) override;
-  void SetSize(std::int64_t newSize) override;
-  bool Changed() const { return changed_; }
-  void Commit();
-
- private:
-  TField* field_;
-  TCustomMemTableOx* table_;
-  TBlobStreamMode mode_;
-  bool changed_ = false;
-  bool loading_ = false;
 };
 
 }  // namespace ox

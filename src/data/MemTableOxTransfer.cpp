@@ -335,56 +335,19 @@ std::unique_ptr<TStream> TCustomMemTableOx::CreateBlobStream(TField* field, TBlo
   return std::make_unique<TMemBlobStreamOx>(field, mode);
 }
 
-TMemBlobStreamOx::TMemBlobStreamOx(TField* field, TBlobStreamMode mode)
-    : field_(field), table_(dynamic_cast<TCustomMemTableOx*>(field ? field->DataSet() : nullptr)), mode_(mode) {
-  if (!field || !field->DataSet()) FieldError("Field '%s' has no dataset", field);
-  if (mode != TBlobStreamMode::bmRead) {
-    if (field->ReadOnly()) FieldError("Field '%s' cannot be modified", field);
-    TDataSetState s = field->DataSet()->State();
-    if (s != TDataSetState::dsEdit && s != TDataSetState::dsInsert) throw EDatabaseError("Dataset not in edit or insert mode");
-  }
-  if (mode == TBlobStreamMode::bmWrite) {
-    changed_ = true;  // starting empty already replaces the value
-    return;
-  }
-  TBytes bytes = BlobBytesOfValue(field->DataType(), field->Value());
-  loading_ = true;
-  if (!bytes.empty()) TMemoryStream::Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  loading_ = false;
-  TMemoryStream::Seek(0, TSeekOrigin::soBeginning);
-}
-
 TMemBlobStreamOx::~TMemBlobStreamOx() {
-  if (!changed_) return;
+  if (!Changed() || !FieldAlive()) return;
+  auto* table = dynamic_cast<TCustomMemTableOx*>(Field()->DataSet());
   try {
     Commit();
   } catch (...) {
     // A destructor cannot raise: the failure goes to the table's error reporting.
-    if (table_ && table_->OnError)
-      table_->OnError(table_, std::current_exception());
-    else if (table_)
-      table_->lastError_ = std::current_exception();
+    DropChanges();
+    if (table && table->OnError)
+      table->OnError(table, std::current_exception());
+    else if (table)
+      table->lastError_ = std::current_exception();
   }
-}
-
-std::int64_t TMemBlobStreamOx::Write(const void* buffer, std::int64_t count) {
-  if (mode_ == TBlobStreamMode::bmRead) FieldError("Field '%s' cannot be modified", field_);
-  changed_ = true;
-  return TMemoryStream::Write(buffer, count);
-}
-
-void TMemBlobStreamOx::SetSize(std::int64_t newSize) {
-  if (!loading_) {
-    if (mode_ == TBlobStreamMode::bmRead) FieldError("Field '%s' cannot be modified", field_);
-    changed_ = true;
-  }
-  TMemoryStream::SetSize(newSize);
-}
-
-void TMemBlobStreamOx::Commit() {
-  if (!changed_) return;
-  field_->SetValue(BlobValueOfBytes(field_->DataType(), Bytes()));
-  changed_ = false;
 }
 
 }  // namespace ox

@@ -196,6 +196,19 @@ TEST(MemTableBlob, StreamRulesAndCommit) {
   EXPECT_EQ(t->FieldByName("Data")->AsBytes().size(), 3u);
 }
 
+// A stream may outlive its table: its pending bytes then have nowhere to go and are dropped
+// without touching the destroyed field or table.
+TEST(MemTableBlob, StreamOutlivingItsTableCommitsNothing) {
+  auto t = MakeTable({{"Data", TFieldType::ftBlob}}, {{TVariant::Null()}});
+  t->Edit();
+  auto s = t->CreateBlobStream(t->FieldByName("Data"), TBlobStreamMode::bmWrite);
+  s->Write("zz", 2);
+  ASSERT_TRUE(static_cast<TMemBlobStreamOx*>(s.get())->Changed());
+  t.reset();
+  EXPECT_EQ(s->Size(), 2);
+  s.reset();
+}
+
 }  // namespace
 }  // namespace ox::testing
 

@@ -25,6 +25,12 @@ class TFieldBlobStream : public TMemoryStream {
   // Stores the bytes when the stream changed; a second call does nothing until the next write.
   void Commit();
 
+ protected:
+  // For a subclass that reports a failed commit at destruction itself.
+  bool FieldAlive() const { return !fieldRef_.IsNull(); }
+  TField* Field() const { return field_; }
+  void DropChanges() { changed_ = false; }
+
  private:
   TField* field_;
   TWeakRef fieldRef_;  // the field may be destroyed before the stream

@@ -23,7 +23,7 @@
 #include <random>
 #include <vector>
 
-#include "grids/GridAxisDataOx.h"
+#include "orvex/grids/GridAxisDataOx.h"
 
 namespace {
 

@@ -29,13 +29,13 @@
 #include <string>
 #include <vector>
 
-#include "data/MemTableOx.h"
-#include "dbgrid/DBGridOx.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Platform.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/Platform.h"
 
 namespace {
 

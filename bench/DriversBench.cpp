@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "data/MemTableOx.h"
-#include "data/drivers/SQLDataDriverOx.h"
-#include "platform/db/SQLConnection.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/drivers/SQLDataDriverOx.h"
+#include "orvex/platform/db/SQLConnection.h"
 
 namespace {
 

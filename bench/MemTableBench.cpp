@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "data/MemTableDataOx.h"
-#include "data/MemTableOx.h"
-#include "data/RecordsListOx.h"
-#include "platform/core/Stream.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/RecordsListOx.h"
+#include "orvex/platform/core/Stream.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "data/MemTableDataOx.h"
+#include "orvex/data/MemTableDataOx.h"
 
 namespace {
 

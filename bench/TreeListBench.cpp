@@ -17,11 +17,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "data/MemTableOx.h"
-#include "data/MemTreeListOx.h"
-#include "data/RecordsListOx.h"
-#include "data/TreeListOx.h"
-#include "platform/db/Field.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTreeListOx.h"
+#include "orvex/data/RecordsListOx.h"
+#include "orvex/data/TreeListOx.h"
+#include "orvex/platform/db/Field.h"
 
 namespace {
 

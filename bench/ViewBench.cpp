@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "data/FilterExpression.h"
-#include "data/MemTableDataOx.h"
-#include "data/RecordsViewOx.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/data/FilterExpression.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/RecordsViewOx.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/core/ComponentStream.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Strings.h"
+#include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Strings.h"
 
 namespace ox::demo {
 

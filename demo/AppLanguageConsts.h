@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/core/Component.h"
+#include "orvex/platform/core/Component.h"
 
 // X(Key, "English text"). The 25 VertMenu keys are in menu-row order: the shell relabels row i
 // with the i-th of them.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox::demo {
 

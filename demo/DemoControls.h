@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Control.h"
-#include "platform/gui/Menus.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/Control.h"
+#include "orvex/platform/gui/Menus.h"
 
 namespace ox::demo {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox::demo {
 

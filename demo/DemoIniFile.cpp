@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox::demo {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox::demo {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "MainForm.h"
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox::demo {
 

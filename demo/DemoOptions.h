@@ -5,7 +5,7 @@
 // --screenshot writes a picture of the window to FILE (PNG) and quits, and --non-interactive
 // (implied by --screenshot) sends errors to stderr instead of message boxes.
 #pragma once
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox::demo {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DemoSql.h"
-#include "platform/gui/Panel.h"
+#include "orvex/platform/gui/Panel.h"
 
 namespace ox {
 class TDBConnectionProviderOx;

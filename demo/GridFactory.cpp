@@ -1,6 +1,6 @@
 #include "GridFactory.h"
 
-#include "platform/gui/Graphics.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox::demo {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOx.h"
 
 namespace ox::demo {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 extern char** environ;
 

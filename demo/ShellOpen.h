@@ -5,7 +5,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox::demo {
 

@@ -10,7 +10,7 @@
 
 #include "DemoOptions.h"
 #include "MainForm.h"
-#include "platform/gui/Application.h"
+#include "orvex/platform/gui/Application.h"
 
 using namespace ox;
 using namespace ox::demo;

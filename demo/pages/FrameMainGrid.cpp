@@ -4,9 +4,9 @@
 
 #include "AppLanguageConsts.h"
 #include "DemoControls.h"
-#include "data/MemTableOx.h"
-#include "data/drivers/SQLDataDriverOx.h"
-#include "platform/db/DataSource.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/drivers/SQLDataDriverOx.h"
+#include "orvex/platform/db/DataSource.h"
 
 namespace ox::demo {
 

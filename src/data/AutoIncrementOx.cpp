@@ -1,9 +1,9 @@
 // The auto-increment generator of a record store; see AutoIncrementOx.h. Promote refuses to
 // leave the 64-bit range rather than wrap around into keys already handed out.
-#include "data/AutoIncrementOx.h"
+#include "orvex/data/AutoIncrementOx.h"
 
-#include "platform/core/ComponentStream.h"
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/core/Component.h"
+#include "orvex/platform/core/Component.h"
 
 namespace ox {
 

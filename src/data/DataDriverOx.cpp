@@ -1,17 +1,17 @@
 // TDataDriverOx: the read loop, the structure from a reader, and the write-back pass with its
 // update-error actions. The concrete drivers plug in the reader and the write of one record.
-#include "data/DataDriverOx.h"
+#include "orvex/data/DataDriverOx.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "data/MemTableDataOx.h"
-#include "data/MemTableDataShadowOx.h"
-#include "data/MemTableOx.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
-#include "platform/db/Params.h"
-#include "platform/db/SQLQuery.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/MemTableDataShadowOx.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/Params.h"
+#include "orvex/platform/db/SQLQuery.h"
 
 namespace ox {
 

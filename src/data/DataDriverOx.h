@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/Component.h"
-#include "platform/db/FieldType.h"
+#include "orvex/platform/core/Component.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

@@ -1,13 +1,13 @@
 // Distinct value lists; see FieldValueListOx.h. Values are first made unique by their exact
 // text (cheap hashing), and only the few distinct ones go through the collator.
-#include "data/FieldValueListOx.h"
+#include "orvex/data/FieldValueListOx.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "data/MemTableDataOx.h"
-#include "platform/core/Exception.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "data/FilterExpression.h"
-#include "data/RecordsListNotificatorOx.h"
+#include "orvex/data/FilterExpression.h"
+#include "orvex/data/RecordsListNotificatorOx.h"
 
 namespace ox {
 

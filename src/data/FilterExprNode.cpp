@@ -1,14 +1,14 @@
 // Node construction and the canonical text form. The text form is what tests compare parse
 // results by, and what a caller shows when it needs to display a tree it built itself.
 
-#include "data/FilterExprNode.h"
+#include "orvex/data/FilterExprNode.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "platform/core/DateUtils.h"
-#include "platform/core/NumberFormat.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/NumberFormat.h"
 
 namespace ox {
 

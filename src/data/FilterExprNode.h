@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Types.h"
-#include "platform/core/Variant.h"
+#include "orvex/platform/core/Types.h"
+#include "orvex/platform/core/Variant.h"
 
 namespace ox {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string_view>
 
-#include "data/FilterExprNode.h"
-#include "platform/core/Exception.h"
-#include "platform/db/FieldType.h"
+#include "orvex/data/FilterExprNode.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

@@ -4,19 +4,19 @@
 // subtrees are folded, texts compared with date-time operands become dates, and a comparison of
 // a field with a constant gets a node of its own that compares without copying or converting.
 
-#include "data/FilterExpression.h"
+#include "orvex/data/FilterExpression.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "data/FilterExpressionInt.h"
-#include "data/FilterLike.h"
-#include "platform/core/DateTimeFormat.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/Format.h"
-#include "platform/core/TextCompare.h"
-#include "platform/core/Utf8.h"
+#include "orvex/data/FilterExpressionInt.h"
+#include "orvex/data/FilterLike.h"
+#include "orvex/platform/core/DateTimeFormat.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/core/Utf8.h"
 
 // The rules the evaluation follows:
 // - Nulls follow SQL's three-valued logic: a comparison, LIKE, IN, arithmetic or function with a

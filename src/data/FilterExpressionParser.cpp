@@ -3,15 +3,15 @@
 // and leaves every check of meaning to the binder, except that field names are looked up here
 // when a record source is given.
 
-#include "data/FilterExpression.h"
+#include "orvex/data/FilterExpression.h"
 
 #include <charconv>
 
-#include "data/FilterExpressionInt.h"
-#include "platform/core/Format.h"
-#include "platform/core/NumberFormat.h"
-#include "platform/core/TextCompare.h"
-#include "platform/core/Utf8.h"
+#include "orvex/data/FilterExpressionInt.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/NumberFormat.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/core/Utf8.h"
 
 // The grammar, loosest binding first:
 //

@@ -4,11 +4,11 @@
 // '%a%a%a%b' from going exponential. A pattern equal to the text always matches by this walk
 // (every character, "%" and "_" included, matches itself), so it needs no separate test.
 
-#include "data/FilterLike.h"
+#include "orvex/data/FilterLike.h"
 
 #include <unicode/uchar.h>
 
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 

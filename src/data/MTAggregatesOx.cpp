@@ -1,10 +1,10 @@
 // Aggregates of a records view; see MTAggregatesOx.h. Expressions are parsed lazily, in
 // aggregate mode, against the collection's source, and a result converts to a double the way
 // an ftFloat aggregate field holds it.
-#include "data/MTAggregatesOx.h"
+#include "orvex/data/MTAggregatesOx.h"
 
-#include "platform/core/Exception.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox {
 

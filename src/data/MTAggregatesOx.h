@@ -5,8 +5,8 @@
 #pragma once
 #include <memory>
 
-#include "data/FilterExpression.h"
-#include "platform/core/Collection.h"
+#include "orvex/data/FilterExpression.h"
+#include "orvex/platform/core/Collection.h"
 
 namespace ox {
 

@@ -1,7 +1,7 @@
 // The data field classes: value kinds, the storing conversion, subtypes, defaults, component
 // names and published-property streaming. Stream value encodings are in MemTableDataOxStream.cpp,
 // the dataset-field bridges in MTDataFieldOxBridge.cpp.
-#include "data/MTDataFieldOx.h"
+#include "orvex/data/MTDataFieldOx.h"
 
 #include <array>
 #include <climits>
@@ -9,10 +9,10 @@
 #include <random>
 #include <typeinfo>
 
-#include "data/MTDataStructOx.h"
-#include "platform/core/ComponentStream.h"
-#include "platform/core/Exception.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/data/MTDataStructOx.h"
+#include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox {
 

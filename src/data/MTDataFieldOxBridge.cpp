@@ -1,18 +1,18 @@
 // The bridges between the record store's structure and the dataset layer: data fields from
 // and to dataset fields (TField) and field definitions (TFieldDef). Split from MTDataFieldOx.cpp
 // and MTDataStructOx.cpp so that only this file needs the dataset classes.
-#include "data/MTDataStructOx.h"
+#include "orvex/data/MTDataStructOx.h"
 
 #include <cmath>
 
-#include "platform/core/Decimal.h"
-#include "platform/core/Exception.h"
-#include "platform/db/BooleanField.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DateTimeFields.h"
-#include "platform/db/FieldDefs.h"
-#include "platform/db/Fields.h"
-#include "platform/db/NumericFields.h"
+#include "orvex/platform/core/Decimal.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/BooleanField.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/DateTimeFields.h"
+#include "orvex/platform/db/FieldDefs.h"
+#include "orvex/platform/db/Fields.h"
+#include "orvex/platform/db/NumericFields.h"
 
 namespace ox {
 

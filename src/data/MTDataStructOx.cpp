@@ -1,13 +1,13 @@
 // The structure of a record store: field list upkeep, look-up by name and GUID, batching of
 // structure changes and the mapping of streamed field blocks. The builders from dataset fields
 // and field defs are in MTDataFieldOxBridge.cpp.
-#include "data/MTDataStructOx.h"
+#include "orvex/data/MTDataStructOx.h"
 
 #include <algorithm>
 
-#include "data/MemTableDataOx.h"
-#include "platform/core/Exception.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox {
 

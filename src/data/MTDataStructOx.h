@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "data/MTDataFieldOx.h"
-#include "platform/db/Fields.h"
+#include "orvex/data/MTDataFieldOx.h"
+#include "orvex/platform/db/Fields.h"
 
 namespace ox {
 

@@ -3,13 +3,13 @@
 // Before a record changes its entry key is remembered per record; afterwards that entry goes
 // and the new one comes in. A failure while entries move deactivates the index rather than
 // leaving it half updated.
-#include "data/MTIndexOx.h"
+#include "orvex/data/MTIndexOx.h"
 
 #include <algorithm>
 
-#include "data/MTDataStructOx.h"
-#include "data/RecordsListOx.h"
-#include "platform/core/Exception.h"
+#include "orvex/data/MTDataStructOx.h"
+#include "orvex/data/RecordsListOx.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

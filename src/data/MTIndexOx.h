@@ -6,9 +6,9 @@
 #pragma once
 #include <vector>
 
-#include "data/MemoryRecordOx.h"
-#include "data/RecordsListNotificatorOx.h"
-#include "platform/core/Collection.h"
+#include "orvex/data/MemoryRecordOx.h"
+#include "orvex/data/RecordsListNotificatorOx.h"
+#include "orvex/platform/core/Collection.h"
 
 namespace ox {
 

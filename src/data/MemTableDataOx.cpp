@@ -1,9 +1,9 @@
 // The record store: its parts, restructure mode, calculated fields and structure changes. The
 // streaming of the store is in MemTableDataOxStream.cpp; carrying records over a structure
 // change in MemTableDataOxRestruct.cpp.
-#include "data/MemTableDataOx.h"
+#include "orvex/data/MemTableDataOx.h"
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "data/AutoIncrementOx.h"
-#include "data/MTDataStructOx.h"
-#include "data/MemoryRecordOx.h"
-#include "data/RecordsListNotificatorOx.h"
-#include "data/RecordsListOx.h"
-#include "platform/core/Stream.h"
+#include "orvex/data/AutoIncrementOx.h"
+#include "orvex/data/MTDataStructOx.h"
+#include "orvex/data/MemoryRecordOx.h"
+#include "orvex/data/RecordsListNotificatorOx.h"
+#include "orvex/data/RecordsListOx.h"
+#include "orvex/platform/core/Stream.h"
 
 namespace ox {
 

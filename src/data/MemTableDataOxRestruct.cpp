@@ -2,12 +2,12 @@
 // mode, and carrying every record's values (current, old, edit copy) over a structure change.
 // Fields match by GUID; a carried value is converted to the new kind (null when it cannot be)
 // and a text is cut to the new size when the old field was no text field or a longer one.
-#include "data/MemTableDataOx.h"
+#include "orvex/data/MemTableDataOx.h"
 
 #include <algorithm>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 

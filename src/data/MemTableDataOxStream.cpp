@@ -3,7 +3,7 @@
 // "yyyy-mm-ddThh:nn:ss[.zzz]" with an optional "+hh:nn"; decimals are their text; references
 // stream as null, never as addresses. Input is untrusted: a record carries exactly one value
 // per field, and all records are read before the list is replaced.
-#include "data/MemTableDataOx.h"
+#include "orvex/data/MemTableDataOx.h"
 
 #include <climits>
 #include <cmath>
@@ -11,12 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/core/ComponentStream.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
-#include "platform/core/TextCompare.h"
-#include "platform/core/Utf8.h"
-#include "platform/core/VariantStream.h"
+#include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/core/VariantStream.h"
 
 namespace ox {
 

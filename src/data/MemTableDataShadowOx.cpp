@@ -1,6 +1,6 @@
 // The shadow store of immediate write-backs; see MemTableDataShadowOx.h. It is made on the
 // stack by TRecordsListOx::WriteBack for one change and dies when the write-back returns.
-#include "data/MemTableDataShadowOx.h"
+#include "orvex/data/MemTableDataShadowOx.h"
 
 namespace ox {
 

@@ -2,7 +2,7 @@
 // updates to the notificators that write it back. It works on the real store's structure, logs
 // its record under cached updates, and never assigns auto-increment values of its own.
 #pragma once
-#include "data/MemTableDataOx.h"
+#include "orvex/data/MemTableDataOx.h"
 
 namespace ox {
 

@@ -1,6 +1,6 @@
 // Extra filters; see MemTableFiltersOx.h. Expressions are parsed when set or switched on, so a
 // syntax error shows where it was made, never later in a filter pass.
-#include "data/MemTableFiltersOx.h"
+#include "orvex/data/MemTableFiltersOx.h"
 
 #include <algorithm>
 

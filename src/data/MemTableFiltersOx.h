@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "data/FilterExpression.h"
-#include "platform/core/Collection.h"
+#include "orvex/data/FilterExpression.h"
+#include "orvex/platform/core/Collection.h"
 
 namespace ox {
 

@@ -1,14 +1,14 @@
 // TCustomMemTableOx life: the store it works on (own or shared), opening and closing, the
 // structure operations and the data driver. See MemTableOx.h for the other files.
-#include "data/MemTableOx.h"
+#include "orvex/data/MemTableOx.h"
 
 #include <atomic>
 
-#include "data/MemTableOxInt.h"
-#include "data/RefObjectField.h"
-#include "platform/core/Format.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
+#include "orvex/data/MemTableOxInt.h"
+#include "orvex/data/RefObjectField.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

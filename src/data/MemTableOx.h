@@ -14,17 +14,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/DataDriverOx.h"
-#include "data/FieldValueListOx.h"
-#include "data/MemTableFiltersOx.h"
-#include "data/MemTableDataOx.h"
-#include "data/MemTreeListOx.h"
-#include "data/RecordsViewOx.h"
-#include "platform/core/Stream.h"
-#include "platform/db/BlobStream.h"
-#include "platform/db/DataLink.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Params.h"
+#include "orvex/data/DataDriverOx.h"
+#include "orvex/data/FieldValueListOx.h"
+#include "orvex/data/MemTableFiltersOx.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/MemTreeListOx.h"
+#include "orvex/data/RecordsViewOx.h"
+#include "orvex/platform/core/Stream.h"
+#include "orvex/platform/db/BlobStream.h"
+#include "orvex/platform/db/DataLink.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Params.h"
 
 namespace ox {
 

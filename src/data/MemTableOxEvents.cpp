@@ -1,11 +1,11 @@
 // TCustomMemTableOx events and filtering: the view's notifications turned into receiver events
 // (held back while controls are disabled), the filter steps a record passes, extra filters and
 // master/detail in its three styles.
-#include "data/MemTableOx.h"
-#include "data/MemTableOxInt.h"
-#include "platform/core/Format.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTableOxInt.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

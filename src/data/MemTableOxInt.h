@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "data/MemTableOx.h"
-#include "platform/db/Field.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

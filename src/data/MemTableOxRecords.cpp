@@ -2,12 +2,12 @@
 // writing fields, posting, deleting and fetching from the driver on demand.
 #include <cmath>
 
-#include "data/MemTableOx.h"
-#include "data/MemTableOxInt.h"
-#include "platform/core/Decimal.h"
-#include "platform/core/Format.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTableOxInt.h"
+#include "orvex/platform/core/Decimal.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

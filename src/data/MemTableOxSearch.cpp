@@ -4,14 +4,14 @@
 #include <cmath>
 #include <numeric>
 
-#include "data/MemTableOx.h"
-#include "data/MemTableOxInt.h"
-#include "data/OrderByOx.h"
-#include "platform/core/Format.h"
-#include "platform/core/TextCompare.h"
-#include "platform/core/Utf8.h"
-#include "platform/db/Field.h"
-#include "platform/db/LocateKeys.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTableOxInt.h"
+#include "orvex/data/OrderByOx.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/LocateKeys.h"
 
 namespace ox {
 

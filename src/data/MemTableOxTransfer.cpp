@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <random>
 
-#include "data/MemTableOx.h"
-#include "data/MemTableOxInt.h"
-#include "platform/core/Format.h"
-#include "platform/db/BlobFields.h"
-#include "platform/db/Field.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTableOxInt.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/BlobFields.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

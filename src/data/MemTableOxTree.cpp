@@ -2,12 +2,12 @@
 // tree queries of IMemTableOx, expanding and collapsing with their events and the cursor kept on
 // a shown row, locating in the tree, the reference-loop check before posting, and drag moves
 // (MoveRecord) between rows of the tree.
-#include "data/MemTableOx.h"
-#include "data/MemTableOxInt.h"
-#include "platform/core/Format.h"
-#include "platform/core/TextCompare.h"
-#include "platform/core/Utf8.h"
-#include "platform/db/Field.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTableOxInt.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

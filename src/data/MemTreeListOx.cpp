@@ -1,6 +1,6 @@
 // The memory tree list (MemTreeListOx.h): building by key and parent reference, keeping the
 // placement in step with single store changes, visibility and the flat lists.
-#include "data/MemTreeListOx.h"
+#include "orvex/data/MemTreeListOx.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/MemTableDataOx.h"
-#include "data/RecordsListOx.h"
-#include "platform/core/Exception.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/RecordsListOx.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -18,9 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/RecordsViewOx.h"
-#include "data/TreeListOx.h"
-#include "platform/db/FieldType.h"
+#include "orvex/data/RecordsViewOx.h"
+#include "orvex/data/TreeListOx.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

@@ -1,11 +1,11 @@
 // One record of a record store: value versions and the edit states. Changes of attached records
 // are carried out by the records list (RecordsListOx.cpp), which keeps indexes, the change log
 // and observers in step; this file holds what touches only the record itself.
-#include "data/MemoryRecordOx.h"
+#include "orvex/data/MemoryRecordOx.h"
 
-#include "data/MTDataStructOx.h"
-#include "data/RecordsListOx.h"
-#include "platform/core/Exception.h"
+#include "orvex/data/MTDataStructOx.h"
+#include "orvex/data/RecordsListOx.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -3,7 +3,7 @@
 // item encodings prefix-free, so inverting a descending item's bytes reverses its order
 // exactly. The collators mirror AnsiCompareStr (tertiary) and AnsiCompareText (secondary after
 // full case folding of non-ASCII text), so keys order exactly as those functions compare.
-#include "data/OrderByKeyOx.h"
+#include "orvex/data/OrderByKeyOx.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -15,8 +15,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/core/Exception.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox {
 

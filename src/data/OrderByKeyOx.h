@@ -12,7 +12,7 @@
 
 #include <unicode/uversion.h>
 
-#include "data/OrderByOx.h"
+#include "orvex/data/OrderByOx.h"
 
 U_NAMESPACE_BEGIN
 class Collator;

@@ -1,10 +1,10 @@
 // The order-string parser and the value comparison of orders; see OrderByOx.h. The parser reads
 // tokens and resolves each name as it meets it, so the first offending token from the left is
 // the one reported, and the caller's list only changes once the whole string has been read.
-#include "data/OrderByOx.h"
+#include "orvex/data/OrderByOx.h"
 
-#include "platform/core/Exception.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox {
 

@@ -1,11 +1,11 @@
 // Notificators and their hosts; see RecordsListNotificatorOx.h. Detaching during a dispatch only
 // empties the slot, and the list is packed once the outermost dispatch is over, so a callback
 // can never make the loop skip past the end or reach a destroyed notificator.
-#include "data/RecordsListNotificatorOx.h"
+#include "orvex/data/RecordsListNotificatorOx.h"
 
 #include <algorithm>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

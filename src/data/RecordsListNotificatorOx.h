@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "orvex/platform/core/Component.h"
 
 namespace ox {
 

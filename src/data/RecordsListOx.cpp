@@ -3,14 +3,14 @@
 // anything, so a failure leaves the list as it was before the failing step; bulk operations
 // pack their emptied slots even when they fail midway. Streaming of "Data" is in
 // MemTableDataOxStream.cpp, carrying records over a structure change in MemTableDataOxRestruct.cpp.
-#include "data/RecordsListOx.h"
+#include "orvex/data/RecordsListOx.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "data/MemTableDataOx.h"
-#include "data/MemTableDataShadowOx.h"
-#include "platform/core/Exception.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/MemTableDataShadowOx.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "data/MTIndexOx.h"
-#include "data/MemoryRecordOx.h"
-#include "data/RecordsListNotificatorOx.h"
-#include "platform/core/Component.h"
+#include "orvex/data/MTIndexOx.h"
+#include "orvex/data/MemoryRecordOx.h"
+#include "orvex/data/RecordsListNotificatorOx.h"
+#include "orvex/platform/core/Component.h"
 
 namespace ox {
 

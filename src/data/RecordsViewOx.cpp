@@ -1,12 +1,12 @@
 // The records view's access by row, the changes it forwards to the records list, and its
 // properties; see RecordsViewOx.h. Rows are indexes into the visible list (or the tree's rows);
 // every change is made through the records list, whose events then bring the view in step.
-#include "data/RecordsViewOx.h"
+#include "orvex/data/RecordsViewOx.h"
 
-#include "data/MemTableDataOx.h"
-#include "data/RecordsListOx.h"
-#include "platform/core/Exception.h"
-#include "platform/db/DataSet.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/RecordsListOx.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

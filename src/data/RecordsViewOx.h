@@ -14,14 +14,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/FilterExpression.h"
-#include "data/MTAggregatesOx.h"
-#include "data/MemoryRecordOx.h"
-#include "data/OrderByKeyOx.h"
-#include "data/OrderByOx.h"
-#include "data/RecordsListNotificatorOx.h"
-#include "data/RecordsViewRowsOx.h"
-#include "platform/core/Set.h"
+#include "orvex/data/FilterExpression.h"
+#include "orvex/data/MTAggregatesOx.h"
+#include "orvex/data/MemoryRecordOx.h"
+#include "orvex/data/OrderByKeyOx.h"
+#include "orvex/data/OrderByOx.h"
+#include "orvex/data/RecordsListNotificatorOx.h"
+#include "orvex/data/RecordsViewRowsOx.h"
+#include "orvex/platform/core/Set.h"
 
 namespace ox {
 

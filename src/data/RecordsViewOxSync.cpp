@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "data/MemTableDataOx.h"
-#include "data/RecordsListOx.h"
-#include "data/RecordsViewOx.h"
-#include "platform/core/Exception.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/RecordsListOx.h"
+#include "orvex/data/RecordsViewOx.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

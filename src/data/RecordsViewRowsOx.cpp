@@ -1,7 +1,7 @@
 // Block lists of view rows; see RecordsViewRowsOx.h. Blocks split when they outgrow the limit
 // and merge with a neighbour when they shrink to a quarter, so the number of blocks stays
 // near rows / (limit / 2) whatever the order of changes.
-#include "data/RecordsViewRowsOx.h"
+#include "orvex/data/RecordsViewRowsOx.h"
 
 namespace ox {
 

@@ -1,8 +1,8 @@
 // TRefObjectField: object references through the memory table.
-#include "data/RefObjectField.h"
+#include "orvex/data/RefObjectField.h"
 
-#include "data/MemTableOx.h"
-#include "platform/db/DataSet.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

@@ -2,7 +2,7 @@
 // field). As a variant the reference never dangles: once the object dies it reads as null.
 // Values go through the memory table's object access.
 #pragma once
-#include "platform/db/Field.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

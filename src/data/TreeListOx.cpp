@@ -9,14 +9,14 @@
 // A node with many children also keeps their contributions in an array with Fenwick trees over
 // it; inserting or erasing a child edits the array like the child vector and the trees are
 // rebuilt from it, without reading the children, on the next query.
-#include "data/TreeListOx.h"
+#include "orvex/data/TreeListOx.h"
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
 #include <string>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

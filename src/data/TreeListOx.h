@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

@@ -1,4 +1,4 @@
-#include "dbgrid/ColCellParamsOx.h"
+#include "orvex/dbgrid/ColCellParamsOx.h"
 
 namespace ox {
 

@@ -5,10 +5,10 @@
 #pragma once
 #include <cstdint>
 
-#include "dbgrid/DBGridTypesOx.h"
-#include "platform/db/FieldType.h"
-#include "platform/core/Set.h"
-#include "platform/gui/Graphics.h"
+#include "orvex/dbgrid/DBGridTypesOx.h"
+#include "orvex/platform/db/FieldType.h"
+#include "orvex/platform/core/Set.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
 

@@ -1,5 +1,5 @@
-#include "dbgrid/ColumnDefValuesOx.h"
-#include "dbgrid/ColumnsOxInt.h"
+#include "orvex/dbgrid/ColumnDefValuesOx.h"
+#include "orvex/dbgrid/ColumnsOxInt.h"
 
 namespace ox {
 

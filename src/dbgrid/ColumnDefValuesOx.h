@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "dbgrid/DBGridTypesOx.h"
-#include "platform/db/FieldType.h"
-#include "platform/gui/Graphics.h"
+#include "orvex/dbgrid/DBGridTypesOx.h"
+#include "orvex/platform/db/FieldType.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
 

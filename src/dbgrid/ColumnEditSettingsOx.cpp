@@ -1,8 +1,8 @@
-#include "dbgrid/ColumnEditSettingsOx.h"
-#include "dbgrid/ColumnsOxInt.h"
+#include "orvex/dbgrid/ColumnEditSettingsOx.h"
+#include "orvex/dbgrid/ColumnsOxInt.h"
 
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/DataSource.h"
 
 namespace ox {
 

@@ -5,8 +5,8 @@
 #pragma once
 #include <functional>
 
-#include "platform/core/Collection.h"
-#include "platform/core/Variant.h"
+#include "orvex/platform/core/Collection.h"
+#include "orvex/platform/core/Variant.h"
 
 namespace ox {
 

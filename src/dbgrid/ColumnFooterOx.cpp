@@ -1,9 +1,9 @@
-#include "dbgrid/ColumnFooterOx.h"
+#include "orvex/dbgrid/ColumnFooterOx.h"
 
-#include "dbgrid/ColumnDefValuesOx.h"
-#include "dbgrid/ColumnOx.h"
-#include "dbgrid/ColumnsOwnerOx.h"
-#include "dbgrid/ColumnsOxInt.h"
+#include "orvex/dbgrid/ColumnDefValuesOx.h"
+#include "orvex/dbgrid/ColumnOx.h"
+#include "orvex/dbgrid/ColumnsOwnerOx.h"
+#include "orvex/dbgrid/ColumnsOxInt.h"
 
 namespace ox {
 

@@ -5,12 +5,12 @@
 #pragma once
 #include <functional>
 
-#include "dbgrid/FollowingFontOx.h"
-#include "dbgrid/DBGridTypesOx.h"
-#include "platform/core/Collection.h"
-#include "platform/core/Variant.h"
-#include "platform/db/FieldType.h"
-#include "platform/gui/Graphics.h"
+#include "orvex/dbgrid/FollowingFontOx.h"
+#include "orvex/dbgrid/DBGridTypesOx.h"
+#include "orvex/platform/core/Collection.h"
+#include "orvex/platform/core/Variant.h"
+#include "orvex/platform/db/FieldType.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
 

@@ -1,9 +1,9 @@
-#include "dbgrid/ColumnMultiTitleOx.h"
+#include "orvex/dbgrid/ColumnMultiTitleOx.h"
 
 #include <algorithm>
 
-#include "dbgrid/DBGridColumnsOx.h"
-#include "platform/core/Exception.h"
+#include "orvex/dbgrid/DBGridColumnsOx.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -1,17 +1,17 @@
 // Column properties and their inheritance. The value logic (texts, images, check boxes, writes)
 // is in ColumnOxValues.cpp.
-#include "dbgrid/ColumnOx.h"
+#include "orvex/dbgrid/ColumnOx.h"
 
-#include "dbgrid/ColumnDefValuesOx.h"
-#include "dbgrid/ColumnsOwnerOx.h"
-#include "dbgrid/ColumnsOxInt.h"
-#include "dbgrid/DBGridColumnsOx.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
-#include "platform/db/Fields.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ImageList.h"
-#include "platform/gui/Menus.h"
+#include "orvex/dbgrid/ColumnDefValuesOx.h"
+#include "orvex/dbgrid/ColumnsOwnerOx.h"
+#include "orvex/dbgrid/ColumnsOxInt.h"
+#include "orvex/dbgrid/DBGridColumnsOx.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/Fields.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/ImageList.h"
+#include "orvex/platform/gui/Menus.h"
 
 namespace ox {
 

@@ -12,18 +12,18 @@
 #include <functional>
 #include <memory>
 
-#include "dbgrid/FollowingFontOx.h"
-#include "dbgrid/ColumnEditSettingsOx.h"
-#include "dbgrid/ColumnFooterOx.h"
-#include "dbgrid/ColumnTitleOx.h"
-#include "dbgrid/DBGridTypesOx.h"
-#include "platform/core/Collection.h"
-#include "platform/core/DynVars.h"
-#include "platform/core/Strings.h"
-#include "platform/core/Variant.h"
-#include "platform/db/FieldType.h"
-#include "platform/gui/Control.h"
-#include "platform/gui/Graphics.h"
+#include "orvex/dbgrid/FollowingFontOx.h"
+#include "orvex/dbgrid/ColumnEditSettingsOx.h"
+#include "orvex/dbgrid/ColumnFooterOx.h"
+#include "orvex/dbgrid/ColumnTitleOx.h"
+#include "orvex/dbgrid/DBGridTypesOx.h"
+#include "orvex/platform/core/Collection.h"
+#include "orvex/platform/core/DynVars.h"
+#include "orvex/platform/core/Strings.h"
+#include "orvex/platform/core/Variant.h"
+#include "orvex/platform/db/FieldType.h"
+#include "orvex/platform/gui/Control.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
 

@@ -3,22 +3,22 @@
 #include <cmath>
 #include <limits>
 
-#include "dbgrid/ColumnOx.h"
-#include "dbgrid/ColCellParamsOx.h"
-#include "dbgrid/ColumnsOwnerOx.h"
-#include "platform/core/DateTimeFormat.h"
-#include "platform/core/Exception.h"
-#include "platform/core/FormatSettings.h"
-#include "platform/core/NumberFormat.h"
-#include "platform/core/TextCompare.h"
-#include "platform/core/Utf8.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/DateTimeFields.h"
-#include "platform/db/Field.h"
-#include "platform/db/NumericFields.h"
-#include "platform/gui/Clipboard.h"
-#include "platform/gui/ImageList.h"
+#include "orvex/dbgrid/ColumnOx.h"
+#include "orvex/dbgrid/ColCellParamsOx.h"
+#include "orvex/dbgrid/ColumnsOwnerOx.h"
+#include "orvex/platform/core/DateTimeFormat.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/FormatSettings.h"
+#include "orvex/platform/core/NumberFormat.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/DateTimeFields.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/NumericFields.h"
+#include "orvex/platform/gui/Clipboard.h"
+#include "orvex/platform/gui/ImageList.h"
 
 namespace ox {
 

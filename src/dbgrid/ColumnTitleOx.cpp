@@ -1,11 +1,11 @@
-#include "dbgrid/ColumnTitleOx.h"
+#include "orvex/dbgrid/ColumnTitleOx.h"
 
-#include "dbgrid/ColumnDefValuesOx.h"
-#include "dbgrid/ColumnOx.h"
-#include "dbgrid/ColumnsOwnerOx.h"
-#include "dbgrid/ColumnsOxInt.h"
-#include "platform/db/Field.h"
-#include "platform/gui/Menus.h"
+#include "orvex/dbgrid/ColumnDefValuesOx.h"
+#include "orvex/dbgrid/ColumnOx.h"
+#include "orvex/dbgrid/ColumnsOwnerOx.h"
+#include "orvex/dbgrid/ColumnsOxInt.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/gui/Menus.h"
 
 namespace ox {
 

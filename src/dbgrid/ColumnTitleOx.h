@@ -5,10 +5,10 @@
 #pragma once
 #include <functional>
 
-#include "dbgrid/FollowingFontOx.h"
-#include "dbgrid/DBGridTypesOx.h"
-#include "platform/db/FieldType.h"
-#include "platform/gui/Graphics.h"
+#include "orvex/dbgrid/FollowingFontOx.h"
+#include "orvex/dbgrid/DBGridTypesOx.h"
+#include "orvex/platform/db/FieldType.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
 

@@ -1,8 +1,8 @@
-#include "dbgrid/ColumnsOwnerOx.h"
+#include "orvex/dbgrid/ColumnsOwnerOx.h"
 
 #include <chrono>
 
-#include "dbgrid/ColumnOx.h"
+#include "orvex/dbgrid/ColumnOx.h"
 
 namespace ox {
 

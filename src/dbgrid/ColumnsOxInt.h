@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "dbgrid/DBGridColumnsOx.h"
-#include "platform/gui/Canvas.h"
+#include "orvex/dbgrid/DBGridColumnsOx.h"
+#include "orvex/platform/gui/Canvas.h"
 
 namespace ox::columns_detail {
 

@@ -1,12 +1,12 @@
-#include "dbgrid/DBGridColumnsOx.h"
+#include "orvex/dbgrid/DBGridColumnsOx.h"
 
-#include "dbgrid/ColumnsOwnerOx.h"
-#include "dbgrid/ColumnsOxInt.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Strings.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
-#include "platform/db/Fields.h"
+#include "orvex/dbgrid/ColumnsOwnerOx.h"
+#include "orvex/dbgrid/ColumnsOxInt.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Strings.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/Fields.h"
 
 namespace ox {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "dbgrid/ColumnOx.h"
-#include "dbgrid/DBGridTypesOx.h"
-#include "platform/core/Collection.h"
+#include "orvex/dbgrid/ColumnOx.h"
+#include "orvex/dbgrid/DBGridTypesOx.h"
+#include "orvex/platform/core/Collection.h"
 
 namespace ox {
 

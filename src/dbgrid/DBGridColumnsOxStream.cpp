@@ -11,10 +11,10 @@
 #include <functional>
 #include <vector>
 
-#include "dbgrid/ColumnsOxInt.h"
-#include "dbgrid/DBGridColumnsOx.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Stream.h"
+#include "orvex/dbgrid/ColumnsOxInt.h"
+#include "orvex/dbgrid/DBGridColumnsOx.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Stream.h"
 
 namespace ox {
 

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "dbgrid/ColumnsOwnerOx.h"
-#include "dbgrid/ColumnsOxInt.h"
-#include "dbgrid/DBGridColumnsOx.h"
-#include "dbgrid/DBGridOxCenter.h"
-#include "dbgrid/DBGridOxViewReader.h"
-#include "data/MemTableOx.h"
-#include "platform/db/DataSet.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ImageList.h"
+#include "orvex/dbgrid/ColumnsOwnerOx.h"
+#include "orvex/dbgrid/ColumnsOxInt.h"
+#include "orvex/dbgrid/DBGridColumnsOx.h"
+#include "orvex/dbgrid/DBGridOxCenter.h"
+#include "orvex/dbgrid/DBGridOxViewReader.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/ImageList.h"
 
 namespace ox {
 

@@ -1,19 +1,19 @@
 // TCustomDBGridOx: construction, properties, the mapping of columns and records onto the axes,
 // and the reactions to the data link. See DBGridOx.h.
-#include "dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOx.h"
 
 #include <algorithm>
 
-#include "data/MemTableOx.h"
-#include "dbgrid/ColumnMultiTitleOx.h"
-#include "dbgrid/DBGridOxCenter.h"
-#include "dbgrid/DBGridOxPictureCache.h"
-#include "dbgrid/DBGridOxViewReader.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Platform.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/dbgrid/ColumnMultiTitleOx.h"
+#include "orvex/dbgrid/DBGridOxCenter.h"
+#include "orvex/dbgrid/DBGridOxPictureCache.h"
+#include "orvex/dbgrid/DBGridOxViewReader.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/Platform.h"
 
 namespace ox {
 

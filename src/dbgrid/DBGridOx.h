@@ -23,14 +23,14 @@
 #include <memory>
 #include <vector>
 
-#include "dbgrid/ColCellParamsOx.h"
-#include "dbgrid/ColumnDefValuesOx.h"
-#include "dbgrid/ColumnsOwnerOx.h"
-#include "dbgrid/DBGridColumnsOx.h"
-#include "dbgrid/DBGridOxDataLink.h"
-#include "dbgrid/DBGridOxMetrics.h"
-#include "dbgrid/DBGridOxOptions.h"
-#include "grids/CustomGridOx.h"
+#include "orvex/dbgrid/ColCellParamsOx.h"
+#include "orvex/dbgrid/ColumnDefValuesOx.h"
+#include "orvex/dbgrid/ColumnsOwnerOx.h"
+#include "orvex/dbgrid/DBGridColumnsOx.h"
+#include "orvex/dbgrid/DBGridOxDataLink.h"
+#include "orvex/dbgrid/DBGridOxMetrics.h"
+#include "orvex/dbgrid/DBGridOxOptions.h"
+#include "orvex/grids/CustomGridOx.h"
 
 namespace ox {
 

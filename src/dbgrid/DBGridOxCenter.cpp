@@ -1,4 +1,4 @@
-#include "dbgrid/DBGridOxCenter.h"
+#include "orvex/dbgrid/DBGridOxCenter.h"
 
 namespace ox {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/core/Object.h"
+#include "orvex/platform/core/Object.h"
 
 namespace ox {
 

@@ -1,7 +1,7 @@
-#include "dbgrid/DBGridOxDataLink.h"
+#include "orvex/dbgrid/DBGridOxDataLink.h"
 
-#include "dbgrid/DBGridOx.h"
-#include "platform/db/DataSet.h"
+#include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

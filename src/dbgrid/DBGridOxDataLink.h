@@ -3,8 +3,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/db/Bookmark.h"
-#include "platform/db/DataLink.h"
+#include "orvex/platform/db/Bookmark.h"
+#include "orvex/platform/db/DataLink.h"
 
 namespace ox {
 

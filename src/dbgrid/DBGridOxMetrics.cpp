@@ -1,4 +1,4 @@
-#include "dbgrid/DBGridOxMetrics.h"
+#include "orvex/dbgrid/DBGridOxMetrics.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/gui/Graphics.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
 

@@ -1,4 +1,4 @@
-#include "dbgrid/DBGridOxOptions.h"
+#include "orvex/dbgrid/DBGridOxOptions.h"
 
 namespace ox {
 

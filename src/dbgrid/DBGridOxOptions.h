@@ -4,8 +4,8 @@
 #pragma once
 #include <functional>
 
-#include "platform/core/Set.h"
-#include "platform/gui/Graphics.h"
+#include "orvex/platform/core/Set.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
 

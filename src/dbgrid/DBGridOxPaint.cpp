@@ -8,18 +8,18 @@
 #include <algorithm>
 #include <optional>
 
-#include "data/MemTableOx.h"
-#include "dbgrid/ColumnMultiTitleOx.h"
-#include "dbgrid/DBGridOx.h"
-#include "dbgrid/DBGridOxCenter.h"
-#include "dbgrid/DBGridOxPictureCache.h"
-#include "dbgrid/DBGridOxViewReader.h"
-#include "platform/core/LanguageConsts.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ImageList.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/dbgrid/ColumnMultiTitleOx.h"
+#include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxCenter.h"
+#include "orvex/dbgrid/DBGridOxPictureCache.h"
+#include "orvex/dbgrid/DBGridOxViewReader.h"
+#include "orvex/platform/core/LanguageConsts.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/ImageList.h"
 
 namespace ox {
 

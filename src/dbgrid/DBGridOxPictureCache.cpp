@@ -1,8 +1,8 @@
-#include "dbgrid/DBGridOxPictureCache.h"
+#include "orvex/dbgrid/DBGridOxPictureCache.h"
 
 #include <algorithm>
 
-#include "platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Bitmap.h"
 
 namespace ox {
 

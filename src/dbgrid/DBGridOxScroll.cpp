@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "data/MemTableOx.h"
-#include "dbgrid/DBGridOx.h"
-#include "dbgrid/DBGridOxCenter.h"
-#include "platform/db/DataSet.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxCenter.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

@@ -1,6 +1,6 @@
-#include "dbgrid/DBGridOxViewReader.h"
+#include "orvex/dbgrid/DBGridOxViewReader.h"
 
-#include "data/MemTableOx.h"
+#include "orvex/data/MemTableOx.h"
 
 namespace ox {
 

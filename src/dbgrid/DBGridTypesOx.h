@@ -3,7 +3,7 @@
 // states, text placement, sort markers, footer kinds and the state of the column collection.
 // Kept apart from the classes so that export, printing and settings can name them cheaply.
 #pragma once
-#include "platform/core/Set.h"
+#include "orvex/platform/core/Set.h"
 
 namespace ox {
 

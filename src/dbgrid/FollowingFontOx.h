@@ -2,7 +2,7 @@
 // a font of its own. Changes made while following must not look like the owner's own choice, so
 // they are made quietly and the owner's change handler checks Quiet().
 #pragma once
-#include "platform/gui/Graphics.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
 

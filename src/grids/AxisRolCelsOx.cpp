@@ -1,13 +1,13 @@
 // Rolling-cell storage of an axis: uniform cells without arrays, or a length per cell with a lazily
 // rebuilt prefix array of starts; and the range helpers of the grids' length arrays. The layout
 // and the reasons for it are in AxisRolCelsOx.h.
-#include "grids/AxisRolCelsOx.h"
+#include "orvex/grids/AxisRolCelsOx.h"
 
 #include <algorithm>
 #include <cassert>
 #include <limits>
 
-#include "grids/GridTypesOx.h"
+#include "orvex/grids/GridTypesOx.h"
 
 namespace ox {
 

@@ -1,12 +1,12 @@
 // TCustomGridOx: construction, counts, boundaries and scroll bars, scrolling and the repaint it
 // needs, the current cell. Painting is in CustomGridOxPaint.cpp, the mouse in CustomGridOxMouse.cpp.
-#include "grids/CustomGridOx.h"
+#include "orvex/grids/CustomGridOx.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "grids/GridScrollBarParamsOx.h"
-#include "platform/gui/Canvas.h"
+#include "orvex/grids/GridScrollBarParamsOx.h"
+#include "orvex/platform/gui/Canvas.h"
 
 namespace ox {
 

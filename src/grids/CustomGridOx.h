@@ -18,13 +18,13 @@
 #include <functional>
 #include <memory>
 
-#include "grids/GridAxisDataOx.h"
-#include "grids/GridScrollBarOx.h"
-#include "grids/GridTypesOx.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Control.h"
-#include "platform/gui/Picture.h"
-#include "platform/gui/Timer.h"
+#include "orvex/grids/GridAxisDataOx.h"
+#include "orvex/grids/GridScrollBarOx.h"
+#include "orvex/grids/GridTypesOx.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Control.h"
+#include "orvex/platform/gui/Picture.h"
+#include "orvex/platform/gui/Timer.h"
 
 namespace ox {
 

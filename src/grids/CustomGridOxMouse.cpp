@@ -6,7 +6,7 @@
 // zones and the drag directions mirror with the picture.
 #include <algorithm>
 
-#include "grids/CustomGridOx.h"
+#include "orvex/grids/CustomGridOx.h"
 
 namespace ox {
 

@@ -7,8 +7,8 @@
 // and outside the grid area lie the margins (and the strips under the scroll bars).
 #include <algorithm>
 
-#include "grids/CustomGridOx.h"
-#include "platform/gui/Canvas.h"
+#include "orvex/grids/CustomGridOx.h"
+#include "orvex/platform/gui/Canvas.h"
 
 namespace ox {
 

@@ -1,13 +1,13 @@
 // One axis of a grid: counts, lengths, client geometry, scrolling and hit testing. The storage of
 // the rolling cells and the reasons for its layout are in AxisRolCelsOx.h; the contract of every
 // operation is in GridAxisDataOx.h.
-#include "grids/GridAxisDataOx.h"
+#include "orvex/grids/GridAxisDataOx.h"
 
 #include <algorithm>
 #include <limits>
 #include <numeric>
 
-#include "platform/core/Format.h"
+#include "orvex/platform/core/Format.h"
 
 namespace ox {
 

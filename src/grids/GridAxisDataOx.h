@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "grids/AxisRolCelsOx.h"
-#include "grids/GridTypesOx.h"
+#include "orvex/grids/AxisRolCelsOx.h"
+#include "orvex/grids/GridTypesOx.h"
 
 namespace ox {
 

@@ -1,8 +1,8 @@
 // The grid's scroll-bar settings, the panels that hold the platform bars and the corner grips.
-#include "grids/GridScrollBarOx.h"
+#include "orvex/grids/GridScrollBarOx.h"
 
-#include "grids/CustomGridOx.h"
-#include "platform/gui/Canvas.h"
+#include "orvex/grids/CustomGridOx.h"
+#include "orvex/platform/gui/Canvas.h"
 
 namespace ox {
 

@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 
-#include "grids/GridTypesOx.h"
-#include "platform/gui/Control.h"
-#include "platform/gui/ScrollBar.h"
+#include "orvex/grids/GridTypesOx.h"
+#include "orvex/platform/gui/Control.h"
+#include "orvex/platform/gui/ScrollBar.h"
 
 namespace ox {
 

@@ -1,5 +1,5 @@
 // Axis scroll positions to and from the platform scroll bar; see GridScrollBarParamsOx.h.
-#include "grids/GridScrollBarParamsOx.h"
+#include "orvex/grids/GridScrollBarParamsOx.h"
 
 #include <algorithm>
 

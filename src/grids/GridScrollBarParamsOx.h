@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "grids/GridAxisDataOx.h"
-#include "platform/gui/Platform.h"
+#include "orvex/grids/GridAxisDataOx.h"
+#include "orvex/platform/gui/Platform.h"
 
 namespace ox {
 

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Set.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Set.h"
 
 namespace ox {
 

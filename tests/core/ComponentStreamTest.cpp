@@ -2,7 +2,7 @@
 // text -> binary -> text unchanged and reads back into components; the text form looks as users
 // expect; children map onto existing ones by name; property errors carry the component and
 // property and can be skipped; malformed input is rejected with the line or offset at fault.
-#include "platform/core/ComponentStream.h"
+#include "orvex/platform/core/ComponentStream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <limits>
 #include <memory>
 
-#include "platform/core/Collection.h"
+#include "orvex/platform/core/Collection.h"
 
 namespace ox {
 namespace {

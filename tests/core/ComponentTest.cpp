@@ -1,12 +1,12 @@
 // Ownership, naming and free notification of components; collections and their batching.
-#include "platform/core/Collection.h"
-#include "platform/core/Component.h"
+#include "orvex/platform/core/Collection.h"
+#include "orvex/platform/core/Component.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 namespace {

@@ -1,12 +1,12 @@
 // Date-time text: format letters and their long-standing quirks (minutes after hours, 12-hour clock
 // when a marker follows, nested short/long formats, quotes), time stamps, and parsing in the
 // three date orders with two-digit years, missing years, times with markers and the errors.
-#include "platform/core/DateTimeFormat.h"
+#include "orvex/platform/core/DateTimeFormat.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 namespace {

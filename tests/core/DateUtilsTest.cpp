@@ -1,7 +1,7 @@
 // Calendar arithmetic: encode/decode round trips down to the millisecond (negative days, the
 // 24:00 carry, years 1 and 9999), invalid parts, weekdays, ISO weeks, month steps and the SQL
 // time-stamp conversions.
-#include "platform/core/DateUtils.h"
+#include "orvex/platform/core/DateUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <ctime>
 #include <limits>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 namespace {

@@ -1,6 +1,6 @@
 // TDecimal: parsing and printing, conversions with their rounding and range limits, and exact
 // arithmetic checked against a schoolbook digit-string reference on random 1..38-digit values.
-#include "platform/core/Decimal.h"
+#include "orvex/platform/core/Decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 namespace {

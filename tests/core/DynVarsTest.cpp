@@ -1,13 +1,13 @@
 // Dynamic variables: names without case, the duplicate-name message, deletion, typed access,
 // assignment, and a collection of them streamed with a component through both stream forms.
-#include "platform/core/DynVars.h"
+#include "orvex/platform/core/DynVars.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/core/ComponentStream.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Stream.h"
+#include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Stream.h"
 
 namespace ox {
 namespace {

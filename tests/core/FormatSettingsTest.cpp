@@ -1,12 +1,12 @@
 // Locale settings: the invariant defaults, the facts ICU gives for a few well-known locales
 // (separators, first day of the week, date order, names, currency placement), POSIX-style
 // names, and pinning the process-wide instance.
-#include "platform/core/FormatSettings.h"
+#include "orvex/platform/core/FormatSettings.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/core/DateTimeFormat.h"
-#include "platform/core/DateUtils.h"
+#include "orvex/platform/core/DateTimeFormat.h"
+#include "orvex/platform/core/DateUtils.h"
 
 namespace ox {
 namespace {

@@ -1,7 +1,7 @@
 // The safe message formatter: well-formed specifiers (checked against snprintf where the two
 // agree by definition), and every way a text and its arguments can disagree, which must leave
 // the offending specifier visible instead of failing. Also the placeholder signatures.
-#include "platform/core/Format.h"
+#include "orvex/platform/core/Format.h"
 
 #include <gtest/gtest.h>
 

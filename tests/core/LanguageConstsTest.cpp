@@ -1,7 +1,7 @@
 // Focus: the library text component. The key table's shape (count, uniqueness, groups), that the
 // generated accessors, the name look-up and the index access reach the same text, the English
 // texts other code formats or compares against, and reading translations back from a stream.
-#include "platform/core/LanguageConsts.h"
+#include "orvex/platform/core/LanguageConsts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ComponentStream.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Stream.h"
+#include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Stream.h"
 
 namespace ox {
 namespace {

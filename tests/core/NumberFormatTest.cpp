@@ -2,7 +2,7 @@
 // and German separators, decimal rounding without binary artefacts, the general/fixed/number/
 // exponent/currency forms, exact currency, and parsing with its errors. Fixed-point output is
 // checked against the C library wherever no rounding tie is involved.
-#include "platform/core/NumberFormat.h"
+#include "orvex/platform/core/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <limits>
 #include <random>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 namespace {

@@ -1,7 +1,7 @@
 // Byte streams: memory and file streams agree with each other under random operations, whole
 // transfers fail with the stream errors, CopyFrom copies what it is asked, and file errors name
 // the file and the system's reason.
-#include "platform/core/Stream.h"
+#include "orvex/platform/core/Stream.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

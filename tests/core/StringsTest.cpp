@@ -1,10 +1,10 @@
 // String lists: name=value lines, delimited text round trips, sorted lookup without case.
-#include "platform/core/Strings.h"
+#include "orvex/platform/core/Strings.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Stream.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Stream.h"
 
 namespace ox {
 namespace {

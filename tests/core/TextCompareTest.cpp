@@ -1,7 +1,7 @@
 // Locale collation and case mapping (the Ansi* functions) and the ordinal ASCII helpers: German
 // sharp s, accents, case order, Turkish dotted i, per-thread collators, and ASCII comparisons
 // checked against collators built straight from ICU.
-#include "platform/core/TextCompare.h"
+#include "orvex/platform/core/TextCompare.h"
 
 #include <gtest/gtest.h>
 #include <unicode/coll.h>

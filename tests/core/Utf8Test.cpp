@@ -1,6 +1,6 @@
 // UTF-8 helpers: counting and cutting never split a sequence, invalid bytes count and repair
 // one by one, and UTF-16 conversion pairs surrogates (lone ones become U+FFFD).
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Utf8.h"
 
 #include <gtest/gtest.h>
 

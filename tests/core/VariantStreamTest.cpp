@@ -1,15 +1,15 @@
 // Variants in component streams: every kind comes back with its kind and value through the
 // binary form, the text form and a component that writes through WriteVariant; malformed
 // values are refused with read errors and unwritable ones with write errors.
-#include "platform/core/VariantStream.h"
+#include "orvex/platform/core/VariantStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/core/ComponentStream.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Stream.h"
+#include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Stream.h"
 
 namespace ox {
 namespace {

@@ -1,7 +1,7 @@
 // TVariant: kinds made by each C++ type, the cast (VarAsType) with its errors and overflow
 // checks under pinned format settings, value comparison across number kinds, texts, dates,
 // arrays and dead references, the null-first ordering used by sorting, and arithmetic promotion.
-#include "platform/core/Variant.h"
+#include "orvex/platform/core/Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <functional>
 #include <limits>
 
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "DataSetFixture.h"
-#include "platform/core/Exception.h"
-#include "platform/db/BlobFields.h"
-#include "platform/db/BlobStream.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/BlobFields.h"
+#include "orvex/platform/db/BlobStream.h"
 
 namespace ox::testing {
 namespace {

@@ -7,13 +7,13 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/core/FormatSettings.h"
-#include "platform/db/ArrayDataSet.h"
-#include "platform/db/DataLink.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
-#include "platform/db/NumericFields.h"
-#include "platform/db/StringFields.h"
+#include "orvex/platform/core/FormatSettings.h"
+#include "orvex/platform/db/ArrayDataSet.h"
+#include "orvex/platform/db/DataLink.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/NumericFields.h"
+#include "orvex/platform/db/StringFields.h"
 
 namespace ox {
 

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "DataSetFixture.h"
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox::testing {
 namespace {

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "DataSetFixture.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
-#include "platform/db/BlobFields.h"
-#include "platform/db/BooleanField.h"
-#include "platform/db/DateTimeFields.h"
-#include "platform/db/FieldClasses.h"
-#include "platform/db/VariantFields.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/BlobFields.h"
+#include "orvex/platform/db/BooleanField.h"
+#include "orvex/platform/db/DateTimeFields.h"
+#include "orvex/platform/db/FieldClasses.h"
+#include "orvex/platform/db/VariantFields.h"
 
 namespace ox::testing {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/core/Exception.h"
-#include "platform/db/Params.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/Params.h"
 
 namespace ox {
 namespace {

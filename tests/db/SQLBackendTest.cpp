@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
-#include "platform/db/SQLCommand.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/SQLCommand.h"
 #include "SQLTestFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -6,10 +6,10 @@
 
 #include <fstream>
 
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
-#include "platform/db/SQLBackend.h"
-#include "platform/db/SQLCommand.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/SQLBackend.h"
+#include "orvex/platform/db/SQLCommand.h"
 #include "SQLTestFixture.h"
 
 namespace ox::testing {

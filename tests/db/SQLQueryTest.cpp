@@ -7,14 +7,14 @@
 
 #include <functional>
 
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
-#include "platform/db/ArrayDataSet.h"
-#include "platform/db/DataLink.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
-#include "platform/db/SQLQuery.h"
-#include "platform/db/SQLTextDataSet.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/ArrayDataSet.h"
+#include "orvex/platform/db/DataLink.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/SQLQuery.h"
+#include "orvex/platform/db/SQLTextDataSet.h"
 #include "SQLTestFixture.h"
 
 namespace ox::testing {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "platform/db/SQLConnection.h"
+#include "orvex/platform/db/SQLConnection.h"
 
 namespace ox::testing {
 

@@ -8,11 +8,11 @@
 #include <limits>
 #include <optional>
 
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
-#include "platform/db/Params.h"
-#include "platform/db/SQLValue.h"
-#include "platform/db/TypeMap.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/Params.h"
+#include "orvex/platform/db/SQLValue.h"
+#include "orvex/platform/db/TypeMap.h"
 
 namespace ox {
 namespace {

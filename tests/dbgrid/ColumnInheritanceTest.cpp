@@ -2,11 +2,11 @@
 // dataset's fields; look-ups by name; layout notifications under BeginLayout/EndLayout.
 #include <gtest/gtest.h>
 
-#include "dbgrid/ColumnOx.h"
+#include "orvex/dbgrid/ColumnOx.h"
 #include "dbgrid/ColumnTestOwner.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Strings.h"
-#include "platform/db/Field.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Strings.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "dbgrid/ColumnTestOwner.h"
 #include "kit/TempDir.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Stream.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Stream.h"
 
 namespace ox {
 namespace {

@@ -5,11 +5,11 @@
 #include <functional>
 #include <memory>
 
-#include "dbgrid/ColumnDefValuesOx.h"
-#include "dbgrid/ColumnsOwnerOx.h"
-#include "dbgrid/DBGridColumnsOx.h"
+#include "orvex/dbgrid/ColumnDefValuesOx.h"
+#include "orvex/dbgrid/ColumnsOwnerOx.h"
+#include "orvex/dbgrid/DBGridColumnsOx.h"
 #include "kit/RecordingCanvas.h"
-#include "platform/db/ArrayDataSet.h"
+#include "orvex/platform/db/ArrayDataSet.h"
 
 namespace ox::testing {
 

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <functional>
 
-#include "dbgrid/ColumnOx.h"
+#include "orvex/dbgrid/ColumnOx.h"
 #include "dbgrid/ColumnTestOwner.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
-#include "platform/core/FormatSettings.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
-#include "platform/db/NumericFields.h"
-#include "platform/gui/ImageList.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/FormatSettings.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/NumericFields.h"
+#include "orvex/platform/gui/ImageList.h"
 
 namespace ox {
 namespace {

@@ -5,10 +5,10 @@
 #include <random>
 #include <stdexcept>
 
-#include "data/MemTableOx.h"
-#include "dbgrid/ColumnMultiTitleOx.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/dbgrid/ColumnMultiTitleOx.h"
 #include "dbgrid/ColumnTestOwner.h"
-#include "platform/db/Field.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 namespace {

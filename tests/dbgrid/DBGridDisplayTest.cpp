@@ -9,10 +9,10 @@
 #include <stdexcept>
 
 #include "DBGridTestKit.h"
-#include "dbgrid/DBGridOxCenter.h"
+#include "orvex/dbgrid/DBGridOxCenter.h"
 #include "kit/TempDir.h"
-#include "platform/db/ArrayDataSet.h"
-#include "platform/gui/ImageList.h"
+#include "orvex/platform/db/ArrayDataSet.h"
+#include "orvex/platform/gui/ImageList.h"
 
 namespace ox {
 namespace {

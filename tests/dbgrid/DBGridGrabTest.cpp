@@ -5,8 +5,8 @@
 
 #include "DBGridTestKit.h"
 #include "kit/PixelCheck.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Canvas.h"
 
 namespace ox {
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "DBGridTestKit.h"
-#include "dbgrid/ColumnMultiTitleOx.h"
+#include "orvex/dbgrid/ColumnMultiTitleOx.h"
 #include "grids/GridBaseTestKit.h"
 #include "kit/PixelCheck.h"
 

@@ -10,7 +10,7 @@
 #include "DBGridTestKit.h"
 #include "grids/GridBaseTestKit.h"
 #include "kit/PixelCheck.h"
-#include "platform/db/ArrayDataSet.h"
+#include "orvex/platform/db/ArrayDataSet.h"
 
 namespace ox {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "data/MemTableOx.h"
-#include "dbgrid/DBGridOx.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/dbgrid/DBGridOx.h"
 #include "kit/FakePlatform.h"
 #include "kit/GuiPrint.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox::dbgridtest {
 

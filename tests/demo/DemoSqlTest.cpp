@@ -10,7 +10,7 @@
 
 #include "SampleDataKit.h"
 #include "demo/DemoSql.h"
-#include "platform/db/Params.h"
+#include "orvex/platform/db/Params.h"
 
 namespace ox {
 namespace {

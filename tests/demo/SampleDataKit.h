@@ -9,7 +9,7 @@
 
 #include "SampleData.h"
 #include "kit/TempDir.h"
-#include "platform/db/SQLConnection.h"
+#include "orvex/platform/db/SQLConnection.h"
 
 namespace ox::testing {
 

@@ -11,14 +11,14 @@
 #include <set>
 
 #include "SampleDataKit.h"
-#include "data/MemTableDataOx.h"
-#include "data/MemTableOx.h"
-#include "platform/db/Field.h"
-#include "platform/core/ComponentStream.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Stream.h"
-#include "platform/core/Utf8.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Stream.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 namespace {

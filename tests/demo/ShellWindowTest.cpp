@@ -13,13 +13,13 @@
 #include "DemoIniFile.h"
 #include "MainForm.h"
 #include "SampleDataKit.h"
-#include "data/MemTableOx.h"
-#include "data/drivers/SQLDataDriverOx.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "kit/FakePlatform.h"
 #include "pages/FrameMainGrid.h"
-#include "platform/db/Field.h"
-#include "platform/db/SQLCursor.h"
-#include "platform/gui/Styles.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/SQLCursor.h"
+#include "orvex/platform/gui/Styles.h"
 
 namespace ox::demo {
 namespace {

@@ -3,13 +3,13 @@
 // events), and TDBCommandOx running each kind on both servers with bound parameters.
 #include <gtest/gtest.h>
 
-#include "data/drivers/DBCommandOx.h"
-#include "data/drivers/MacroVarsOx.h"
+#include "orvex/data/drivers/DBCommandOx.h"
+#include "orvex/data/drivers/MacroVarsOx.h"
 #include "db/SQLTestFixture.h"
-#include "platform/core/Exception.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
-#include "platform/db/SQLQuery.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/SQLQuery.h"
 #include "store/StoreTestKit.h"
 
 namespace ox::testing {

@@ -4,15 +4,15 @@
 // provider runs itself.
 #include <gtest/gtest.h>
 
-#include "data/MemTableOx.h"
+#include "orvex/data/MemTableOx.h"
 
-#include "data/drivers/ConnectionProviderOx.h"
-#include "data/drivers/DBCommandOx.h"
+#include "orvex/data/drivers/ConnectionProviderOx.h"
+#include "orvex/data/drivers/DBCommandOx.h"
 #include "db/SQLTestFixture.h"
-#include "platform/core/Exception.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
-#include "platform/db/SQLConnection.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/SQLConnection.h"
 #include "store/StoreTestKit.h"
 
 namespace ox::testing {

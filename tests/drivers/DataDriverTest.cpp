@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <map>
 
-#include "data/MemTableOx.h"
-#include "data/drivers/DataSetDriverOx.h"
-#include "platform/core/Exception.h"
-#include "platform/db/ArrayDataSet.h"
-#include "platform/db/Field.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/drivers/DataSetDriverOx.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/ArrayDataSet.h"
+#include "orvex/platform/db/Field.h"
 #include "store/StoreTestKit.h"
 
 namespace ox::testing {

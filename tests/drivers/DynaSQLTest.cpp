@@ -4,13 +4,13 @@
 // command and server rules, compared with what a second read of the table finds.
 #include <gtest/gtest.h>
 
-#include "data/drivers/DBCommandOx.h"
-#include "data/drivers/DynaSQLParamsOx.h"
-#include "data/drivers/ServerSpecOperationsOx.h"
-#include "data/drivers/SQLTextOx.h"
+#include "orvex/data/drivers/DBCommandOx.h"
+#include "orvex/data/drivers/DynaSQLParamsOx.h"
+#include "orvex/data/drivers/ServerSpecOperationsOx.h"
+#include "orvex/data/drivers/SQLTextOx.h"
 #include "db/SQLTestFixture.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Strings.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Strings.h"
 #include "store/StoreTestKit.h"
 
 namespace ox::testing {

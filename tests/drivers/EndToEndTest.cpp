@@ -4,11 +4,11 @@
 // update error that keeps our change pending and theirs in place.
 #include <gtest/gtest.h>
 
-#include "data/MemTableOx.h"
-#include "data/drivers/SQLDataDriverOx.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "db/SQLTestFixture.h"
-#include "platform/core/Exception.h"
-#include "platform/db/Field.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/Field.h"
 #include "store/StoreTestKit.h"
 
 namespace ox::testing {

@@ -4,12 +4,12 @@
 // changes what the statement does.
 #include <gtest/gtest.h>
 
-#include "data/drivers/DBCommandOx.h"
-#include "data/drivers/MacroVarsOx.h"
+#include "orvex/data/drivers/DBCommandOx.h"
+#include "orvex/data/drivers/MacroVarsOx.h"
 #include "db/SQLTestFixture.h"
-#include "platform/core/Exception.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox::testing {
 namespace {

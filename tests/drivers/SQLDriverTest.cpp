@@ -6,14 +6,14 @@
 // carry SQL never changing what the statement does.
 #include <gtest/gtest.h>
 
-#include "data/MemTableOx.h"
-#include "data/drivers/SQLDataDriverOx.h"
-#include "data/drivers/SQLTextOx.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/drivers/SQLDataDriverOx.h"
+#include "orvex/data/drivers/SQLTextOx.h"
 #include "db/SQLTestFixture.h"
-#include "platform/core/Exception.h"
-#include "platform/db/ArrayDataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/ArrayDataSet.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
 #include "store/StoreTestKit.h"
 
 namespace ox::testing {

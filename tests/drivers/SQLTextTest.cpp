@@ -4,10 +4,10 @@
 // the texts against SQLite and PostgreSQL and compare with what the server answers.
 #include <gtest/gtest.h>
 
-#include "data/drivers/SQLTextOx.h"
+#include "orvex/data/drivers/SQLTextOx.h"
 #include "db/SQLTestFixture.h"
-#include "platform/core/Exception.h"
-#include "platform/db/Params.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/Params.h"
 
 namespace ox::testing {
 namespace {

@@ -3,11 +3,11 @@
 // kept), and values the server assigns coming back into the record on SQLite and PostgreSQL.
 #include <gtest/gtest.h>
 
-#include "data/drivers/DBCommandOx.h"
-#include "data/drivers/ServerSpecOperationsOx.h"
+#include "orvex/data/drivers/DBCommandOx.h"
+#include "orvex/data/drivers/ServerSpecOperationsOx.h"
 #include "db/SQLTestFixture.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Strings.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Strings.h"
 #include "store/StoreTestKit.h"
 
 namespace ox::testing {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AxisTestKit.h"
-#include "grids/AxisRolCelsOx.h"
+#include "orvex/grids/AxisRolCelsOx.h"
 
 namespace ox {
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "AxisTestKit.h"
-#include "grids/AxisRolCelsOx.h"
+#include "orvex/grids/AxisRolCelsOx.h"
 
 namespace ox {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "AxisTestKit.h"
-#include "grids/GridScrollBarParamsOx.h"
-#include "platform/gui/ScrollBar.h"
+#include "orvex/grids/GridScrollBarParamsOx.h"
+#include "orvex/platform/gui/ScrollBar.h"
 
 namespace ox {
 namespace {

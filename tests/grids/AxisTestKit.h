@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "grids/GridAxisDataOx.h"
+#include "orvex/grids/GridAxisDataOx.h"
 
 namespace ox::axistest {
 

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "GridBaseTestKit.h"
-#include "platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Bitmap.h"
 
 namespace ox {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GridBaseTestKit.h"
-#include "platform/gui/ScrollBar.h"
+#include "orvex/platform/gui/ScrollBar.h"
 
 namespace ox {
 namespace {

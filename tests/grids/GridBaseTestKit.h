@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "grids/CustomGridOx.h"
+#include "orvex/grids/CustomGridOx.h"
 #include "kit/FakePlatform.h"
 #include "kit/GuiPrint.h"
-#include "platform/gui/Canvas.h"
+#include "orvex/platform/gui/Canvas.h"
 
 namespace ox::gridtest {
 

@@ -7,11 +7,11 @@
 #include "kit/GuiPrint.h"
 #include "kit/PixelCheck.h"
 #include "kit/RecordingCanvas.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Utf8.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ImageList.h"
-#include "platform/gui/Styles.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/ImageList.h"
+#include "orvex/platform/gui/Styles.h"
 
 namespace ox {
 namespace {

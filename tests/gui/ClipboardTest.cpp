@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "kit/FakePlatform.h"
-#include "platform/gui/Clipboard.h"
+#include "orvex/platform/gui/Clipboard.h"
 
 namespace ox {
 namespace {

@@ -6,12 +6,12 @@
 
 #include "kit/FakePlatform.h"
 #include "kit/GuiPrint.h"
-#include "platform/core/Exception.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Panel.h"
-#include "platform/gui/PopupWindow.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/Panel.h"
+#include "orvex/platform/gui/PopupWindow.h"
 
 namespace ox {
 namespace {

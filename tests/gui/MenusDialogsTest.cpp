@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "kit/FakePlatform.h"
-#include "platform/core/Exception.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/Menus.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/Dialogs.h"
+#include "orvex/platform/gui/Menus.h"
 
 namespace ox {
 namespace {

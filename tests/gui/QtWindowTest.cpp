@@ -5,12 +5,12 @@
 
 #include "kit/GuiPrint.h"
 #include "kit/TempDir.h"
-#include "platform/core/Exception.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Panel.h"
-#include "platform/gui/Timer.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/Panel.h"
+#include "orvex/platform/gui/Timer.h"
 
 namespace ox {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "kit/FakePlatform.h"
 #include "kit/GuiPrint.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/ScrollBar.h"
+#include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/ScrollBar.h"
 
 namespace ox {
 namespace {

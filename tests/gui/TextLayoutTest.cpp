@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/GuiPrint.h"
-#include "platform/core/Utf8.h"
-#include "platform/gui/TextLayout.h"
+#include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/gui/TextLayout.h"
 
 namespace ox {
 namespace {

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "kit/FakePlatform.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/Platform.h"
-#include "platform/gui/Timer.h"
+#include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/Platform.h"
+#include "orvex/platform/gui/Timer.h"
 
 namespace ox {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox::testkit {
 

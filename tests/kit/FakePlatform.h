@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "kit/RecordingCanvas.h"
-#include "platform/gui/Control.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/Platform.h"
-#include "platform/gui/ScrollBar.h"
+#include "orvex/platform/gui/Control.h"
+#include "orvex/platform/gui/Menus.h"
+#include "orvex/platform/gui/Platform.h"
+#include "orvex/platform/gui/ScrollBar.h"
 
 namespace ox::testkit {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <ostream>
 
-#include "platform/gui/Graphics.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Bitmap.h"
 
 namespace ox::testkit {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox::testkit {
 

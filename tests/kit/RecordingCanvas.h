@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/ImageList.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/ImageList.h"
 
 namespace ox::testkit {
 

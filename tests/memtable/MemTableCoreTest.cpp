@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MemTableTestKit.h"
-#include "platform/db/NumericFields.h"
+#include "orvex/platform/db/NumericFields.h"
 
 namespace ox::testing {
 namespace {
@@ -339,7 +339,7 @@ TEST(MemTableChanges, RejectedWriteBackKeepsEditAndStore) {
 }  // namespace
 }  // namespace ox::testing
 
-#include "data/RefObjectField.h"
+#include "orvex/data/RefObjectField.h"
 
 namespace ox::testing {
 namespace {

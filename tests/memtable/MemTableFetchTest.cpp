@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MemTableTestKit.h"
-#include "platform/core/Stream.h"
+#include "orvex/platform/core/Stream.h"
 
 namespace ox::testing {
 namespace {

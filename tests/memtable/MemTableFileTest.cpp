@@ -9,8 +9,8 @@
 
 #include "MemTableTestKit.h"
 #include "TempDir.h"
-#include "platform/core/Stream.h"
-#include "platform/db/ArrayDataSet.h"
+#include "orvex/platform/core/Stream.h"
+#include "orvex/platform/db/ArrayDataSet.h"
 
 namespace ox::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MemTableTestKit.h"
-#include "platform/db/StringFields.h"
+#include "orvex/platform/db/StringFields.h"
 
 namespace ox::testing {
 namespace {

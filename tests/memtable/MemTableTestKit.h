@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "data/MemTableOx.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox::testing {
 

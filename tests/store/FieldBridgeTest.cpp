@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestKit.h"
-#include "platform/core/Exception.h"
-#include "platform/db/ArrayDataSet.h"
-#include "platform/db/BooleanField.h"
-#include "platform/db/FieldDefs.h"
-#include "platform/db/NumericFields.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/ArrayDataSet.h"
+#include "orvex/platform/db/BooleanField.h"
+#include "orvex/platform/db/FieldDefs.h"
+#include "orvex/platform/db/NumericFields.h"
 
 namespace ox {
 namespace {

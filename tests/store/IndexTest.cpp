@@ -8,7 +8,7 @@
 #include <random>
 
 #include "StoreTestKit.h"
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 namespace {

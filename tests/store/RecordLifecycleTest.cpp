@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "StoreTestKit.h"
-#include "data/MemTableDataShadowOx.h"
-#include "platform/core/Exception.h"
+#include "orvex/data/MemTableDataShadowOx.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 namespace {

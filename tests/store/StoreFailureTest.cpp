@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestKit.h"
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "StoreTestKit.h"
-#include "platform/core/ComponentStream.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 namespace {

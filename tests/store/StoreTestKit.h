@@ -10,9 +10,9 @@
 #include <ostream>
 #include <vector>
 
-#include "data/MemTableDataOx.h"
-#include "data/RecordsListNotificatorOx.h"
-#include "platform/core/Variant.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/RecordsListNotificatorOx.h"
+#include "orvex/platform/core/Variant.h"
 
 namespace ox {
 

@@ -13,10 +13,10 @@
 #include <random>
 #include <set>
 
-#include "data/MemTableOx.h"
-#include "data/MemTreeListOx.h"
-#include "platform/core/Exception.h"
-#include "platform/db/Field.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTreeListOx.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include <map>
 #include <random>
 
-#include "data/TreeListOx.h"
-#include "platform/core/Exception.h"
+#include "orvex/data/TreeListOx.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox::testing {
 namespace {

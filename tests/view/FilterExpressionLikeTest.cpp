@@ -6,8 +6,8 @@
 #include <random>
 
 #include "FilterTestSource.h"
-#include "data/FilterLike.h"
-#include "platform/core/Utf8.h"
+#include "orvex/data/FilterLike.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox::test {
 namespace {

@@ -11,8 +11,8 @@
 #include <random>
 
 #include "FilterTestSource.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/FormatSettings.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/FormatSettings.h"
 
 namespace ox::test {
 namespace {

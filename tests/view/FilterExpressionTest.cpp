@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "FilterTestSource.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/FormatSettings.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/FormatSettings.h"
 
 namespace ox::test {
 namespace {

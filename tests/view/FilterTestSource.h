@@ -3,8 +3,8 @@
 #pragma once
 #include <vector>
 
-#include "data/FilterExpression.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/data/FilterExpression.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox::test {
 

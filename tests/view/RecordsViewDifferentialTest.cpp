@@ -6,7 +6,7 @@
 #include <random>
 
 #include "ViewTestKit.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "data/RecordsViewRowsOx.h"
+#include "orvex/data/RecordsViewRowsOx.h"
 
 namespace ox {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ViewTestKit.h"
-#include "data/FilterExpression.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/data/FilterExpression.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox::testing {
 namespace {

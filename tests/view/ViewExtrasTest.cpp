@@ -4,9 +4,9 @@
 
 #include "FilterTestSource.h"
 #include "ViewTestKit.h"
-#include "data/FieldValueListOx.h"
-#include "data/MemTableFiltersOx.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/data/FieldValueListOx.h"
+#include "orvex/data/MemTableFiltersOx.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../store/StoreTestKit.h"
-#include "data/RecordsViewOx.h"
+#include "orvex/data/RecordsViewOx.h"
 
 namespace ox::testing {
 

@@ -12,15 +12,15 @@
 #include <filesystem>
 #include <string>
 
-#include "data/MemTableOx.h"
-#include "dbgrid/DBGridOx.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/SQLConnection.h"
-#include "platform/db/SQLCursor.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Control.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/SQLConnection.h"
+#include "orvex/platform/db/SQLCursor.h"
+#include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/Control.h"
 
 using namespace ox;
 

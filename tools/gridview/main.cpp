@@ -9,11 +9,11 @@
 #include <exception>
 #include <string>
 
-#include "grids/CustomGridOx.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Control.h"
+#include "orvex/grids/CustomGridOx.h"
+#include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/Control.h"
 
 using namespace ox;
 

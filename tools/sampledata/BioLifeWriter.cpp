@@ -2,7 +2,7 @@
 // to three paragraphs. A few lengths in inches and a few notes are missing, so that the vertical
 // grid's "empty / not empty" grouping and the memo and image controls meet nulls too.
 #include "SampleDataInt.h"
-#include "platform/db/SQLConnection.h"
+#include "orvex/platform/db/SQLConnection.h"
 
 namespace ox::sampledata {
 

@@ -4,8 +4,8 @@
 // ASCII (asciiname); sizes follow the heavy tail of real towns; elevation is often missing and
 // a few places have no admin code, as in the real lists.
 #include "SampleDataInt.h"
-#include "platform/core/DateUtils.h"
-#include "platform/db/SQLConnection.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/db/SQLConnection.h"
 
 namespace ox::sampledata {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "SampleDataInt.h"
-#include "platform/core/DateUtils.h"
-#include "platform/db/SQLConnection.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/db/SQLConnection.h"
 
 namespace ox::sampledata {
 

@@ -7,9 +7,9 @@
 
 #include "SampleData.h"
 #include "SampleDataInt.h"
-#include "data/MemTableDataOx.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/Stream.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Stream.h"
 
 namespace ox::sampledata {
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
 
 namespace ox::sampledata {
 

@@ -7,10 +7,10 @@
 #include <system_error>
 
 #include "SampleDataInt.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/core/Utf8.h"
-#include "platform/db/SQLConnection.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/db/SQLConnection.h"
 
 namespace ox::sampledata {
 

@@ -7,9 +7,9 @@
 
 #include "Png.h"
 #include "SampleRandom.h"
-#include "platform/core/Types.h"
-#include "platform/db/Params.h"
-#include "platform/db/SQLCommand.h"
+#include "orvex/platform/core/Types.h"
+#include "orvex/platform/db/Params.h"
+#include "orvex/platform/db/SQLCommand.h"
 
 namespace ox {
 class TSQLConnection;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SampleData.h"
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 int main(int argc, char** argv) {
   using namespace ox;

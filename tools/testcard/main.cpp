@@ -7,12 +7,12 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/gui/Application.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Control.h"
-#include "platform/gui/ImageList.h"
-#include "platform/gui/Styles.h"
+#include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/Control.h"
+#include "orvex/platform/gui/ImageList.h"
+#include "orvex/platform/gui/Styles.h"
 
 using namespace ox;
 

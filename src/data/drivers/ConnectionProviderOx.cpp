@@ -1,13 +1,13 @@
-#include "data/drivers/ConnectionProviderOx.h"
+#include "orvex/data/drivers/ConnectionProviderOx.h"
 
-#include "data/MemTableOx.h"
-#include "data/drivers/DBCommandOx.h"
-#include "data/drivers/SQLTextOx.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/SQLConnection.h"
-#include "platform/db/SQLQuery.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/drivers/DBCommandOx.h"
+#include "orvex/data/drivers/SQLTextOx.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/SQLConnection.h"
+#include "orvex/platform/db/SQLQuery.h"
 
 namespace ox {
 

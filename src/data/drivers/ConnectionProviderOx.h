@@ -8,9 +8,9 @@
 #include <initializer_list>
 #include <memory>
 
-#include "data/drivers/ServerSpecOperationsOx.h"
-#include "platform/core/Component.h"
-#include "platform/db/Params.h"
+#include "orvex/data/drivers/ServerSpecOperationsOx.h"
+#include "orvex/platform/core/Component.h"
+#include "orvex/platform/db/Params.h"
 
 namespace ox {
 

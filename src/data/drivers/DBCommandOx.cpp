@@ -1,13 +1,13 @@
-#include "data/drivers/DBCommandOx.h"
+#include "orvex/data/drivers/DBCommandOx.h"
 
-#include "data/drivers/DBCursorReaderOx.h"
-#include "data/drivers/SQLTextOx.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/db/SQLCommand.h"
-#include "platform/db/SQLConnection.h"
-#include "platform/db/SQLCursor.h"
-#include "platform/db/SQLQuery.h"
+#include "orvex/data/drivers/DBCursorReaderOx.h"
+#include "orvex/data/drivers/SQLTextOx.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/SQLCommand.h"
+#include "orvex/platform/db/SQLConnection.h"
+#include "orvex/platform/db/SQLCursor.h"
+#include "orvex/platform/db/SQLQuery.h"
 
 namespace ox {
 

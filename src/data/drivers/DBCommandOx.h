@@ -5,8 +5,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "data/drivers/SQLCommandOx.h"
-#include "platform/core/Object.h"
+#include "orvex/data/drivers/SQLCommandOx.h"
+#include "orvex/platform/core/Object.h"
 
 namespace ox {
 

@@ -1,12 +1,12 @@
-#include "data/drivers/DBCursorReaderOx.h"
+#include "orvex/data/drivers/DBCursorReaderOx.h"
 
 #include <set>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/db/Field.h"
-#include "platform/db/SQLCursor.h"
-#include "platform/db/TypeMap.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/SQLCursor.h"
+#include "orvex/platform/db/TypeMap.h"
 
 namespace ox {
 

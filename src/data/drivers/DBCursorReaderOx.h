@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/DataSet.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

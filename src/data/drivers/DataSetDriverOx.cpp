@@ -1,14 +1,14 @@
-#include "data/drivers/DataSetDriverOx.h"
+#include "orvex/data/drivers/DataSetDriverOx.h"
 
 #include <algorithm>
 
-#include "data/MTDataStructOx.h"
-#include "data/MemTableDataOx.h"
-#include "data/drivers/SQLTextOx.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
+#include "orvex/data/MTDataStructOx.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/drivers/SQLTextOx.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

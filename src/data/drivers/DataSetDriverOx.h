@@ -3,8 +3,8 @@
 // the provider's record by key fields. The write-back and the refresh of one record are free
 // functions too, so that the SQL drivers can resolve to a dataset in the same way.
 #pragma once
-#include "data/DataDriverOx.h"
-#include "platform/core/Types.h"
+#include "orvex/data/DataDriverOx.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

@@ -1,17 +1,17 @@
-#include "data/drivers/DynaSQLParamsOx.h"
+#include "orvex/data/drivers/DynaSQLParamsOx.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
-#include "data/MTDataStructOx.h"
-#include "data/drivers/SQLCommandOx.h"
-#include "data/drivers/SQLTextOx.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/core/TextCompare.h"
-#include "platform/core/Utf8.h"
-#include "platform/db/SQLConnection.h"
+#include "orvex/data/MTDataStructOx.h"
+#include "orvex/data/drivers/SQLCommandOx.h"
+#include "orvex/data/drivers/SQLTextOx.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/db/SQLConnection.h"
 
 namespace ox {
 

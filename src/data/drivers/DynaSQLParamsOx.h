@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "data/MemoryRecordOx.h"
-#include "platform/core/Component.h"
-#include "platform/core/Set.h"
+#include "orvex/data/MemoryRecordOx.h"
+#include "orvex/platform/core/Component.h"
+#include "orvex/platform/core/Set.h"
 
 namespace ox {
 

@@ -6,8 +6,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/Collection.h"
-#include "platform/core/Set.h"
+#include "orvex/platform/core/Collection.h"
+#include "orvex/platform/core/Set.h"
 
 namespace ox {
 

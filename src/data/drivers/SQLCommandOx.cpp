@@ -1,9 +1,9 @@
-#include "data/drivers/SQLCommandOx.h"
+#include "orvex/data/drivers/SQLCommandOx.h"
 
-#include "data/MTDataStructOx.h"
-#include "data/drivers/MacroVarsOx.h"
-#include "platform/core/TextCompare.h"
-#include "platform/db/DataSet.h"
+#include "orvex/data/MTDataStructOx.h"
+#include "orvex/data/drivers/MacroVarsOx.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "data/MemoryRecordOx.h"
-#include "platform/core/Component.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Params.h"
+#include "orvex/data/MemoryRecordOx.h"
+#include "orvex/platform/core/Component.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Params.h"
 
 namespace ox {
 

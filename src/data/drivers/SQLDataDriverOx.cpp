@@ -1,21 +1,21 @@
-#include "data/drivers/SQLDataDriverOx.h"
+#include "orvex/data/drivers/SQLDataDriverOx.h"
 
 #include <algorithm>
 
-#include "data/MTDataStructOx.h"
-#include "data/MemTableDataOx.h"
-#include "data/MemTableOx.h"
-#include "data/drivers/DBCommandOx.h"
-#include "data/drivers/DBCursorReaderOx.h"
-#include "data/drivers/DataSetDriverOx.h"
-#include "data/drivers/SQLTextOx.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/core/TextCompare.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
-#include "platform/db/SQLConnection.h"
-#include "platform/db/SQLCursor.h"
+#include "orvex/data/MTDataStructOx.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/drivers/DBCommandOx.h"
+#include "orvex/data/drivers/DBCursorReaderOx.h"
+#include "orvex/data/drivers/DataSetDriverOx.h"
+#include "orvex/data/drivers/SQLTextOx.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/SQLConnection.h"
+#include "orvex/platform/db/SQLCursor.h"
 
 namespace ox {
 

@@ -10,13 +10,13 @@
 #include <functional>
 #include <memory>
 
-#include "data/DataDriverOx.h"
-#include "data/drivers/ConnectionProviderOx.h"
-#include "data/drivers/DynaSQLParamsOx.h"
-#include "data/drivers/MacroVarsOx.h"
-#include "data/drivers/SQLCommandOx.h"
-#include "data/drivers/ServerSpecOperationsOx.h"
-#include "platform/core/Strings.h"
+#include "orvex/data/DataDriverOx.h"
+#include "orvex/data/drivers/ConnectionProviderOx.h"
+#include "orvex/data/drivers/DynaSQLParamsOx.h"
+#include "orvex/data/drivers/MacroVarsOx.h"
+#include "orvex/data/drivers/SQLCommandOx.h"
+#include "orvex/data/drivers/ServerSpecOperationsOx.h"
+#include "orvex/platform/core/Strings.h"
 
 namespace ox {
 

@@ -1,11 +1,11 @@
-#include "data/drivers/SQLTextOx.h"
+#include "orvex/data/drivers/SQLTextOx.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox {
 

@@ -1,17 +1,17 @@
-#include "data/drivers/ServerSpecOperationsOx.h"
+#include "orvex/data/drivers/ServerSpecOperationsOx.h"
 
 #include <algorithm>
 
-#include "data/MTDataStructOx.h"
-#include "data/drivers/DBCommandOx.h"
-#include "data/drivers/SQLTextOx.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/core/Strings.h"
-#include "platform/db/DataSet.h"
-#include "platform/core/TextCompare.h"
-#include "platform/db/SQLConnection.h"
-#include "platform/db/SQLCursor.h"
+#include "orvex/data/MTDataStructOx.h"
+#include "orvex/data/drivers/DBCommandOx.h"
+#include "orvex/data/drivers/SQLTextOx.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/Strings.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/db/SQLConnection.h"
+#include "orvex/platform/db/SQLCursor.h"
 
 namespace ox {
 

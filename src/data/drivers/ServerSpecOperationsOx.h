@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "data/MemoryRecordOx.h"
-#include "data/drivers/SQLCommandOx.h"
-#include "platform/core/Object.h"
+#include "orvex/data/MemoryRecordOx.h"
+#include "orvex/data/drivers/SQLCommandOx.h"
+#include "orvex/platform/core/Object.h"
 
 namespace ox {
 

@@ -1,8 +1,8 @@
-#include "platform/core/Collection.h"
+#include "orvex/platform/core/Collection.h"
 
 #include <algorithm>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "orvex/platform/core/Component.h"
 
 namespace ox {
 

@@ -1,9 +1,9 @@
-#include "platform/core/Component.h"
+#include "orvex/platform/core/Component.h"
 
 #include <algorithm>
 #include <map>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/Object.h"
-#include "platform/core/Set.h"
+#include "orvex/platform/core/Object.h"
+#include "orvex/platform/core/Set.h"
 
 namespace ox {
 

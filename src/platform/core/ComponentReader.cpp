@@ -2,7 +2,7 @@
 // or a TStreamObject tree. Input is untrusted: every length is checked against the bytes left
 // before anything is allocated, nesting is capped, and every failure is an EReadError naming the
 // stream offset. Split from ComponentWriter.cpp, which writes the same layout.
-#include "platform/core/ComponentStream.h"
+#include "orvex/platform/core/ComponentStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +11,9 @@
 #include <limits>
 #include <typeinfo>
 
-#include "platform/core/Collection.h"
-#include "platform/core/ComponentStreamInt.h"
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Collection.h"
+#include "orvex/platform/core/ComponentStreamInt.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 

@@ -1,10 +1,10 @@
 // Form detection and the conversion from the binary form to the text form, which goes through
 // the TStreamObject tree; the text-to-binary conversion streams (StreamText.cpp).
-#include "platform/core/ComponentStream.h"
+#include "orvex/platform/core/ComponentStream.h"
 
 #include <cstring>
 
-#include "platform/core/ComponentStreamInt.h"
+#include "orvex/platform/core/ComponentStreamInt.h"
 
 namespace ox {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Component.h"
-#include "platform/core/Currency.h"
-#include "platform/core/Stream.h"
-#include "platform/core/StreamValue.h"
+#include "orvex/platform/core/Component.h"
+#include "orvex/platform/core/Currency.h"
+#include "orvex/platform/core/Stream.h"
+#include "orvex/platform/core/StreamValue.h"
 
 namespace ox {
 

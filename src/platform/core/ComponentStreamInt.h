@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/core/StreamValue.h"
+#include "orvex/platform/core/StreamValue.h"
 
 namespace ox::streamformat {
 

@@ -1,15 +1,15 @@
 // TWriter: the binary component stream (layout in ComponentStreamInt.h). Everything written is
 // checked so that the reader accepts it back: names are identifiers, text is UTF-8, floats are
 // finite and nesting stays within kMaxStreamNesting. Split from ComponentReader.cpp, which reads.
-#include "platform/core/ComponentStream.h"
+#include "orvex/platform/core/ComponentStream.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "platform/core/Collection.h"
-#include "platform/core/ComponentStreamInt.h"
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Collection.h"
+#include "orvex/platform/core/ComponentStreamInt.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 

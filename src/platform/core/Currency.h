@@ -5,7 +5,7 @@
 #include <compare>
 #include <cstdint>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -1,12 +1,12 @@
 // Date-time formatting and parsing. The formatter works on calendar parts, so FormatDateTime
 // (which decodes a TDateTime) and SQLTimeStampToStr (which already has parts) share one walk
 // over the format letters; the parser reads the numeric forms the short patterns produce.
-#include "platform/core/DateTimeFormat.h"
+#include "orvex/platform/core/DateTimeFormat.h"
 
 #include <string_view>
 
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

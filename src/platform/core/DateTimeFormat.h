@@ -3,9 +3,9 @@
 // s ss, z zzz, am/pm a/p ampm (these make the hours 12-hour), c, t tt, "/" and ":" for the
 // separators, '...' and "..." for literal text. The settings' own patterns use the same letters.
 #pragma once
-#include "platform/core/FormatSettings.h"
-#include "platform/core/SQLTimeStamp.h"
-#include "platform/core/Types.h"
+#include "orvex/platform/core/FormatSettings.h"
+#include "orvex/platform/core/SQLTimeStamp.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

@@ -1,13 +1,13 @@
 // Calendar arithmetic on TDateTime. Days are converted through a proleptic Gregorian day count
 // (civil-from-days), and times of day through a whole count of milliseconds, so every valid
 // (date, time) pair survives encode/decode exactly.
-#include "platform/core/DateUtils.h"
+#include "orvex/platform/core/DateUtils.h"
 
 #include <chrono>
 #include <cmath>
 #include <ctime>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

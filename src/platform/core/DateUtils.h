@@ -3,8 +3,8 @@
 // live in DateTimeFormat.h. Days before 1899-12-30 are negative and their fraction is still a
 // positive time of day: -1.25 is 1899-12-29 06:00.
 #pragma once
-#include "platform/core/SQLTimeStamp.h"
-#include "platform/core/Types.h"
+#include "orvex/platform/core/SQLTimeStamp.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

@@ -1,4 +1,4 @@
-#include "platform/core/Decimal.h"
+#include "orvex/platform/core/Decimal.h"
 
 // Arithmetic runs on a 256-bit intermediate (two 38-digit coefficients multiplied, or one scaled
 // by up to 10^38, stay below 2^256), then one normalisation step brings the result back to 38
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/core/Currency.h"
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Currency.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

@@ -1,14 +1,14 @@
-#include "platform/core/DynVars.h"
+#include "orvex/platform/core/DynVars.h"
 
 // Variables notify their collection on every change of name or value, so an owner listening to
 // OnChange can refresh whatever shows them.
 
-#include "platform/core/ComponentStream.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/core/LanguageConsts.h"
-#include "platform/core/TextCompare.h"
-#include "platform/core/VariantStream.h"
+#include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/LanguageConsts.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/core/VariantStream.h"
 
 namespace ox {
 

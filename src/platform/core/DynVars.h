@@ -2,8 +2,8 @@
 // for the application's own data (DynProps, DynParams). Names are compared without case; each
 // variable streams as an item with its Name and Value.
 #pragma once
-#include "platform/core/Collection.h"
-#include "platform/core/Variant.h"
+#include "orvex/platform/core/Collection.h"
+#include "orvex/platform/core/Variant.h"
 
 namespace ox {
 

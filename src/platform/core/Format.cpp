@@ -1,12 +1,12 @@
 // The safe message formatter. A specifier is parsed completely before any argument is touched,
 // and every argument access is checked against the argument count and kind; whatever cannot be
 // served is copied through as text. Number texts come from NumberFormat.
-#include "platform/core/Format.h"
+#include "orvex/platform/core/Format.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/NumberFormat.h"
+#include "orvex/platform/core/NumberFormat.h"
 
 namespace ox {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Currency.h"
-#include "platform/core/FormatSettings.h"
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Currency.h"
+#include "orvex/platform/core/FormatSettings.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

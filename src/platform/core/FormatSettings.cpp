@@ -1,6 +1,6 @@
 // Filling TFormatSettings from ICU locale data, and the process-wide instance. ICU date patterns
 // are rewritten into this library's letters here, so the formatters never see ICU syntax.
-#include "platform/core/FormatSettings.h"
+#include "orvex/platform/core/FormatSettings.h"
 
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

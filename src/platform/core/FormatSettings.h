@@ -3,7 +3,7 @@
 // converted from ICU's on the way in. One process-wide instance serves as the default argument;
 // tests pin it with SetFormatSettings.
 #pragma once
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

@@ -1,13 +1,13 @@
 // TOrvexLanguageConsts: the name and default tables generated from LanguageConstsList.h, the
 // case-blind key look-up used by streaming and by callers naming a key at run time, and the
 // program-wide instance.
-#include "platform/core/LanguageConsts.h"
+#include "orvex/platform/core/LanguageConsts.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "platform/core/ComponentStream.h"
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/core/Component.h"
-#include "platform/core/LanguageConstsList.h"
+#include "orvex/platform/core/Component.h"
+#include "orvex/platform/core/LanguageConstsList.h"
 
 namespace ox {
 

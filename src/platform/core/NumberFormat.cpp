@@ -1,14 +1,14 @@
 // Number formatting and parsing. Every value is first turned into an exact decimal digit string
 // (the shortest round-trip form for doubles, the integer itself for currency), then rounded on
 // those decimal digits, so the text never shows binary artefacts and currency stays exact.
-#include "platform/core/NumberFormat.h"
+#include "orvex/platform/core/NumberFormat.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/core/Currency.h"
-#include "platform/core/FormatSettings.h"
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Currency.h"
+#include "orvex/platform/core/FormatSettings.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

@@ -1,4 +1,4 @@
-#include "platform/core/Object.h"
+#include "orvex/platform/core/Object.h"
 
 namespace ox {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

@@ -1,6 +1,6 @@
 // Byte streams: TStream's whole-buffer transfers and copying, the memory streams, and the file
 // stream over a POSIX descriptor (retrying interrupted and partial transfers).
-#include "platform/core/Stream.h"
+#include "orvex/platform/core/Stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Object.h"
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Object.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

@@ -2,7 +2,7 @@
 // tree, or straight into the binary form for ObjectTextToBinary, and the writer back. Both
 // follow the form users know from form files; errors name the 1-based line. The binary side is
 // ComponentReader.cpp / ComponentWriter.cpp; ComponentStream.cpp converts binary to text.
-#include "platform/core/ComponentStream.h"
+#include "orvex/platform/core/ComponentStream.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 

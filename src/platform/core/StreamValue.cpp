@@ -1,5 +1,5 @@
 // Builders, comparison and look-ups of the stream value model (StreamValue.h).
-#include "platform/core/StreamValue.h"
+#include "orvex/platform/core/StreamValue.h"
 
 #include <cstring>
 #include <limits>

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Currency.h"
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Currency.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

@@ -1,12 +1,12 @@
-#include "platform/core/Strings.h"
+#include "orvex/platform/core/Strings.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Stream.h"
-#include "platform/core/TextCompare.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Stream.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox {
 

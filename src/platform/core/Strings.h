@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/Object.h"
+#include "orvex/platform/core/Object.h"
 
 namespace ox {
 

@@ -1,4 +1,4 @@
-#include "platform/core/TextCompare.h"
+#include "orvex/platform/core/TextCompare.h"
 
 // Locale comparison goes to ICU collators held per thread and rebuilt when the collation locale
 // changes. There is no ASCII table of our own: ICU's Latin fast path already compares ASCII as
@@ -13,7 +13,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

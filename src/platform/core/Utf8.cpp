@@ -1,6 +1,6 @@
 // UTF-8 decoding, cutting and UTF-16 conversion. One strict decoder (NextCodePoint) underlies
 // everything, so counting, cutting and repairing always agree on where a character ends.
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 

@@ -1,4 +1,4 @@
-#include "platform/core/Variant.h"
+#include "orvex/platform/core/Variant.h"
 
 // The cast works on a small numeric form (Num: a 64-bit integer, a large unsigned, a double or a
 // decimal) so that every pair of number kinds converts through one path with one range check.
@@ -11,12 +11,12 @@
 #include <functional>
 #include <limits>
 
-#include "platform/core/DateTimeFormat.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
-#include "platform/core/NumberFormat.h"
-#include "platform/core/TextCompare.h"
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/DateTimeFormat.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/NumberFormat.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/Currency.h"
-#include "platform/core/Decimal.h"
-#include "platform/core/FormatSettings.h"
-#include "platform/core/Object.h"
-#include "platform/core/SQLTimeStamp.h"
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Currency.h"
+#include "orvex/platform/core/Decimal.h"
+#include "orvex/platform/core/FormatSettings.h"
+#include "orvex/platform/core/Object.h"
+#include "orvex/platform/core/SQLTimeStamp.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

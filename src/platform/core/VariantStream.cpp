@@ -1,4 +1,4 @@
-#include "platform/core/VariantStream.h"
+#include "orvex/platform/core/VariantStream.h"
 
 // Writing builds the stream value tree and hands it to the writer in one piece; reading takes
 // the reader's tree apart again, so both stream forms share one mapping.
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/core/ComponentStream.h"
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -3,8 +3,8 @@
 // integer type and one text kind. Kinds the value type alone would lose travel as a tagged list
 // whose first item is the kind's name: ( Word 7 ), ( String 'abc' ), ( FMTBcd '1.50' ).
 #pragma once
-#include "platform/core/StreamValue.h"
-#include "platform/core/Variant.h"
+#include "orvex/platform/core/StreamValue.h"
+#include "orvex/platform/core/Variant.h"
 
 namespace ox {
 

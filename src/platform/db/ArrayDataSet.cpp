@@ -1,14 +1,14 @@
 // TArrayDataSet: row storage in slots (values in one flat array, a generation per slot for
 // bookmarks), the stored order, the materialised view of visible rows, and the record-buffer
 // protocol over that view.
-#include "platform/db/ArrayDataSet.h"
+#include "orvex/platform/db/ArrayDataSet.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "platform/core/Format.h"
-#include "platform/core/Utf8.h"
-#include "platform/db/Field.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

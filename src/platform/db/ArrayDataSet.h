@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/db/DataSet.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

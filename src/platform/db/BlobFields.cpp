@@ -1,10 +1,10 @@
 // Byte and blob fields: size limits, the text and byte forms blob streams use, and transfer
 // to and from streams and files.
-#include "platform/db/BlobFields.h"
+#include "orvex/platform/db/BlobFields.h"
 
-#include "platform/core/Stream.h"
-#include "platform/core/TextCompare.h"
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Stream.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 

@@ -4,7 +4,7 @@
 // ftOraClob) and TWideMemoField (ftWideMemo) holding text; TGraphicField. Blob display text is
 // the classic marker: "(BLOB)" / "(MEMO)" / "(GRAPHIC)" ..., in lower case when empty.
 #pragma once
-#include "platform/db/Field.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

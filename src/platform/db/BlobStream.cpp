@@ -1,10 +1,10 @@
 // The generic blob stream over a field's value: loading the value's bytes, refusing writes
 // in read mode, and storing the bytes back as the field's value.
-#include "platform/db/BlobStream.h"
+#include "orvex/platform/db/BlobStream.h"
 
-#include "platform/db/BlobFields.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
+#include "orvex/platform/db/BlobFields.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

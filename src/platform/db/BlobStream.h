@@ -4,8 +4,8 @@
 // field's checks and a field-change notification). The destructor commits what is left, but
 // cannot report a failure: call Commit to see errors.
 #pragma once
-#include "platform/core/Stream.h"
-#include "platform/db/FieldType.h"
+#include "orvex/platform/core/Stream.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

@@ -1,12 +1,12 @@
 // TBooleanField: display values and the reading of typed text (prefixes of the display
 // values, then the plain words), false tried before true.
-#include "platform/db/BooleanField.h"
+#include "orvex/platform/db/BooleanField.h"
 
 #include <algorithm>
 
-#include "platform/core/Format.h"
-#include "platform/core/TextCompare.h"
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 

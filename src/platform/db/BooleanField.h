@@ -2,7 +2,7 @@
 // first). Text is read back by prefix without case against those two texts, so "T" and "f" work
 // with the default values and "Y" with "Yes;No".
 #pragma once
-#include "platform/db/Field.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

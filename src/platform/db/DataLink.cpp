@@ -1,14 +1,14 @@
 // TDataLink: activity, editing state and the link's window of records inside the dataset's
 // buffers. The window's first record is kept in the dataset's window numbering, so a scroll of
 // the dataset's buffers shows up here as the distance this window moved.
-#include "platform/db/DataLink.h"
+#include "orvex/platform/db/DataLink.h"
 
 #include <algorithm>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/DataSource.h"
 
 namespace ox {
 

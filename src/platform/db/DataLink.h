@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/core/Object.h"
-#include "platform/db/FieldType.h"
+#include "orvex/platform/core/Object.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

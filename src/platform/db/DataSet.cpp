@@ -1,17 +1,17 @@
 // TDataSet life cycle, fields, states, notifications and the record window's buffers.
 // Moving and resynchronising live in DataSetNavigation.cpp, the editing cycle in
 // DataSetEditing.cpp, Locate/Lookup and field values by name in DataSetSearch.cpp.
-#include "platform/db/DataSet.h"
+#include "orvex/platform/db/DataSet.h"
 
 #include <algorithm>
 
-#include "platform/core/Format.h"
-#include "platform/db/BlobFields.h"
-#include "platform/db/BlobStream.h"
-#include "platform/db/DataLink.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
-#include "platform/db/FieldClasses.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/BlobFields.h"
+#include "orvex/platform/db/BlobStream.h"
+#include "orvex/platform/db/DataLink.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/FieldClasses.h"
 
 namespace ox {
 

@@ -9,15 +9,15 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Component.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Stream.h"
-#include "platform/core/Variant.h"
-#include "platform/db/Bookmark.h"
-#include "platform/db/FieldDefs.h"
-#include "platform/db/FieldType.h"
-#include "platform/db/Fields.h"
-#include "platform/db/IndexDefs.h"
+#include "orvex/platform/core/Component.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Stream.h"
+#include "orvex/platform/core/Variant.h"
+#include "orvex/platform/db/Bookmark.h"
+#include "orvex/platform/db/FieldDefs.h"
+#include "orvex/platform/db/FieldType.h"
+#include "orvex/platform/db/Fields.h"
+#include "orvex/platform/db/IndexDefs.h"
 
 namespace ox {
 

@@ -1,12 +1,12 @@
 // TDataSet editing: the edit and insert states, posting, cancelling and deleting with their
 // hooks and error events, and the default-refusing editing protocol.
 // Split from DataSet.cpp, which keeps life, fields, states and buffers.
-#include "platform/db/DataSet.h"
+#include "orvex/platform/db/DataSet.h"
 
 #include <algorithm>
 
-#include "platform/core/Format.h"
-#include "platform/db/Field.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

@@ -1,11 +1,11 @@
 // TDataSet moving: the record window (fetching next and prior records into it), the moves
 // and jumps with their notifications, bookmarks, and resynchronising the window.
 // Split from DataSet.cpp, which keeps life, fields, states and buffers.
-#include "platform/db/DataSet.h"
+#include "orvex/platform/db/DataSet.h"
 
 #include <algorithm>
 
-#include "platform/core/Format.h"
+#include "orvex/platform/core/Format.h"
 
 namespace ox {
 

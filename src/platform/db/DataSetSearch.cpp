@@ -2,14 +2,14 @@
 // and the generic Locate and Lookup, which read records through a scan buffer so that the
 // window, the links and (for Lookup) the current record are left alone.
 // Split from DataSet.cpp, which keeps life, fields, states and buffers.
-#include "platform/db/DataSet.h"
+#include "orvex/platform/db/DataSet.h"
 
-#include "platform/core/Format.h"
-#include "platform/core/Strings.h"
-#include "platform/core/TextCompare.h"
-#include "platform/core/Utf8.h"
-#include "platform/db/Field.h"
-#include "platform/db/LocateKeys.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/Strings.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/LocateKeys.h"
 
 namespace ox {
 

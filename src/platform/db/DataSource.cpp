@@ -1,11 +1,11 @@
 // TDataSource: following the dataset's state and relaying its notifications to the links,
 // with the data source's own events after the links have heard.
-#include "platform/db/DataSource.h"
+#include "orvex/platform/db/DataSource.h"
 
 #include <algorithm>
 
-#include "platform/db/DataLink.h"
-#include "platform/db/DataSet.h"
+#include "orvex/platform/db/DataLink.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

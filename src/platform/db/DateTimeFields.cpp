@@ -1,14 +1,14 @@
 // Date-time and time-stamp fields: conversion of values and typed text into each kind, and
 // their display and edit text under the process-wide settings.
-#include "platform/db/DateTimeFields.h"
+#include "orvex/platform/db/DateTimeFields.h"
 
 #include <cmath>
 
-#include "platform/core/DateTimeFormat.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/Format.h"
-#include "platform/core/NumberFormat.h"
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/DateTimeFormat.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/NumberFormat.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 

@@ -4,7 +4,7 @@
 // text uses DisplayFormat, else the settings' short date / long time / "c" form; edit text
 // always uses the settings' form so that it reads back.
 #pragma once
-#include "platform/db/Field.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

@@ -1,9 +1,9 @@
 // TField's shared behaviour: structure and presentation settings, value access through the
 // dataset, text through OnGetText/OnSetText, validation, and the lookup of lookup fields.
-#include "platform/db/Field.h"
+#include "orvex/platform/db/Field.h"
 
-#include "platform/core/Format.h"
-#include "platform/db/DataSet.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

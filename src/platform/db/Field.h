@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 
-#include "platform/core/Component.h"
-#include "platform/core/Variant.h"
-#include "platform/db/FieldType.h"
+#include "orvex/platform/core/Component.h"
+#include "orvex/platform/core/Variant.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

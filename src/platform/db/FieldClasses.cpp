@@ -1,15 +1,15 @@
 // The default field class per field type: one factory per type that has a class, built once
 // on first use.
-#include "platform/db/FieldClasses.h"
+#include "orvex/platform/db/FieldClasses.h"
 
 #include <memory>
 
-#include "platform/db/BlobFields.h"
-#include "platform/db/BooleanField.h"
-#include "platform/db/DateTimeFields.h"
-#include "platform/db/NumericFields.h"
-#include "platform/db/StringFields.h"
-#include "platform/db/VariantFields.h"
+#include "orvex/platform/db/BlobFields.h"
+#include "orvex/platform/db/BooleanField.h"
+#include "orvex/platform/db/DateTimeFields.h"
+#include "orvex/platform/db/NumericFields.h"
+#include "orvex/platform/db/StringFields.h"
+#include "orvex/platform/db/VariantFields.h"
 
 namespace ox {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "platform/db/FieldType.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

@@ -1,15 +1,15 @@
 // Field definitions: validation of names and sizes, and the making of a field from a
 // definition (class, name, size, precision, flags).
-#include "platform/db/FieldDefs.h"
+#include "orvex/platform/db/FieldDefs.h"
 
 #include <memory>
 
-#include "platform/core/Format.h"
-#include "platform/db/BlobFields.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
-#include "platform/db/FieldClasses.h"
-#include "platform/db/NumericFields.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/BlobFields.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/FieldClasses.h"
+#include "orvex/platform/db/NumericFields.h"
 
 namespace ox {
 

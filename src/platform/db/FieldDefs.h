@@ -2,8 +2,8 @@
 // size, precision, required, attributes). A dataset without persistent fields makes one field
 // per definition when it opens (TFieldDef::CreateField, through DefaultFieldClasses).
 #pragma once
-#include "platform/core/Collection.h"
-#include "platform/db/FieldType.h"
+#include "orvex/platform/core/Collection.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

@@ -1,10 +1,10 @@
 // Names and families of the framework's enumerations. The tables below follow the order of
 // the enumerations in FieldType.h; the static_asserts catch a value added in one place only.
-#include "platform/db/FieldType.h"
+#include "orvex/platform/db/FieldType.h"
 
 #include <cstddef>
 
-#include "platform/core/TextCompare.h"
+#include "orvex/platform/core/TextCompare.h"
 
 namespace ox {
 

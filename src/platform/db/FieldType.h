@@ -3,9 +3,9 @@
 // modes, update statuses and the small option sets. Kept apart from the classes so that the
 // record store and drivers can name types without pulling in TDataSet.
 #pragma once
-#include "platform/core/Set.h"
-#include "platform/core/Types.h"
-#include "platform/core/Variant.h"
+#include "orvex/platform/core/Set.h"
+#include "orvex/platform/core/Types.h"
+#include "orvex/platform/core/Variant.h"
 
 namespace ox {
 

@@ -1,12 +1,12 @@
 // TFields lookups and the field-name helpers shared by datasets, definitions and searches:
 // splitting ";"-separated lists and comparing names without case.
-#include "platform/db/Fields.h"
+#include "orvex/platform/db/Fields.h"
 
 #include <algorithm>
 
-#include "platform/core/Format.h"
-#include "platform/core/TextCompare.h"
-#include "platform/db/Field.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

@@ -1,10 +1,10 @@
 // Index definitions: names unique without case, lookup by name and by the list of fields an
 // index covers.
-#include "platform/db/IndexDefs.h"
+#include "orvex/platform/db/IndexDefs.h"
 
-#include "platform/core/Format.h"
-#include "platform/core/TextCompare.h"
-#include "platform/db/DataSet.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

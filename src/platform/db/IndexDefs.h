@@ -2,8 +2,8 @@
 // ";"-separated fields, options, and the fields sorted descending or compared without case).
 // Datasets that keep indexes (the memory table) read them when they open.
 #pragma once
-#include "platform/core/Collection.h"
-#include "platform/db/FieldType.h"
+#include "orvex/platform/core/Collection.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

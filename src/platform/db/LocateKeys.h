@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/core/Variant.h"
-#include "platform/db/DataSet.h"
+#include "orvex/platform/core/Variant.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

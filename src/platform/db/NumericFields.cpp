@@ -1,13 +1,13 @@
 // Numeric fields: conversion into each kind with range and precision checks, parsing of typed
 // text, and display/edit text through the field's formats.
-#include "platform/db/NumericFields.h"
+#include "orvex/platform/db/NumericFields.h"
 
 #include <cmath>
 #include <limits>
 
-#include "platform/core/Format.h"
-#include "platform/core/FormatSettings.h"
-#include "platform/core/NumberFormat.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/FormatSettings.h"
+#include "orvex/platform/core/NumberFormat.h"
 
 namespace ox {
 

@@ -4,7 +4,7 @@
 // separators. MinValue/MaxValue limit values once either is set; integer kinds always keep
 // within their width.
 #pragma once
-#include "platform/db/Field.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

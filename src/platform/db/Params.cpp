@@ -1,13 +1,13 @@
 // TParam, TParams and the ":name" marker scan. The scan is a single pass over the bytes that
 // copies literals, quoted identifiers and comments unchanged, so a ':' inside them never becomes
 // a parameter; everything it recognises is described in Params.h.
-#include "platform/db/Params.h"
+#include "orvex/platform/db/Params.h"
 
 #include <cctype>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/db/TypeMap.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/TypeMap.h"
 
 namespace ox {
 

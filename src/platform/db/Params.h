@@ -5,9 +5,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/Collection.h"
-#include "platform/core/Variant.h"
-#include "platform/db/FieldType.h"
+#include "orvex/platform/core/Collection.h"
+#include "orvex/platform/core/Variant.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

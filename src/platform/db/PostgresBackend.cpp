@@ -14,11 +14,11 @@
 #include <limits>
 #include <memory>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/core/Utf8.h"
-#include "platform/db/SQLBackend.h"
-#include "platform/db/TypeMap.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/db/SQLBackend.h"
+#include "orvex/platform/db/TypeMap.h"
 
 namespace ox {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/Params.h"
-#include "platform/db/SQLCursor.h"
-#include "platform/db/SQLValue.h"
+#include "orvex/platform/db/Params.h"
+#include "orvex/platform/db/SQLCursor.h"
+#include "orvex/platform/db/SQLValue.h"
 
 namespace ox {
 

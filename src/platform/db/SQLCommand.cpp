@@ -1,10 +1,10 @@
 // TSQLCommand: keeping Params in step with the command text and running it through the
 // connection (see SQLCommand.h).
-#include "platform/db/SQLCommand.h"
+#include "orvex/platform/db/SQLCommand.h"
 
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/db/SQLConnection.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/SQLConnection.h"
 
 namespace ox {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/core/Component.h"
-#include "platform/db/Params.h"
-#include "platform/db/SQLCursor.h"
+#include "orvex/platform/core/Component.h"
+#include "orvex/platform/db/Params.h"
+#include "orvex/platform/db/SQLCursor.h"
 
 namespace ox {
 

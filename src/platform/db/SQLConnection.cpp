@@ -1,16 +1,16 @@
 // TSQLConnection: reading the connection string, choosing the backend, turning ":name" markers
 // and parameter values into a backend statement, and the checks that do not depend on the
 // backend (transaction state, missing tables). The message helpers of SQLBackend.h live here.
-#include "platform/db/SQLConnection.h"
+#include "orvex/platform/db/SQLConnection.h"
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/core/Utf8.h"
-#include "platform/db/SQLBackend.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/db/SQLBackend.h"
 
 namespace ox {
 

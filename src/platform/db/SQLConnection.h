@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Component.h"
-#include "platform/db/Params.h"
-#include "platform/db/SQLCursor.h"
+#include "orvex/platform/core/Component.h"
+#include "orvex/platform/db/Params.h"
+#include "orvex/platform/db/SQLCursor.h"
 
 namespace ox {
 

@@ -1,12 +1,12 @@
 // TSQLCursor: the checks every backend shares (field indexes, reading before the first row or
 // after the last); the rows themselves come from the backend's TSQLRowSource.
-#include "platform/db/SQLCursor.h"
+#include "orvex/platform/db/SQLCursor.h"
 
 #include <cctype>
 
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/db/SQLBackend.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/SQLBackend.h"
 
 namespace ox {
 

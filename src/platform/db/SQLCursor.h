@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Variant.h"
-#include "platform/db/FieldType.h"
+#include "orvex/platform/core/Variant.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

@@ -1,19 +1,19 @@
 // TSQLQuery: running the statement, describing its columns, the store of rows read so far (with
 // the verdicts of the filter and, for a unidirectional query, dropping rows passed), and the
 // record-buffer protocol over the positions of the visible rows.
-#include "platform/db/SQLQuery.h"
+#include "orvex/platform/db/SQLQuery.h"
 
 #include <algorithm>
 #include <limits>
 #include <set>
 #include <vector>
 
-#include "platform/core/Format.h"
-#include "platform/db/Field.h"
-#include "platform/db/SQLCommand.h"
-#include "platform/db/SQLConnection.h"
-#include "platform/db/SQLCursor.h"
-#include "platform/db/TypeMap.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/SQLCommand.h"
+#include "orvex/platform/db/SQLConnection.h"
+#include "orvex/platform/db/SQLCursor.h"
+#include "orvex/platform/db/TypeMap.h"
 
 namespace ox {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/DataSet.h"
-#include "platform/db/Params.h"
-#include "platform/db/SQLTextDataSet.h"
+#include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Params.h"
+#include "orvex/platform/db/SQLTextDataSet.h"
 
 namespace ox {
 

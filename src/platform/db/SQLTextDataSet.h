@@ -3,7 +3,7 @@
 // SQLTextDataSetOf. The interface itself is declared beside TDataSet (DataSet.h), so any dataset
 // can offer it; include this header to use it.
 #pragma once
-#include "platform/db/DataSet.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

@@ -2,7 +2,7 @@
 // binding values (see SQLValue.h). Every conversion either keeps the value exactly or reports
 // that it cannot, so the caller decides whether that is an error (PostgreSQL, whose types are
 // strict) or a value to keep in its own kind (SQLite, whose columns may hold anything).
-#include "platform/db/SQLValue.h"
+#include "orvex/platform/db/SQLValue.h"
 
 #include <cctype>
 #include <charconv>
@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
-#include "platform/core/Format.h"
-#include "platform/db/Params.h"
-#include "platform/db/TypeMap.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/db/Params.h"
+#include "orvex/platform/db/TypeMap.h"
 
 namespace ox {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/core/Variant.h"
-#include "platform/db/FieldType.h"
+#include "orvex/platform/core/Variant.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

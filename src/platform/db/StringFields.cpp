@@ -1,12 +1,12 @@
 // Text fields: storing cuts to Size characters without splitting one; numbers and booleans
 // read from the text; GUID text checked for its braced form.
-#include "platform/db/StringFields.h"
+#include "orvex/platform/db/StringFields.h"
 
 #include <cctype>
 
-#include "platform/core/Format.h"
-#include "platform/core/NumberFormat.h"
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/NumberFormat.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 

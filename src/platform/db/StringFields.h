@@ -2,7 +2,7 @@
 // ftFixedWideChar) and TGuidField (ftGuid). Size counts characters (code points); a longer
 // value is cut to Size characters when stored, never splitting a character.
 #pragma once
-#include "platform/db/Field.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

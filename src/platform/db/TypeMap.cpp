@@ -1,7 +1,7 @@
 // The SQLite and PostgreSQL type tables and the field-type / variant-kind pairs declared in
 // TypeMap.h. SQLite's declared types are free text, so they are read word by word in the same
 // order SQLite applies its affinity rules ("INT" anywhere means an integer).
-#include "platform/db/TypeMap.h"
+#include "orvex/platform/db/TypeMap.h"
 
 #include <cctype>
 #include <charconv>

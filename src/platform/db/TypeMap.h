@@ -5,8 +5,8 @@
 #pragma once
 #include <string_view>
 
-#include "platform/core/Variant.h"
-#include "platform/db/FieldType.h"
+#include "orvex/platform/core/Variant.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 

@@ -1,8 +1,8 @@
 // Variant and object-reference fields: values kept as given, references that read as null
 // once their object is gone.
-#include "platform/db/VariantFields.h"
+#include "orvex/platform/db/VariantFields.h"
 
-#include "platform/core/Format.h"
+#include "orvex/platform/core/Format.h"
 
 namespace ox {
 

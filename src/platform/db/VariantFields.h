@@ -2,7 +2,7 @@
 // TInterfaceField (ftInterface, an object reference that reads as null once the object is
 // destroyed) and TIDispatchField (ftIDispatch).
 #pragma once
-#include "platform/db/Field.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox {
 

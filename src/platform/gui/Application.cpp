@@ -1,10 +1,10 @@
 // TApplication: exception reporting that never throws back into its caller, and the event loop
 // delegated to the active platform.
-#include "platform/gui/Application.h"
+#include "orvex/platform/gui/Application.h"
 
-#include "platform/core/Exception.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/Platform.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/gui/Dialogs.h"
+#include "orvex/platform/gui/Platform.h"
 
 namespace ox {
 

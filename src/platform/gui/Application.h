@@ -6,7 +6,7 @@
 #include <exception>
 #include <functional>
 
-#include "platform/core/Component.h"
+#include "orvex/platform/core/Component.h"
 
 namespace ox {
 

@@ -1,10 +1,10 @@
 // TBitmap pixel storage with checked sizes and reads, premultiplication helpers, and TPicture.
-#include "platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Bitmap.h"
 
-#include "platform/core/Exception.h"
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Platform.h"
-#include "platform/gui/qt/QtPlatform_p.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/Platform.h"
+#include "orvex/platform/gui/qt/QtPlatform_p.h"
 
 namespace ox {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/Graphics.h"
-#include "platform/gui/Picture.h"
+#include "orvex/platform/gui/Graphics.h"
+#include "orvex/platform/gui/Picture.h"
 
 namespace ox {
 

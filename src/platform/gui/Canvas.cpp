@@ -1,11 +1,11 @@
 // TCanvas state handling and the operations that reduce to backend primitives. The flat classic
 // look of theme elements is in CanvasClassic.cpp.
-#include "platform/gui/Canvas.h"
+#include "orvex/platform/gui/Canvas.h"
 
-#include "platform/core/Exception.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/ImageList.h"
-#include "platform/gui/Styles.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/ImageList.h"
+#include "orvex/platform/gui/Styles.h"
 
 namespace ox {
 

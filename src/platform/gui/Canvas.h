@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/gui/Graphics.h"
-#include "platform/gui/TextLayout.h"
+#include "orvex/platform/gui/Graphics.h"
+#include "orvex/platform/gui/TextLayout.h"
 
 namespace ox {
 

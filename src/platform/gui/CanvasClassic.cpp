@@ -1,7 +1,7 @@
 // The flat classic look of theme elements, split off from Canvas.cpp: drawn with plain fills and
 // lines in the style's system colours, identical on every backend. Used when themes are off and
 // by backends that have no themed drawing of their own.
-#include "platform/gui/Canvas.h"
+#include "orvex/platform/gui/Canvas.h"
 
 namespace ox {
 

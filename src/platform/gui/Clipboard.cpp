@@ -1,7 +1,7 @@
 // TClipboard over the platform's clipboard service.
-#include "platform/gui/Clipboard.h"
+#include "orvex/platform/gui/Clipboard.h"
 
-#include "platform/gui/Platform.h"
+#include "orvex/platform/gui/Platform.h"
 
 namespace ox {
 

@@ -1,13 +1,13 @@
 // TControl, TWinControl, TCustomControl, TForm and the event dispatch. State lives in the control
 // and is pushed to the window peer when the window is made, so nothing depends on the window
 // existing except what only a window can do (focus, capture, painting).
-#include "platform/gui/Control.h"
+#include "orvex/platform/gui/Control.h"
 
 #include <algorithm>
 
-#include "platform/core/Exception.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/Canvas.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/Canvas.h"
 
 namespace ox {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/Graphics.h"
-#include "platform/gui/Platform.h"
+#include "orvex/platform/gui/Graphics.h"
+#include "orvex/platform/gui/Platform.h"
 
 namespace ox {
 

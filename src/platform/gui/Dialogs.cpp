@@ -1,7 +1,7 @@
 // Message dialogs: fills the request and lets the platform show it.
-#include "platform/gui/Dialogs.h"
+#include "orvex/platform/gui/Dialogs.h"
 
-#include "platform/gui/Application.h"
+#include "orvex/platform/gui/Application.h"
 
 namespace ox {
 

@@ -1,6 +1,6 @@
 // Message boxes and questions, shown by the active platform (the test kit scripts the answers).
 #pragma once
-#include "platform/gui/Platform.h"
+#include "orvex/platform/gui/Platform.h"
 
 namespace ox {
 

@@ -1,9 +1,9 @@
 // Pens, brushes and fonts: setters that return early when nothing changes and raise OnChange
 // otherwise; colour helpers.
-#include "platform/gui/Graphics.h"
+#include "orvex/platform/gui/Graphics.h"
 
-#include "platform/core/Exception.h"
-#include "platform/gui/Styles.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/gui/Styles.h"
 
 namespace ox {
 

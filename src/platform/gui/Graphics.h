@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/core/Component.h"
-#include "platform/core/Set.h"
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Component.h"
+#include "orvex/platform/core/Set.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 

@@ -1,8 +1,8 @@
 // TImageList: images kept as separate bitmaps, greyed forms made on first use.
-#include "platform/gui/ImageList.h"
+#include "orvex/platform/gui/ImageList.h"
 
-#include "platform/core/Exception.h"
-#include "platform/gui/Canvas.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/gui/Canvas.h"
 
 namespace ox {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Bitmap.h"
 
 namespace ox {
 

@@ -1,10 +1,10 @@
 // TMenuItem trees and TPopupMenu.
-#include "platform/gui/Menus.h"
+#include "orvex/platform/gui/Menus.h"
 
 #include <algorithm>
 
-#include "platform/core/Exception.h"
-#include "platform/gui/Platform.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/gui/Platform.h"
 
 namespace ox {
 

@@ -1,9 +1,9 @@
 // TPanel: margins from border, bevels and strip; their painting in the non-client area.
-#include "platform/gui/Panel.h"
+#include "orvex/platform/gui/Panel.h"
 
 #include <algorithm>
 
-#include "platform/gui/Canvas.h"
+#include "orvex/platform/gui/Canvas.h"
 
 namespace ox {
 

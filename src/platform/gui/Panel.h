@@ -3,7 +3,7 @@
 // The strip has its own painting, hit test, cursor and mouse hooks (a sizing bar, for one).
 // Focusing the panel focuses its first tab-stop control.
 #pragma once
-#include "platform/gui/Control.h"
+#include "orvex/platform/gui/Control.h"
 
 namespace ox {
 

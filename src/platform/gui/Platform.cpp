@@ -1,7 +1,7 @@
 // The active platform: installed explicitly (the test kit's fake) or, on first use, the Qt one.
-#include "platform/gui/Platform.h"
+#include "orvex/platform/gui/Platform.h"
 
-#include "platform/gui/qt/QtPlatform_p.h"
+#include "orvex/platform/gui/qt/QtPlatform_p.h"
 
 namespace ox {
 

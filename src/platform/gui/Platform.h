@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gui/Graphics.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
 

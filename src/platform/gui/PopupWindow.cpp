@@ -1,5 +1,5 @@
 // TPopupWindow: starts hidden; Popup places and raises it without activation.
-#include "platform/gui/PopupWindow.h"
+#include "orvex/platform/gui/PopupWindow.h"
 
 namespace ox {
 

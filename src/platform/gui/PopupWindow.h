@@ -2,7 +2,7 @@
 // control that opened it (drop-down lists, the drag image, the move line). Its bounds are in
 // screen coordinates.
 #pragma once
-#include "platform/gui/Control.h"
+#include "orvex/platform/gui/Control.h"
 
 namespace ox {
 

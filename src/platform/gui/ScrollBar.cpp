@@ -1,9 +1,9 @@
 // 64-bit scroll ranges on 32-bit steps, and TScrollBar's default reaction to user actions.
-#include "platform/gui/ScrollBar.h"
+#include "orvex/platform/gui/ScrollBar.h"
 
 #include <algorithm>
 
-#include "platform/gui/Platform.h"
+#include "orvex/platform/gui/Platform.h"
 
 namespace ox {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/gui/Control.h"
+#include "orvex/platform/gui/Control.h"
 
 namespace ox {
 

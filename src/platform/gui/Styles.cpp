@@ -1,11 +1,11 @@
 // The style registry: the built-in palettes ("System", "Slate", "Harbor"), the active style and
 // the themes switch, with listeners told of every change.
-#include "platform/gui/Styles.h"
+#include "orvex/platform/gui/Styles.h"
 
 #include <deque>
 #include <map>
 
-#include "platform/core/Exception.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace ox {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/gui/Graphics.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
 

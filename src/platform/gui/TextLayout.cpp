@@ -1,8 +1,8 @@
 // Line breaking and placement for LayoutText. Widths are always measured on the whole candidate
 // string (never summed from pieces), because kerning makes the parts differ from the whole.
-#include "platform/gui/TextLayout.h"
+#include "orvex/platform/gui/TextLayout.h"
 
-#include "platform/core/Utf8.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 

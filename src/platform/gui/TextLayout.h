@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/Graphics.h"
+#include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
 

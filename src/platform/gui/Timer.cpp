@@ -1,7 +1,7 @@
 // TTimer over the platform's timer peers; the peer is made when the timer first runs.
-#include "platform/gui/Timer.h"
+#include "orvex/platform/gui/Timer.h"
 
-#include "platform/gui/Platform.h"
+#include "orvex/platform/gui/Platform.h"
 
 namespace ox {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/core/Component.h"
+#include "orvex/platform/core/Component.h"
 
 namespace ox {
 

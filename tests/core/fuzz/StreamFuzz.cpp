@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Collection.h"
-#include "platform/core/ComponentStream.h"
+#include "orvex/platform/core/Collection.h"
+#include "orvex/platform/core/ComponentStream.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "data/MemTableDataOx.h"
-#include "platform/core/DateUtils.h"
-#include "platform/core/Exception.h"
+#include "orvex/data/MemTableDataOx.h"
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
 
 namespace {
 

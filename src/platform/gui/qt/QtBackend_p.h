@@ -18,11 +18,11 @@
 #include <memory>
 #include <optional>
 
-#include "platform/gui/Canvas.h"
-#include "platform/gui/Control.h"
-#include "platform/gui/Platform.h"
-#include "platform/gui/ScrollBar.h"
-#include "platform/gui/Styles.h"
+#include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/Control.h"
+#include "orvex/platform/gui/Platform.h"
+#include "orvex/platform/gui/ScrollBar.h"
+#include "orvex/platform/gui/Styles.h"
 
 class QStyle;
 
@@ -156,7 +156,7 @@ Qt::KeyboardModifiers ModifiersToQt(TShiftState shift);
 
 }  // namespace ox::qt
 
-#include "platform/gui/Application.h"
+#include "orvex/platform/gui/Application.h"
 
 template <typename F>
 void ox::qt::Guarded(F&& fn, TObject* sender) {

@@ -1,7 +1,7 @@
 // The canvas over QPainter: fills, cosmetic lines with the last pixel left out (as the canvas
 // contract says), raster-op inverting pens, text drawn exactly as measured, images, blends, and
 // theme elements through the active QStyle.
-#include "platform/gui/qt/QtBackend_p.h"
+#include "orvex/platform/gui/qt/QtBackend_p.h"
 
 #include <QStyle>
 #include <QStyleOption>
@@ -10,7 +10,7 @@
 #include <QStyleOptionSlider>
 #include <cmath>
 
-#include "platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Bitmap.h"
 
 namespace ox::qt {
 

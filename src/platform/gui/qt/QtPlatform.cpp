@@ -2,7 +2,7 @@
 // not depend on the machine's font configuration, follows our visual styles with Qt's style and
 // palette, and provides timers, clipboard, pop-up menus, message boxes, input peeking, the event
 // loop and the image codecs.
-#include "platform/gui/qt/QtBackend_p.h"
+#include "orvex/platform/gui/qt/QtBackend_p.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,10 +24,10 @@
 #include <limits>
 #include <set>
 
-#include "platform/core/Exception.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/qt/QtPlatform_p.h"
+#include "orvex/platform/core/Exception.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Menus.h"
+#include "orvex/platform/gui/qt/QtPlatform_p.h"
 
 namespace ox::qt {
 
@@ -426,7 +426,7 @@ class QtPlatform : public TPlatform {
 }  // namespace
 }  // namespace ox::qt
 
-#include "platform/gui/Dialogs.h"
+#include "orvex/platform/gui/Dialogs.h"
 
 namespace ox::qt {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/core/Types.h"
+#include "orvex/platform/core/Types.h"
 
 namespace ox {
 class TBitmap;

@@ -2,7 +2,7 @@
 // application's guard, so nothing unwinds through Qt), and the window and scroll-bar peers carry
 // the control's requests to the widgets. Non-client margins are painted and hit-tested here;
 // children sit in an inner widget over the client area so they never cover the margins.
-#include "platform/gui/qt/QtBackend_p.h"
+#include "orvex/platform/gui/qt/QtBackend_p.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,7 +14,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Bitmap.h"
 
 namespace ox::qt {
 

@@ -95,8 +95,8 @@ TCustomMemTableOx::TCustomMemTableOx(TComponent* owner)
       masterLink_(std::make_unique<TMasterDataLinkOx>(this)),
       params_(std::make_unique<TParams>()),
       filtersHost_(std::make_unique<TFiltersHost>(*this)),
-      extraFilters_(std::make_unique<TMemTableFiltersOx>(filtersHost_.get(), this)),
-      tableSource_(std::make_unique<TTableSource>(*this)) {
+      tableSource_(std::make_unique<TTableSource>(*this)),
+      extraFilters_(std::make_unique<TMemTableFiltersOx>(filtersHost_.get(), this)) {
   ownStore_ = new TMemTableDataOx(this);
   ownStore_->SetName("MemTableData");
   view_->SetDataSet(this);

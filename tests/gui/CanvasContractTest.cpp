@@ -233,7 +233,9 @@ TYPED_TEST(CanvasContract, TextThatExactlyFitsHasNoEllipsisAndOnePixelLessHas) {
     EXPECT_TRUE(cut.Cut);
     EXPECT_TRUE(EndsWithEllipsis(cut.Lines[0].Text)) << cut.Lines[0].Text;
     // Only "…" alone may be wider than the box: nothing shorter exists to show.
-    if (cut.Lines[0].Text != kEllipsis) EXPECT_LE(cut.Lines[0].Box.Width(), w - 1);
+    if (cut.Lines[0].Text != kEllipsis) {
+      EXPECT_LE(cut.Lines[0].Box.Width(), w - 1);
+    }
 
     // Drawn in the exact width, the ink ends inside it: drawing used the measured advance.
     this->Clear();
@@ -381,7 +383,6 @@ TYPED_TEST(CanvasContract, BlendMixesByOpacity) {
 // ---- Colours ----
 
 TYPED_TEST(CanvasContract, SystemColoursResolveThroughTheActiveStyle) {
-  auto& c = this->c();
   std::vector<TColor> windows;
   for (const String& name : TStyleManager::StyleNames()) {
     SCOPED_TRACE(name);

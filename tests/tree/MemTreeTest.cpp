@@ -341,7 +341,9 @@ TEST(MemTree, MoveRecordBetweenRows) {
     t->SetCachedUpdates(true);
     EXPECT_EQ(t->MoveRecord(c.From, c.To, c.CheckOnly, c.Level), c.Result) << c.Name;
     EXPECT_EQ(Shape(*t), c.Shape) << c.Name;
-    if (c.CheckOnly) EXPECT_FALSE(t->HasCachedChanges()) << c.Name;
+    if (c.CheckOnly) {
+      EXPECT_FALSE(t->HasCachedChanges()) << c.Name;
+    }
   }
   auto t = TreeTable(kFamily, true, [](TMemTableOx& m) { m.TreeList().SetDefaultNodeExpanded(true); });
   ExpectLoop([&] { t->MoveRecord(1, 3, false, 3); });

@@ -770,7 +770,9 @@ TEST(TreeListTest, RandomisedAgainstReferenceModel) {
         std::vector<int> position(node.size(), -1);
         for (int i = 0; i < count; ++i) position[static_cast<std::size_t>(idOf(got[static_cast<std::size_t>(i)]))] = i;
         for (int id : living())
-          if (id != 0) ASSERT_EQ(tree.WalkIndexOf(node[id], walk), position[static_cast<std::size_t>(id)]) << "node " << id << " step " << step;
+          if (id != 0) {
+            ASSERT_EQ(tree.WalkIndexOf(node[id], walk), position[static_cast<std::size_t>(id)]) << "node " << id << " step " << step;
+          }
       }
       for (int id : living()) wideSteps += node[id]->Count() >= 40;
       int alive = 0, deepest = 0;

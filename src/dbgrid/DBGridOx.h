@@ -296,6 +296,11 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   void SyncCurrentRow(bool scrollIntoView);
   void SyncOptionsToBase();
   void InvalidateDataRow(int dataRow);
+  // Repaints the rows that show the current record's look (marker, highlight, focus frame) when
+  // they are no longer the rows that should: the old ones lose it, the new ones gain it.
+  void RemarkCurrentRows();
+  // The marked rows' pixels moved by `rows` grid rows (record-buffer mode scrolls pixels).
+  void ShiftMarkedRows(int rows);
   void InvalidateIndicatorOf(int dataRow);
   void InvalidateFooters();
   bool CheckIndicatorWidth();
@@ -384,6 +389,9 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   int syncingCur_ = 0;
   int movingCursor_ = 0;
   int dataCellsPainted_ = 0;
+  // Grid rows drawn with the current record's look as of the last repaint request: the current
+  // cell's row and the cursor's record row (they differ only while a move is under way).
+  std::int32_t markedRows_[2] = {-1, -1};
   // The record number the bar shows while a record is inserted (it has none yet).
   mutable std::int64_t lastRecNo_ = 1;
   int dbWheelRest_ = 0;

@@ -53,6 +53,10 @@ class TWindowPeer {
   // Draws the window with its child windows (scroll bars, panels) into `bitmap`, resized to the
   // window's size; false when the backend cannot.
   virtual bool GrabImage(TBitmap& bitmap) { return false; }
+  // The pixels the window shows now, child windows included, as the window system holds them:
+  // nothing is repainted, so marks a missed invalidation left behind are in the picture. False
+  // when the backend cannot tell.
+  virtual bool GrabShownImage(TBitmap& bitmap) { return false; }
 };
 
 // Scroll parameters in 64 bits: position runs from Min to Max - Page + 1 (Max when Page is 0).

@@ -329,10 +329,9 @@ void TCustomDBGridOx::ComputeMetrics() {
       TMeasureFontScope f(*c, titleFont_.Data());
       titleH = c->TextHeight("Wg");
     }
-    TFont smaller;
-    smaller.Assign(Font());
-    smaller.SetSize(std::max(1, Font().Size() - 1));
-    TMeasureFontScope f(*c, smaller.Data());
+    // Record numbers are drawn in the grid's own font: a point smaller read as a different,
+    // cramped font next to the cells.
+    TMeasureFontScope f(*c, Font().Data());
     zero = c->TextWidth("0");
     check = c->ThemeElementSize(TThemedElement::teCheckBox).cx;
   }

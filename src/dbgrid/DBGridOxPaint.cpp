@@ -500,10 +500,7 @@ void TCustomDBGridOx::DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const
     if (recNo) {
       int n = DataRowToRecNo(dataRow);
       if (n > 0 && (n - 1) % indicatorParams_.RecNoShowStep() == 0) {
-        TFont f;
-        f.Assign(Font());
-        f.SetSize(std::max(1, Font().Size() - 1));
-        canvas.Font().Assign(f);
+        canvas.Font().Assign(Font());
         canvas.Brush().SetStyle(TBrushStyle::bsClear);
         canvas.TextRect(TRect{r.Left, r.Top, r.Right - 1, r.Bottom}, std::to_string(n),
                         {TTextFormatFlag::tfRight, TTextFormatFlag::tfVerticalCenter, TTextFormatFlag::tfSingleLine});

@@ -322,7 +322,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   void DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const TRect& rect);
   void DrawFooterCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect);
   void DrawEmptyDataInfo(TCanvas& canvas, const TRect& update);
-  void DrawCellContent(TCanvas& canvas, const TRect& rect, TColumnOx& column, TColCellParamsOx& params);
+  void DrawCellContent(TCanvas& canvas, const TRect& rect, TColumnOx& column, TColCellParamsOx& params,
+                       TColor background);
   void Draw3DFrame(TCanvas& canvas, const TRect& rect);
   bool CellHighlighted(int dataRow, std::int32_t col, bool* currentCell) const;
   bool EmptyDataShowing() const;

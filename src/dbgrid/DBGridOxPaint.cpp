@@ -52,6 +52,17 @@ void Fill(TCanvas& c, const TRect& r, TColor color) {
   c.FillRect(r);
 }
 
+// A themed check box on `background`. Themes frame the box in a shade of their window colour,
+// which vanishes on a dark cell: the frame is drawn again, leaning to `ink`, in a colour that
+// shows on the background.
+void DrawCheckBox(TCanvas& c, const TRect& box, TThemedState state, TColor background, TColor ink) {
+  c.DrawThemeElement(TThemedElement::teCheckBox, state, box);
+  c.Brush().SetStyle(TBrushStyle::bsSolid);
+  c.Brush().SetColor(
+      ReadableColor(BlendColors(TCanvas::Resolve(background), TCanvas::Resolve(ink), 176), background, 3.0));
+  c.FrameRect(box);
+}
+
 }  // namespace
 
 // ---- selection ---------------------------------------------------------------------------------
@@ -277,13 +288,7 @@ void TCustomDBGridOx::DrawCellContent(TCanvas& canvas, const TRect& rect, TColum
     if (params.CheckboxState() == TCheckBoxState::cbChecked) st += TThemedStateItem::tsChecked;
     if (params.CheckboxState() == TCheckBoxState::cbGrayed) st += TThemedStateItem::tsMixed;
     if (params.ReadOnly()) st += TThemedStateItem::tsDisabled;
-    canvas.DrawThemeElement(TThemedElement::teCheckBox, st, box);
-    // Themes frame the box in a shade of their window colour, which vanishes on a dark cell: the
-    // frame is drawn again in a colour that shows on this cell's background.
-    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    canvas.Brush().SetColor(ReadableColor(BlendColors(TCanvas::Resolve(background), TCanvas::Resolve(fontColor), 176),
-                                          background, 3.0));
-    canvas.FrameRect(box);
+    DrawCheckBox(canvas, box, st, background, fontColor);
     return;
   }
   if (kind == TAxisBarOxType::ctGraphicData) {
@@ -507,7 +512,7 @@ void TCustomDBGridOx::DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const
     if (indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRowselCheckboxesOx)) {
       TSize sz = canvas.ThemeElementSize(TThemedElement::teCheckBox);
       TRect box = Bounds(r.Right - sz.cx - 2, r.Top + (r.Height() - sz.cy) / 2, sz.cx, sz.cy);
-      canvas.DrawThemeElement(TThemedElement::teCheckBox, {}, box);
+      DrawCheckBox(canvas, box, {}, color, ReadableColor(Font().Color(), color));
       r.Right = box.Left;
     }
     if (recNo) {

@@ -95,6 +95,7 @@ TEST_F(DBGridStyleContrast, EveryStyleGivesReadableCellsAndVisibleCheckBoxes) {
   };
   TDBGridOx* focused = make(0);
   TDBGridOx* other = make(380);
+  other->SetIndicatorOptions(other->IndicatorOptions() + TDBGridOxIndicatorOption::gioShowRowselCheckboxesOx);
   form.Show();
   focused->SetFocus();
   for (int i = 0; i < 4; ++i) Application().ProcessMessages();
@@ -112,6 +113,7 @@ TEST_F(DBGridStyleContrast, EveryStyleGivesReadableCellsAndVisibleCheckBoxes) {
   const std::vector<Probe> boxProbes = {
       {"box even row", focused, 4, top + 5},        {"box odd row", focused, 4, top + 4},
       {"box highlighted row", focused, 4, top + 2}, {"box highlighted unfocused", other, 4, top + 2},
+      {"row check box in the indicator", other, 0, top + 4},
   };
   for (const String& style : styles) {
     SCOPED_TRACE("style " + style);
@@ -140,8 +142,10 @@ TEST_F(DBGridStyleContrast, EveryStyleGivesReadableCellsAndVisibleCheckBoxes) {
       std::uint32_t bg = Background(shot, cell);
       TSize sz = Platform().MeasureCanvas().ThemeElementSize(TThemedElement::teCheckBox);
       TRect full = p.grid->CellRect(p.col, p.row);
-      TRect box = Bounds(full.Left + 1 + (full.Width() - sz.cx) / 2, full.Top + 1 + (full.Height() - sz.cy) / 2,
-                         sz.cx, sz.cy);
+      // Data cells centre the box; the indicator puts it at its end, 2 pixels in (the column
+      // line is the cell's last pixel).
+      const int left = p.col == 0 ? full.Right - 1 - sz.cx - 2 : full.Left + (full.Width() - sz.cx) / 2;
+      TRect box = Bounds(left + 1, full.Top + 1 + (full.Height() - sz.cy) / 2, sz.cx, sz.cy);
       // Every pixel of the frame's ring shows against the cell.
       int ring = 0, weak = 0;
       for (int y = box.Top; y < box.Bottom; ++y)

@@ -158,9 +158,10 @@ int main(int argc, char** argv) {
     db.SetConnectionString("sqlite:" + dbFile + "?create=1");
     db.Open();
     const bool made = EnsureDatabase(db, rows);
-    std::fprintf(stderr, "database %s: %s %lld rows (%.1f MB); it stays for the next run, delete it when done\n",
-                 dbFile.c_str(), made ? "made with" : "reused, holds", rows,
-                 static_cast<double>(std::filesystem::file_size(dbFile)) / 1e6);
+    const double kb = static_cast<double>(std::filesystem::file_size(dbFile)) / 1e3;
+    std::fprintf(stderr, "database %s: %s %lld rows (%.*f %s); it stays for the next run, delete it when done\n",
+                 dbFile.c_str(), made ? "made with" : "reused, holds", rows, kb < 1e3 ? 0 : 1, kb < 1e3 ? kb : kb / 1e3,
+                 kb < 1e3 ? "kB" : "MB");
     auto t1 = std::chrono::steady_clock::now();
     TMemTableOx table;
     LoadTable(db, table);

@@ -56,22 +56,24 @@ endforeach()
 # Every layer reaches ox_core, so its install include folder serves them all.
 target_include_directories(ox_core PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 
+# The headers are a component of their own: `cmake --install build --component headers` needs
+# nothing built (./run docs documents exactly that tree).
 install(TARGETS ${OX_PACKAGE_TARGETS} EXPORT OrvexTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libraries
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libraries)
 foreach(h IN LISTS OX_PACKAGE_HEADERS)
   get_filename_component(sub ${h} DIRECTORY)
-  install(FILES ${PROJECT_SOURCE_DIR}/src/${h} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvex/${sub})
+  install(FILES ${PROJECT_SOURCE_DIR}/src/${h} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvex/${sub} COMPONENT headers)
 endforeach()
 
 set(OX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvex)
-install(EXPORT OrvexTargets NAMESPACE Orvex:: FILE OrvexTargets.cmake DESTINATION ${OX_CMAKE_DIR})
+install(EXPORT OrvexTargets NAMESPACE Orvex:: FILE OrvexTargets.cmake DESTINATION ${OX_CMAKE_DIR} COMPONENT libraries)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/OrvexConfig.cmake.in
   ${PROJECT_BINARY_DIR}/package/OrvexConfig.cmake INSTALL_DESTINATION ${OX_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/OrvexConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/package/OrvexConfig.cmake ${PROJECT_BINARY_DIR}/package/OrvexConfigVersion.cmake
-  DESTINATION ${OX_CMAKE_DIR})
+  DESTINATION ${OX_CMAKE_DIR} COMPONENT libraries)
 
 # pkg-config: one module for the whole library, its prefix found from where the file lies so
 # an installed tree can move. The libraries are static: what they need comes through Requires.
@@ -82,4 +84,4 @@ endif()
 list(JOIN OX_PC_LIBS " " OX_PC_LIBS)
 file(RELATIVE_PATH OX_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/orvex.pc.in ${PROJECT_BINARY_DIR}/package/orvex.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/package/orvex.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/package/orvex.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT libraries)

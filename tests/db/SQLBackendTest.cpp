@@ -420,7 +420,7 @@ TEST_P(SQLBackendTest, ErrorsNameTheStatementAndTheCause) {
     const String cs = conn.ConnectionString();
     database = "\"" + cs.substr(7, cs.find('?') - 7) + "\"";
   }
-  EXPECT_NE(missing.find("on database " + database), String::npos) << missing;
+  EXPECT_EQ(missing.find("Error in database " + database), 0u) << missing;
   // A long statement: its first 200 characters and an ellipsis, never the rest.
   String longSql = "SELECT ";
   for (int i = 0; i < 40; ++i) longSql += "1 AS column_" + std::to_string(100 + i) + ", ";

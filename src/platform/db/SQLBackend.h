@@ -86,7 +86,7 @@ inline TVariant RetagText(TVariant&& value, TVarType textKind) {
 // indentation after them) turned into single blanks, and past 200 characters cut there with
 // "..." appended. (The name is older than the rule: it once gave the first line only.)
 String SQLFirstLine(const String& sql);
-// The one form of a statement's failure: Error in SQL "<statement>" on database <where>: <cause>.
+// The one form of a statement's failure: Error in database <where>: <cause> (in SQL "<statement>").
 String SQLErrorMessage(const String& statement, const String& database, const String& cause);
 
 }  // namespace ox

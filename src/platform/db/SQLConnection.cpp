@@ -124,7 +124,8 @@ String SQLFirstLine(const String& sql) {
 }
 
 String SQLErrorMessage(const String& statement, const String& database, const String& cause) {
-  return Format("Error in SQL \"%s\" on database %s: %s", {statement, database, cause});
+  // The database and the cause first: a message shown in one cut line still says them.
+  return Format("Error in database %s: %s (in SQL \"%s\")", {database, cause, statement});
 }
 
 void TSQLRowSource::ReadValues(const TSQLColumnRead* columns, std::size_t count, TVariant* out) const {

@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
     }
     if (!ok) return viewer::BadOption("ox_dbgridview", (String("bad value for ") + a + ":").c_str(), v, kUsage);
   }
+  if (shot.empty() && !viewer::WindowCanShow("ox_dbgridview")) return 1;
   try {
     Platform();  // starts the toolkit (headless when there is no display)
     auto t0 = std::chrono::steady_clock::now();

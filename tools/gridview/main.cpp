@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     }
     if (!ok) return viewer::BadOption("ox_gridview", (String("bad value for ") + a + ":").c_str(), v, kUsage);
   }
+  if (png.empty() && !viewer::WindowCanShow("ox_gridview")) return 1;
   try {
     Platform();  // starts the toolkit (headless when there is no display)
     TForm form;

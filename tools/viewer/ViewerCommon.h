@@ -38,6 +38,17 @@ inline int BadOption(const char* tool, const char* why, const char* arg, const c
   return 2;
 }
 
+// False when a window would show nowhere: no display, and no platform asked for by name (the
+// toolkit then runs headless, and a viewer would wait for a window nobody sees). Prints why.
+inline bool WindowCanShow(const char* tool) {
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM")) return true;
+  std::fprintf(stderr,
+               "%s: no display to show the window on: run it under a virtual display (xvfb-run -a %s ...), "
+               "or write a picture with --png FILE\n",
+               tool, tool);
+  return false;
+}
+
 // Writes the control's window as the screen would show it, child windows (the scroll bars)
 // included; a backend without window pictures gets the control's own paint.
 inline void SaveWindowPicture(TWinControl& control, const String& path) {

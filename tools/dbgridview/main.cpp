@@ -159,10 +159,14 @@ int main(int argc, char** argv) {
     db.SetConnectionString("sqlite:" + dbFile + "?create=1");
     db.Open();
     const bool made = EnsureDatabase(db, rows);
-    const double kb = static_cast<double>(std::filesystem::file_size(dbFile)) / 1e3;
-    std::fprintf(stderr, "database %s: %s %lld rows (%.*f %s); it stays for the next run, delete it when done\n",
-                 dbFile.c_str(), made ? "made with" : "reused, holds", rows, kb < 1e3 ? 0 : 1, kb < 1e3 ? kb : kb / 1e3,
-                 kb < 1e3 ? "kB" : "MB");
+    std::error_code noSize;
+    const double kb = static_cast<double>(std::filesystem::file_size(dbFile, noSize)) / 1e3;
+    if (noSize)  // not a file of its own (an in-memory database)
+      std::fprintf(stderr, "database %s: %s %lld rows\n", dbFile.c_str(), made ? "made with" : "holds", rows);
+    else
+      std::fprintf(stderr, "database %s: %s %lld rows (%.*f %s); it stays for the next run, delete it when done\n",
+                   dbFile.c_str(), made ? "made with" : "reused, holds", rows, kb < 1e3 ? 0 : 1,
+                   kb < 1e3 ? kb : kb / 1e3, kb < 1e3 ? "kB" : "MB");
     auto t1 = std::chrono::steady_clock::now();
     TMemTableOx table;
     LoadTable(db, table);

@@ -252,7 +252,7 @@ TEST_P(StoreStream, VariantAndCurrencyValuesKeepKindAndDigits) {
   for (int r = 0; r < loaded.RecordsList()->Count(); ++r) {
     const TVariant& want = values[r];
     const TVariant& got = loaded.RecordsList()->GetValue(r, 0);
-    EXPECT_EQ(VarTypeName(got.VarType()), VarTypeName(want.VarType())) << r;
+    EXPECT_STREQ(VarTypeName(got.VarType()), VarTypeName(want.VarType())) << r;
     if (want.IsText()) {
       EXPECT_EQ(*got.TextPtr(), *want.TextPtr()) << r;
     } else if (want.IsArray()) {

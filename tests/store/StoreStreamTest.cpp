@@ -465,6 +465,11 @@ TEST(StoreStreamRefusals, DatesBeyondTheCalendarAreRefusedWithTheirPosition) {
       "    object W: TMTDateTimeDataFieldOx\n      FieldName = 'W'\n      DateTimeDataType = fdtDateTimeOx\n"
       "    end\n  end\n  object RecordsList: TRecordsListOx\n    Data = ((99999999.5))\n  end\nend\n";
   EXPECT_NE(LoadError(crafted).find("Date-time value out of range"), String::npos) << LoadError(crafted);
+  for (const char* special : {"( Date 'NAN' )", "( Date '-INF' )"}) {
+    String tagged = crafted;
+    tagged.replace(tagged.find("99999999.5"), 10, special);
+    EXPECT_NE(LoadError(tagged).find("Date-time value out of range"), String::npos) << LoadError(tagged);
+  }
   // Nor is such a value written.
   TStoreFixture fx;
   fx.store->SetName("MemTableData");

@@ -118,6 +118,9 @@ class TCustomSQLDataDriverOx : public TDataDriverOx {
   void EndRecordUpdate(bool succeeded) override;
   void Notification(TComponent* component, TOperation operation) override;
 
+  // Whether a write-back pass is running on `connection`.
+  bool WritesTo(const TSQLConnection* connection) const { return connection && connection == txConnection_; }
+
   // Fills the command's parameters from the record; TBaseSQLDataDriverOx adds its hook.
   virtual void AssignCommandParams(TCustomSQLCommandOx& command, TMemoryRecordOx& record, TDataValueVersionOx version);
 
@@ -127,6 +130,9 @@ class TCustomSQLDataDriverOx : public TDataDriverOx {
   // SkipUnchangedFields).
   TCustomSQLCommandOx* WriteCommandFor(TMemoryRecordOx& record);
   void GetBackUpdatedValues(TMemTableDataOx* data, TMemoryRecordOx* record, TServerSpecContextOx& context);
+  // Puts back the values the pass's writes gave the records (server keys), for a pass whose
+  // work the database does not keep.
+  void RestorePassValues();
 
   std::array<std::unique_ptr<TCustomSQLCommandOx>, kKinds> commands_;
   TDynaSQLParamsOx dynaSQLParams_;
@@ -144,6 +150,12 @@ class TCustomSQLDataDriverOx : public TDataDriverOx {
   bool abortsOnError_ = false;
   bool useSavepoints_ = false;
   bool savepointSet_ = false;
+  struct TPassValues {
+    TMemoryRecordOx* Record;
+    std::vector<int> Fields;
+    std::vector<TVariant> Values;  // before the write
+  };
+  std::vector<TPassValues> passValues_;
 };
 
 class TBaseSQLDataDriverOx : public TCustomSQLDataDriverOx {

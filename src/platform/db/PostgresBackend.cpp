@@ -60,8 +60,29 @@ String ErrorOf(PGconn* conn, const PGresult* r) {
   return Collapse(PQerrorMessage(conn));
 }
 
+// The kind of a failure by its SQLSTATE class; a connection libpq found broken is lost
+// whatever the server managed to say.
+TDatabaseErrorKind KindOf(PGconn* conn, const String& state) {
+  using K = TDatabaseErrorKind;
+  if (PQstatus(conn) == CONNECTION_BAD) return K::dekConnectionLost;
+  const String cls = state.substr(0, 2);
+  if (cls == "08" || state == "57P01" || state == "57P02" || state == "57P03") return K::dekConnectionLost;
+  if (cls == "23") return K::dekConstraint;
+  if (state == "55P03" || state == "40P01" || state == "40001") return K::dekBusy;
+  if (cls == "42" && state != "42501") return K::dekSyntax;
+  return K::dekOther;
+}
+
+EDatabaseError PgError(PGconn* conn, const PGresult* r, const String& message) {
+  const char* field = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  String state = field ? field : "";
+  const TDatabaseErrorKind kind = KindOf(conn, state);
+  if (state.empty() && kind == TDatabaseErrorKind::dekConnectionLost) state = "08006";
+  return EDatabaseError(message, kind, state);
+}
+
 [[noreturn]] void RaiseSql(PGconn* conn, const PGresult* r, const String& firstLine) {
-  throw EDatabaseError(Format("Error in SQL \"%s\": %s", {firstLine, ErrorOf(conn, r)}));
+  throw PgError(conn, r, Format("Error in SQL \"%s\": %s", {firstLine, ErrorOf(conn, r)}));
 }
 
 // Rows changed by INSERT, UPDATE, DELETE or MERGE; 0 for every other command.
@@ -211,6 +232,7 @@ class PgBackend : public TSQLBackend {
   }
 
   const char* ServerType() const override { return "PostgreSQL"; }
+  bool Lost() const override { return PQstatus(conn_) == CONNECTION_BAD; }
   TParamMarker Marker() const override { return TParamMarker::pmDollar; }
   TSQLDialect Dialect() const override { return TSQLDialect::sdPostgreSQL; }
 
@@ -506,11 +528,11 @@ PGresult* PgRowSource::Receive() {
       Drain();
       return nullptr;
     default: {
-      String msg = ErrorOf(conn_, r);
+      EDatabaseError error = PgError(conn_, r, Format("Error in SQL \"%s\": %s", {firstLine_, ErrorOf(conn_, r)}));
       PQclear(r);
       Drain();
       done_ = true;
-      throw EDatabaseError(Format("Error in SQL \"%s\": %s", {firstLine_, msg}));
+      throw error;
     }
   }
 }
@@ -527,7 +549,8 @@ void PgRowSource::BufferRest() {
 }
 
 bool PgRowSource::Next() {
-  if (detached_) throw EDatabaseError("The cursor's connection was closed");
+  if (detached_)
+    throw EDatabaseError("The cursor's connection was closed", TDatabaseErrorKind::dekConnectionLost, String());
   if (pending_) {
     pending_ = false;
     return true;
@@ -654,7 +677,11 @@ std::unique_ptr<TSQLBackend> OpenPostgresBackend(const String& uri, const String
   auto backend = std::make_unique<PgBackend>(conn);
   if (PQsetClientEncoding(conn, "UTF8") != 0)
     throw EDatabaseError(Format("Cannot use UTF-8 with PostgreSQL database %s: %s", {target, Collapse(PQerrorMessage(conn))}));
-  backend->ExecuteDirect("SET DateStyle TO 'ISO, YMD'; SET TimeZone TO 'UTC'; SET lc_monetary TO 'C'");
+  // The filter checks read '...' literals by the standard rules, where a backslash is an
+  // ordinary character; a server set otherwise would end such a literal elsewhere.
+  backend->ExecuteDirect(
+      "SET DateStyle TO 'ISO, YMD'; SET TimeZone TO 'UTC'; SET lc_monetary TO 'C'; "
+      "SET standard_conforming_strings TO on");
   return backend;
 }
 

@@ -35,9 +35,12 @@ class TSQLConnection : public TComponent {
   // server "Cannot connect to PostgreSQL database "db" at host:port: reason", an unknown scheme
   // "Unknown database scheme in connection string: ...". Closing rolls back an open
   // transaction and ends every cursor still open on the connection.
+  // A connection that broke (the server went away or ended the session) is not connected: its
+  // statements raise EDatabaseError of kind dekConnectionLost, nothing reconnects by itself
+  // (statements of a transaction must not land outside it), and Open connects again.
   void Open();
   void Close();
-  bool Connected() const { return backend_ != nullptr; }
+  bool Connected() const;
   void SetConnected(bool value);
   // "SQLite" or "PostgreSQL" by the connection string's scheme, open or not; "" for none.
   String ServerType() const;

@@ -23,8 +23,31 @@ class SqliteBackend;
 
 String ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
+// The kind of the connection's last failure by its result code. A plain SQLITE_ERROR is a
+// statement SQLite could not compile only by its message: the code is the same for both.
+EDatabaseError SqliteError(sqlite3* db, const String& message) {
+  using K = TDatabaseErrorKind;
+  const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+  K kind = K::dekOther;
+  switch (code & 0xff) {
+    case SQLITE_CONSTRAINT: kind = K::dekConstraint; break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: kind = K::dekBusy; break;
+    case SQLITE_IOERR: kind = K::dekConnectionLost; break;  // the file can no longer be read or written
+    case SQLITE_ERROR: {
+      const String text = ErrorText(db);
+      if (text.find("syntax error") != String::npos) kind = K::dekSyntax;
+      for (const char* start : {"incomplete input", "unrecognized token", "no such table", "no such column"})
+        if (text.rfind(start, 0) == 0) kind = K::dekSyntax;
+      break;
+    }
+    default: break;
+  }
+  return EDatabaseError(message, kind, std::to_string(code));
+}
+
 [[noreturn]] void RaiseSql(sqlite3* db, const String& firstLine) {
-  throw EDatabaseError(Format("Error in SQL \"%s\": %s", {firstLine, ErrorText(db)}));
+  throw SqliteError(db, Format("Error in SQL \"%s\": %s", {firstLine, ErrorText(db)}));
 }
 
 bool SameText(std::string_view a, std::string_view b) {
@@ -92,7 +115,7 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const TSQLStatement& st, bool keep = 
         break;
     }
     if (rc != SQLITE_OK)
-      throw EDatabaseError(Format("Cannot bind parameter '%s': %s", {v.Name, ErrorText(db)}));
+      throw SqliteError(db, Format("Cannot bind parameter '%s': %s", {v.Name, ErrorText(db)}));
   }
 }
 
@@ -170,7 +193,7 @@ class SqliteBackend : public TSQLBackend {
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
       String msg = err ? err : ErrorText(db_);
       sqlite3_free(err);
-      throw EDatabaseError(Format("Error in SQL \"%s\": %s", {SQLFirstLine(sql), msg}));
+      throw SqliteError(db_, Format("Error in SQL \"%s\": %s", {SQLFirstLine(sql), msg}));
     }
     return sqlite3_total_changes64(db_) != before ? sqlite3_changes64(db_) : 0;
   }
@@ -380,9 +403,9 @@ bool SqliteRowSource::Step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE) {
-    String msg = ErrorText(db_);
+    EDatabaseError error = SqliteError(db_, Format("Error in SQL \"%s\": %s", {firstLine_, ErrorText(db_)}));
     Close();
-    throw EDatabaseError(Format("Error in SQL \"%s\": %s", {firstLine_, msg}));
+    throw error;
   }
   changes_ = sqlite3_total_changes64(db_) != totalBefore_ ? sqlite3_changes64(db_) : 0;
   // Reset, not finalized: the column names stay readable, and the read transaction ends.
@@ -392,7 +415,8 @@ bool SqliteRowSource::Step() {
 }
 
 bool SqliteRowSource::Next() {
-  if (detached_) throw EDatabaseError("The cursor's connection was closed");
+  if (detached_)
+    throw EDatabaseError("The cursor's connection was closed", TDatabaseErrorKind::dekConnectionLost, String());
   if (done_) return false;
   if (pending_) {
     pending_ = false;

@@ -27,8 +27,10 @@ const char* const kCommandNames[] = {"SelectCommand", "UpdateCommand", "InsertCo
 constexpr const char* kNoSelectDataSet = "SelectCommand.Execute does not get DataSet";
 constexpr const char* kSavepoint = "ox_apply_record";
 
-// The name of an order item: what is left without ASC/DESC, brackets or double quotes.
-String OrderItemName(String item) {
+// The name of an order item: what is left without ASC/DESC, brackets or double quotes;
+// `direction` takes " ASC", " DESC" or "".
+String OrderItemName(String item, String& direction) {
+  direction.clear();
   auto trim = [](String& s) {
     const std::size_t b = s.find_first_not_of(" \t\r\n");
     s = b == String::npos ? String() : s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
@@ -39,6 +41,7 @@ String OrderItemName(String item) {
     if (item.size() > n && SameText(std::string_view(item).substr(item.size() - n), dir)) {
       item.resize(item.size() - n);
       trim(item);
+      direction = dir;
       break;
     }
   }
@@ -107,10 +110,20 @@ void TCustomSQLDataDriverOx::ApplyOrderByText(const String& text) {
   const TCustomMemTableOx* table = Consumer();
   const TMTDataStructOx* st = table && table->MemTableData() ? table->MemTableData()->DataStruct() : nullptr;
   if (st && st->Count() > 0) {
+    // Each name in the field's own spelling, which is the server's: "name" typed for a field
+    // Name must not become a name the server folds to another column.
+    String spelled;
     for (const String& item : SplitFieldListOx(text)) {
-      const String name = OrderItemName(item);
-      if (st->FieldIndex(name) < 0) throw EDatabaseError(Format(drivermsg::kInvalidOrderText, {item, text}));
+      String direction;
+      const int index = st->FieldIndex(OrderItemName(item, direction));
+      if (index < 0) throw EDatabaseError(Format(drivermsg::kInvalidOrderText, {item, text}));
+      String name = st->DataFields(index)->FieldName();
+      if (name.find_first_of("[]") != String::npos) throw EDatabaseError(Format(drivermsg::kInvalidOrderText, {item, text}));
+      if (!spelled.empty()) spelled += ", ";
+      spelled += "[" + name + "]" + direction;
     }
+    macroVars_.ApplyOrderByText(spelled);
+    return;
   }
   macroVars_.ApplyOrderByText(text);
 }

@@ -606,9 +606,14 @@ TVariant PgRowSource::ValueOf(int index, TVarType textKind) const {
   } else {
     read = ConvertSQLText(std::string_view(text, length), f.DataType, f.Scale, textKind, v);
   }
-  if (!read)
-    throw EDatabaseError(Format("Cannot read the value '%s' of column \"%s\" as %s",
-                                {Utf8Truncate(String(text, length), 60), f.Name, FieldTypeName(f.DataType)}));
+  if (!read) {
+    // A numeric without a declared scale may hold more digits than a decimal field keeps:
+    // refused rather than rounded, since a rounded value would be written back as if read.
+    const bool wide = f.DataType == TFieldType::ftFMTBcd;
+    throw EDatabaseError(Format("Cannot read the value '%s' of column \"%s\" as %s%s",
+                                {Utf8Truncate(String(text, length), 60), f.Name, FieldTypeName(f.DataType),
+                                 String(wide ? " without losing digits (a decimal keeps 38)" : "")}));
+  }
   return RetagText(std::move(v), textKind);
 }
 

@@ -64,7 +64,8 @@ class TSQLConnection : public TComponent {
 
   // A forward-only cursor over the statement's rows, read on demand. On PostgreSQL the rows
   // arrive one at a time; a statement run on the connection while a cursor is still reading
-  // first moves that cursor's remaining rows into memory, so the cursor stays valid.
+  // first moves that cursor's remaining rows to a temporary file (not into memory), so the
+  // cursor stays valid.
   std::unique_ptr<TSQLCursor> OpenCursor(const String& sql, const TParams* params = nullptr);
   std::unique_ptr<TSQLCursor> OpenCursor(const String& sql, std::initializer_list<TVariant> values);
 

@@ -4,7 +4,7 @@
 // key comparisons hold at them, decimals wider than the decimal type are refused rather than
 // rounded, a write pass during an on-demand read keeps memory flat, keys of a rolled-back pass
 // go back, a connection lost mid-pass reaches OnUpdateError, impossible time stamps are refused
-// when set, and macros around quoted names.
+// when set, text cut to its column's size, and macros around quoted names.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -365,6 +365,26 @@ TEST_P(ServerFaults, ImpossibleTimeStampsAreRefusedWhenSet) {
   table.FieldByName("at")->SetAsSQLTimeStamp({2024, 2, 29, 23, 59, 59, 999, 999});
   EXPECT_EQ(table.FieldByName("at")->AsSQLTimeStamp(), (TSQLTimeStamp{2024, 2, 29, 23, 59, 59, 999, 999}));
   table.Cancel();
+}
+
+// What the README promises: the field size of a varchar(n) cuts longer text, so the server
+// gets what the field shows.
+TEST_P(ServerFaults, TextLongerThanItsColumnIsCutToTheFieldSize) {
+  conn.ExecuteDirect("CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(5))");
+  conn.ExecuteDirect("INSERT INTO t VALUES (1, 'a')");
+  driver.SetSelectSQL("select * from t");
+  driver.DynaSQLParams().SetUpdateTable("t");
+  driver.DynaSQLParams().SetKeyFields("id");
+  driver.DynaSQLParams().SetUpdateFields("s");
+  driver.SetKeyFields("id");
+  table.Open();
+  EXPECT_EQ(table.FieldByName("s")->Size(), 5);
+  table.Edit();
+  table.FieldByName("s")->SetAsString("äbcdefgh");
+  table.Post();
+  EXPECT_EQ(table.FieldByName("s")->AsString(), "äbcde");
+  EXPECT_EQ(table.ApplyUpdates(), 1);
+  EXPECT_EQ(Rows("SELECT s FROM t"), (std::vector<String>{"äbcde"}));
 }
 
 TEST_P(ServerFaults, MacrosAreFoundAroundQuotedNamesWithApostrophes) {

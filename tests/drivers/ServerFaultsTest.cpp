@@ -76,8 +76,9 @@ TEST_P(ServerFaults, MixedCaseNamesWriteTheTableThatWasRead) {
   driver.SetSelectSQL("select * from \"Items\" %SortOrder%");
   driver.MacroVars().SetSpecMacrosUsages({U::smuUseSortOrderMacroOx, U::smuSortOrderAsOrderByClauseOx});
   driver.DynaSQLParams().SetUpdateTable("Items");
-  driver.DynaSQLParams().SetKeyFields("id");
-  driver.DynaSQLParams().SetUpdateFields("Name, Qty");
+  // Typed in another case, the names are written as the server spells them.
+  driver.DynaSQLParams().SetKeyFields("ID");
+  driver.DynaSQLParams().SetUpdateFields("name, QTY");
   driver.SetKeyFields("id");
   table.Open();
   ASSERT_EQ(table.FieldByName("Qty")->AsInteger(), 10);

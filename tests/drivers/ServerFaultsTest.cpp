@@ -339,9 +339,17 @@ TEST_P(ServerOnlyFaults, AConnectionLostMidPassReachesOnUpdateErrorAsSuch) {
   EXPECT_EQ(seen[0].rfind("Error in SQL \"update cust\": ", 0), 0u) << seen[0];
   EXPECT_NE(seen[0].find("connection"), String::npos) << seen[0];
   EXPECT_FALSE(conn.Connected());
-  // Nothing was written and both changes stay pending; a new connection writes them.
+  // Nothing was written and both changes stay pending. The driver does not reconnect by
+  // itself; once the program opens the connection again, a new pass writes them.
   table.First();
   EXPECT_EQ(table.UpdateStatus(), TUpdateStatus::usModified);
+  try {
+    table.ApplyUpdates();
+    ADD_FAILURE() << "a pass over a lost connection reported success";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Kind(), TDatabaseErrorKind::dekConnectionLost) << e.Message();
+  }
+  EXPECT_TRUE(conn.ConnectionLost());
   conn.Open();
   conn.ExecuteDirect("SET search_path TO " + schema + "; DROP TRIGGER die ON cust");
   EXPECT_EQ(Rows("SELECT name FROM cust ORDER BY id"), (std::vector<String>{"a", "b"}));

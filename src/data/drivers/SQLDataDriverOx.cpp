@@ -460,9 +460,9 @@ TSQLConnection* TDBDataDriverOx::SQLConnection() {
     }
     c = own_.get();
   }
-  // The pass's connection is never opened again under it: its later writes would land
-  // outside the transaction the earlier ones were lost with.
-  if (c && !c->Connected() && !WritesTo(c)) c->Open();
+  // A lost connection is not opened again behind the program's back: a pass's later writes
+  // would land outside the transaction the earlier ones were lost with.
+  if (c && !c->Connected() && !c->ConnectionLost()) c->Open();
   return c;
 }
 

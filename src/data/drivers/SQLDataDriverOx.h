@@ -118,9 +118,6 @@ class TCustomSQLDataDriverOx : public TDataDriverOx {
   void EndRecordUpdate(bool succeeded) override;
   void Notification(TComponent* component, TOperation operation) override;
 
-  // Whether a write-back pass is running on `connection`.
-  bool WritesTo(const TSQLConnection* connection) const { return connection && connection == txConnection_; }
-
   // Fills the command's parameters from the record; TBaseSQLDataDriverOx adds its hook.
   virtual void AssignCommandParams(TCustomSQLCommandOx& command, TMemoryRecordOx& record, TDataValueVersionOx version);
 
@@ -193,7 +190,8 @@ class TDBDataDriverOx : public TBaseSQLDataDriverOx {
   const String& ConnectionString() const { return connectionString_; }
   void SetConnectionString(const String& value);
 
-  // Provider, else Connection, else the own connection; opened when closed. nullptr for none.
+  // Provider, else Connection, else the own connection; opened when closed (not when lost: see
+  // TSQLConnection::Open). nullptr for none.
   TSQLConnection* SQLConnection() override;
 
   // The parameter hook under the name this driver publishes it by.

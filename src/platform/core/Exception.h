@@ -32,7 +32,7 @@ enum class TDatabaseErrorKind {
   dekOther,
   dekConstraint,       // a unique, foreign-key, not-null or check constraint refused the change
   dekBusy,             // the database or a row is locked by someone else (a timeout, a deadlock)
-  dekConnectionLost,   // the connection broke; it stays unusable until closed and opened again
+  dekConnectionLost,   // the connection broke (a server's stays unusable until opened again)
   dekSyntax,           // the statement itself is wrong (syntax, an unknown table or column)
 };
 

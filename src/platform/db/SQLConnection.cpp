@@ -176,6 +176,8 @@ void TSQLConnection::SetConnected(bool value) {
 
 bool TSQLConnection::Connected() const { return backend_ && !backend_->Lost(); }
 
+bool TSQLConnection::ConnectionLost() const { return backend_ && backend_->Lost(); }
+
 TSQLBackend& TSQLConnection::Backend() {
   if (!backend_) Open();
   if (backend_->Lost())

@@ -41,6 +41,8 @@ class TSQLConnection : public TComponent {
   void Open();
   void Close();
   bool Connected() const;
+  // The connection broke and has not been closed or opened since.
+  bool ConnectionLost() const;
   void SetConnected(bool value);
   // "SQLite" or "PostgreSQL" by the connection string's scheme, open or not; "" for none.
   String ServerType() const;

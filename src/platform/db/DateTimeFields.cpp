@@ -155,7 +155,11 @@ void TSQLTimeStampOffsetField::SetDisplayFormat(const String& format) {
 TVariant TSQLTimeStampOffsetField::ToStorage(const TVariant& value) const {
   if (IsBlankText(value)) return TVariant::Null();
   if (value.IsText()) return TVariant(DateTimeToSQLTimeStampOffset(StrToDateTime(*value.TextPtr())));
-  return VarAsType(value, TVarType::varSQLTimeStampOffset);
+  TVariant stamp = VarAsType(value, TVarType::varSQLTimeStampOffset);
+  const TSQLTimeStamp wall = SQLTimeStampOffsetToSQLTimeStamp(stamp.RawSQLTimeStampOffset());
+  if (!IsSQLTimeStampBlank(wall) && !IsValidSQLTimeStamp(wall))
+    throw EDatabaseError(Format("%s is not a valid time stamp for field '%s'", {SQLTimeStampPartsText(wall), FieldName()}));
+  return stamp;
 }
 
 void TSQLTimeStampOffsetField::GetText(String& text, bool displayText) const {

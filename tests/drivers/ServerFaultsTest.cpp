@@ -4,13 +4,15 @@
 // key comparisons hold at them, decimals wider than the decimal type are refused rather than
 // rounded, a write pass during an on-demand read keeps memory flat, keys of a rolled-back pass
 // go back, a connection lost mid-pass reaches OnUpdateError, impossible time stamps are refused
-// when set, text cut to its column's size, and macros around quoted names.
+// when set, a pass that asks the server rules how a failure ends it, text cut to its column's
+// size, and macros around quoted names.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/drivers/ConnectionProviderOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "db/SQLTestFixture.h"
 #include "orvex/platform/core/Exception.h"
@@ -374,6 +376,49 @@ TEST_P(ServerFaults, ImpossibleTimeStampsAreRefusedWhenSet) {
   table.FieldByName("at")->SetAsSQLTimeStamp({2024, 2, 29, 23, 59, 59, 999, 999});
   EXPECT_EQ(table.FieldByName("at")->AsSQLTimeStamp(), (TSQLTimeStamp{2024, 2, 29, 23, 59, 59, 999, 999}));
   table.Cancel();
+}
+
+// Rules of a server whose failed statement ends the transaction, on any connection.
+class TStrictRules : public TServerSpecOperationsOx {
+ public:
+  bool FailedStatementEndsTransaction() const override { return true; }
+};
+
+// How a pass treats a failure is the server rules' answer, not the connection's type name: on
+// SQLite under such rules a pass that stops has written nothing.
+TEST_P(ServerFaults, ThePassAsksTheServerRulesWhetherAFailureEndsItsTransaction) {
+  conn.ExecuteDirect("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(10) NOT NULL)");
+  conn.ExecuteDirect("INSERT INTO t VALUES (1, 'a'), (2, 'b')");
+  RegisterServerSpecOperationsOx("StrictRules", [] { return std::make_unique<TStrictRules>(); });
+  TDBConnectionProviderOx provider;
+  provider.SetConnection(&conn);
+  provider.SetServerType("StrictRules");
+  driver.SetConnectionProvider(&provider);
+  driver.SetSelectSQL("select * from t order by id");
+  driver.DynaSQLParams().SetUpdateTable("t");
+  driver.DynaSQLParams().SetKeyFields("id");
+  driver.DynaSQLParams().SetUpdateFields("name");
+  driver.SetKeyFields("id");
+  table.Open();
+  table.Edit();
+  table.FieldByName("name")->SetAsString("x");
+  table.Post();
+  table.Next();
+  table.Edit();
+  table.FieldByName("name")->Clear();  // NOT NULL refuses it
+  table.Post();
+  try {
+    table.ApplyUpdates();
+    ADD_FAILURE() << "the pass reported success";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Kind(), TDatabaseErrorKind::dekConstraint) << e.Message();
+  }
+  EXPECT_EQ(Rows("SELECT name FROM t ORDER BY id"), (std::vector<String>{"a", "b"}));
+  table.First();
+  EXPECT_EQ(table.UpdateStatus(), TUpdateStatus::usModified);
+  table.Close();
+  driver.SetConnectionProvider(nullptr);
+  UnregisterServerSpecOperationsOx("StrictRules");
 }
 
 // What the README promises: the field size of a varchar(n) cuts longer text, so the server

@@ -144,6 +144,9 @@ TEST_P(SQLBackendTest, EveryMappedTypeRoundTripsWithItsKind) {
   EXPECT_EQ(cmd.Execute(), 1);
 
   auto cur = conn.OpenCursor(select + " FROM rt ORDER BY id");
+  // A statement while the cursor reads: PostgreSQL takes its rows off the connection first, and
+  // every value must read back from there as it would have from the server.
+  conn.ExecuteDirect("CREATE TABLE rt_other (x INTEGER)");
   ASSERT_EQ(cur->FieldCount(), kColumnCount + 1);
   for (int i = 0; i < kColumnCount; ++i) {
     EXPECT_EQ(cur->FieldName(i + 1), kColumns[i].name);

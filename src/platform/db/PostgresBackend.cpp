@@ -629,9 +629,9 @@ void PgRowSource::Drain() {
 
 void PgRowSource::BufferRest() {
   while (streaming_)
-    if (PGresult* r = Receive()) {
-      if (buffered_.empty() && spilled_.Add(r)) PQclear(r);
-      else buffered_.push_back(r);
+    if (PGresult* row = Receive()) {
+      ResultPtr r(row);
+      if (!buffered_.empty() || !spilled_.Add(r.get())) buffered_.push_back(r.release());
     }
 }
 

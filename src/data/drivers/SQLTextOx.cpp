@@ -193,7 +193,8 @@ void CheckSQLConditionTextOx(const String& text) {
     } else if (c == '$' && tokenStart) {
       fail("'$' is not accepted here");
     } else if (depth == 0 && tokenStart && IsAsciiLetter(c)) {
-      // Inside its parentheses a set operation would still end the condition's query.
+      // At the condition's top level a set operation would add another query's rows to the
+      // statement's (inside the parentheses the text is put in, it cannot even parse).
       std::size_t j = i;
       while (j < n && IsWordChar(text[j])) ++j;
       const std::string_view word = std::string_view(text).substr(i, j - i);

@@ -23,8 +23,9 @@ class SqliteBackend;
 
 String ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
-// The kind of the connection's last failure by its result code. A plain SQLITE_ERROR is a
-// statement SQLite could not compile only by its message: the code is the same for both.
+// The kind of the connection's last failure by its result code. SQLite reports a statement it
+// cannot compile and many other failures alike as SQLITE_ERROR; only the message tells a syntax
+// error or an unknown name apart.
 EDatabaseError SqliteError(sqlite3* db, const String& message) {
   using K = TDatabaseErrorKind;
   const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;

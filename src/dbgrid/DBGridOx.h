@@ -87,6 +87,8 @@ using TDBGridDrawDataCellEvent =
     std::function<void(TObject* sender, const TRect& rect, TField* field, TGridDrawState state)>;
 using TDBGridGetRowHeightEvent = std::function<void(TObject* sender, int& rowHeight)>;
 
+// Threads: the data grid, its columns and the dataset it shows are used from the main thread
+// only (TDataSet and TCustomGridOx say what that means for work done elsewhere).
 class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
  public:
   OX_CLASS_NAME(TCustomDBGridOx)

@@ -161,7 +161,8 @@ class TPlatform {
   virtual void Terminate() = 0;
 };
 
-// The active platform; the Qt one is made on first use when none was installed.
+// The active platform; the Qt one is made on first use when none was installed. The first call
+// must come from the program's main thread, which then owns every window (see TApplication).
 TPlatform& Platform();
 // Installs a platform and returns the previous one (nullptr when none was made yet). Windows made
 // by the previous platform must be gone before it is destroyed.

@@ -417,5 +417,43 @@ TEST(ZipFileProvider, SecondInitRaisesAndEntriesReadBack) {
   EXPECT_EQ(entries[1].Text.size(), 5000u);
 }
 
+// A large entry deflated in parallel blocks must read back as written (minizip's reader checks
+// the CRC), whatever the thread count, and the archive must not depend on that count.
+TEST(ZipFileProvider, ParallelDeflateReadsBackAndIsIndependentOfThreads) {
+  std::string input;
+  for (int i = 0; input.size() < 1300000; ++i)  // ten blocks and a partial one
+    input += "<row r=\"" + std::to_string(i) + "\"><c><v>" + std::to_string(i * 2654435761u % 99991) + "</v></c></row>";
+  testkit::TempDir dir;
+  std::vector<std::string> archives;
+  for (int threads : {1, 2, 5}) {
+    const std::string path = dir.File("t" + std::to_string(threads) + ".zip");
+    {
+      TFileStream out(path, TFileMode::fmCreate);
+      TSystemZipFileProviderOx zip;
+      zip.SetThreads(threads);
+      zip.InitZipFile(out);
+      zip.BeginFile("big.xml", true);
+      for (std::size_t at = 0; at < input.size(); at += 70001) zip.WriteFile(std::string_view(input).substr(at, 70001));
+      zip.EndFile();
+      zip.AddFile("small.txt", "s");
+      zip.FinalizeZipFile();
+    }
+    const auto entries = ReadZip(path);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Text == input, true) << threads << " threads";
+    EXPECT_EQ(entries[1].Text, "s");
+    archives.push_back(wbtest::ReadText(path));
+  }
+  // The deflated bytes of the big entry: between its local header (which holds a time) and the
+  // next one.
+  const auto data = [](const std::string& a) {
+    const std::size_t next = a.find(std::string("PK\x03\x04", 4), 4);
+    return a.substr(64, next - 64);
+  };
+  EXPECT_EQ(data(archives[1]), data(archives[2]));
+  EXPECT_GT(data(archives[1]).size(), 1000u);
+  EXPECT_LT(archives[1].size(), input.size() / 3);  // still compressed
+}
+
 }  // namespace
 }  // namespace ox

@@ -80,6 +80,8 @@ void TXlsxWriterOx::SetCreated(TDateTime utc) { impl_->created = utc; }
 
 void TXlsxWriterOx::SetCompressionLevel(int level) { impl_->zip->SetCompressionLevel(level); }
 
+TCustomFileZipingProviderOx& TXlsxWriterOx::ZipProvider() { return *impl_->zip; }
+
 void TXlsxWriterOx::DoBeginSheet() {
   Impl& d = *impl_;
   TCustomFileZipingProviderOx& zip = *d.zip;

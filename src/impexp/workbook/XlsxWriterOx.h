@@ -8,6 +8,8 @@
 
 namespace ox {
 
+class TCustomFileZipingProviderOx;
+
 class TXlsxWriterOx : public TWorkbookWriterOx {
  public:
   // Both raise "ZipFileProviderClass is not assigned" when no zip provider is registered.
@@ -23,6 +25,9 @@ class TXlsxWriterOx : public TWorkbookWriterOx {
   void SetCreated(TDateTime utc);
   // zlib's level for every part: -1 its default, 0 stored, 1..9.
   void SetCompressionLevel(int level);
+  // The zip provider the package goes through, for settings of its own class (threads of
+  // the zlib provider).
+  TCustomFileZipingProviderOx& ZipProvider();
 
  protected:
   int StyleCount() const override;

@@ -4,8 +4,15 @@
 
 #include <minizip/zip.h>
 
+#include <zlib.h>
+
+#include <condition_variable>
 #include <ctime>
+#include <deque>
+#include <future>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/Format.h"
@@ -96,12 +103,136 @@ void TCustomFileZipingProviderOx::FinalizeZipFile() {
   DoFinalize();
 }
 
+// ---- parallel deflate ----
+
+namespace {
+
+constexpr std::size_t kBlock = 1u << 17;   // input bytes per deflate job
+constexpr std::size_t kWindow = 1u << 15;  // deflate's window: each block sees this much before it
+
+// Deflates one block as part of a longer stream: primed with the text before it, ended with a
+// sync flush (a byte boundary) or, for the last block, the final block marker.
+std::string DeflateBlock(int level, std::string_view dict, std::string_view in, bool last) {
+  z_stream z{};
+  if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw EWriteError("zlib could not start a deflate stream.");
+  if (!dict.empty())
+    deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dict.data()), static_cast<uInt>(dict.size()));
+  std::string out(deflateBound(&z, static_cast<uLong>(in.size())) + 16, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  const std::size_t produced = out.size() - z.avail_out;
+  deflateEnd(&z);
+  if (rc != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0) throw EWriteError("zlib could not deflate a block.");
+  out.resize(produced);
+  return out;
+}
+
+// A few worker threads taking deflate jobs in order of submission.
+class TDeflatePool {
+ public:
+  explicit TDeflatePool(int threads) {
+    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Run(); });
+  }
+  ~TDeflatePool() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) t.join();
+  }
+  std::future<std::string> Submit(std::function<std::string()> job) {
+    std::packaged_task<std::string()> task(std::move(job));
+    std::future<std::string> result = task.get_future();
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    return result;
+  }
+  int Size() const { return static_cast<int>(workers_.size()); }
+
+ private:
+  void Run() {
+    for (;;) {
+      std::packaged_task<std::string()> task;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        task = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      task();  // an exception lands in the future
+    }
+  }
+
+  std::vector<std::thread> workers_;
+  std::deque<std::packaged_task<std::string()>> jobs_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+};
+
+}  // namespace
+
 // ---- minizip provider ----
 
 struct TSystemZipFileProviderOx::Impl {
   zipFile zip = nullptr;
   TStream* target = nullptr;
   std::exception_ptr error;  // what a stream callback caught
+
+  // A large entry in parallel: input gathers into `block`; finished blocks wait in `pending`
+  // in order and are written once done, at most a few per thread ahead.
+  bool parallel = false;
+  int level = -1;
+  std::unique_ptr<TDeflatePool> pool;
+  std::string block;
+  std::string window;  // the last kWindow bytes before `block`
+  std::deque<std::future<std::string>> pending;
+  uLong crc = 0;
+  ZPOS64_T size = 0;
+
+  void WriteRaw(const std::string& bytes) {
+    std::string_view data(bytes);
+    constexpr std::size_t kPiece = 1u << 30;
+    while (!data.empty()) {
+      const std::size_t n = std::min(data.size(), kPiece);
+      Check(zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(n)), "write an entry");
+      data.remove_prefix(n);
+    }
+  }
+
+  void Submit(bool last) {
+    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(block.data()), block.size());
+    size += block.size();
+    pending.push_back(pool->Submit([lvl = level, dict = window, in = block, last] {
+      return DeflateBlock(lvl, dict, in, last);
+    }));
+    if (block.size() >= kWindow) {
+      window.assign(block, block.size() - kWindow, kWindow);
+    } else {
+      window += block;
+      if (window.size() > kWindow) window.erase(0, window.size() - kWindow);
+    }
+    block.clear();
+    while (pending.size() > static_cast<std::size_t>(2 * pool->Size()) || (last && !pending.empty())) {
+      WriteRaw(pending.front().get());
+      pending.pop_front();
+    }
+  }
+
+  void Abandon() {
+    for (auto& f : pending) f.wait();
+    pending.clear();
+    parallel = false;
+  }
 
   void Check(int rc, const char* what) {
     if (error) {
@@ -153,6 +284,7 @@ struct TSystemZipFileProviderOx::Impl {
 TSystemZipFileProviderOx::TSystemZipFileProviderOx() : impl_(std::make_unique<Impl>()) {}
 
 TSystemZipFileProviderOx::~TSystemZipFileProviderOx() {
+  impl_->Abandon();
   if (impl_->zip) {
     zipCloseFileInZip(impl_->zip);
     zipClose(impl_->zip, nullptr);
@@ -185,13 +317,40 @@ void TSystemZipFileProviderOx::DoBeginFile(const String& name, bool large) {
   info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
   info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
   info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
-  const int rc = zipOpenNewFileInZip3_64(impl_->zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                         Z_DEFLATED, CompressionLevel(), 0, -MAX_WBITS, DEF_MEM_LEVEL,
+  Impl& d = *impl_;
+  int threads = threads_ > 0 ? threads_ : std::min(8, static_cast<int>(std::thread::hardware_concurrency()));
+  d.parallel = large && threads > 1 && CompressionLevel() != 0;
+  const int rc = zipOpenNewFileInZip3_64(d.zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                         CompressionLevel(), d.parallel ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL,
                                          Z_DEFAULT_STRATEGY, nullptr, 0, large ? 1 : 0);
-  impl_->Check(rc, "start an entry");
+  d.Check(rc, "start an entry");
+  if (d.parallel) {
+    if (!d.pool || d.pool->Size() != threads) d.pool = std::make_unique<TDeflatePool>(threads);
+    d.level = CompressionLevel();
+    d.block.clear();
+    d.block.reserve(kBlock);
+    d.window.clear();
+    d.crc = crc32_z(0, nullptr, 0);
+    d.size = 0;
+  }
+}
+
+void TSystemZipFileProviderOx::SetThreads(int threads) {
+  if (threads < 0) throw EInvalidArgument("The thread count cannot be negative.");
+  threads_ = threads;
 }
 
 void TSystemZipFileProviderOx::DoWriteFile(std::string_view data) {
+  Impl& d = *impl_;
+  if (d.parallel) {
+    while (!data.empty()) {
+      const std::size_t n = std::min(data.size(), kBlock - d.block.size());
+      d.block.append(data.data(), n);
+      data.remove_prefix(n);
+      if (d.block.size() == kBlock) d.Submit(false);
+    }
+    return;
+  }
   // zipWriteInFileInZip takes an unsigned count; feed very large pieces in parts.
   constexpr std::size_t kPiece = 1u << 30;
   while (!data.empty()) {
@@ -201,7 +360,22 @@ void TSystemZipFileProviderOx::DoWriteFile(std::string_view data) {
   }
 }
 
-void TSystemZipFileProviderOx::DoEndFile() { impl_->Check(zipCloseFileInZip(impl_->zip), "close an entry"); }
+void TSystemZipFileProviderOx::DoEndFile() {
+  Impl& d = *impl_;
+  if (!d.parallel) {
+    d.Check(zipCloseFileInZip(d.zip), "close an entry");
+    return;
+  }
+  try {
+    d.Submit(true);  // the last block, possibly empty, carries the end marker
+  } catch (...) {
+    d.Abandon();
+    zipCloseFileInZipRaw64(d.zip, d.size, d.crc);
+    throw;
+  }
+  d.parallel = false;
+  d.Check(zipCloseFileInZipRaw64(d.zip, d.size, d.crc), "close an entry");
+}
 
 void TSystemZipFileProviderOx::DoFinalize() {
   zipFile zip = impl_->zip;

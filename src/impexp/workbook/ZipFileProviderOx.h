@@ -59,11 +59,19 @@ class TCustomFileZipingProviderOx {
 };
 
 // The provider on minizip over zlib, writing through the target stream (which must seek: the
-// local headers get their sizes once an entry is complete).
+// local headers get their sizes once an entry is complete). A large entry is deflated on
+// several threads in fixed blocks, each primed with the 32 KiB before it and ended on a byte
+// boundary, so the blocks join into one ordinary deflate stream; the bytes written do not
+// depend on the thread count.
 class TSystemZipFileProviderOx : public TCustomFileZipingProviderOx {
  public:
   TSystemZipFileProviderOx();
   ~TSystemZipFileProviderOx() override;
+
+  // Threads deflating a large entry: 0 (the default) one per processor up to 8, 1 none
+  // besides the caller's.
+  int Threads() const { return threads_; }
+  void SetThreads(int threads);
 
  protected:
   void DoInit(TStream& target) override;
@@ -75,6 +83,7 @@ class TSystemZipFileProviderOx : public TCustomFileZipingProviderOx {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  int threads_ = 0;
 };
 
 }  // namespace ox

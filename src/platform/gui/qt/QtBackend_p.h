@@ -14,19 +14,25 @@
 #include <QRect>
 #include <QScrollBar>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
+#include "orvex/platform/gui/Bitmap.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Control.h"
 #include "orvex/platform/gui/Platform.h"
 #include "orvex/platform/gui/ScrollBar.h"
 #include "orvex/platform/gui/Styles.h"
 
+class QMenu;
 class QStyle;
 
 namespace ox::qt {
+
+// The dynamic property naming the control behind a toolkit widget (a quintptr).
+inline constexpr const char* kControlProperty = "oxControl";
 
 // ---- Conversions ----
 inline QColor ToQColor(TColor rgb) { return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)); }
@@ -144,6 +150,112 @@ class OxWidget : public QWidget {
 
 void NoteCapture(TControl* control);
 TControl* CapturedControl();
+
+// A peer whose widget can hold the windows of child controls.
+class QtHostPeer {
+ public:
+  virtual ~QtHostPeer() = default;
+  // The widget the control's window is.
+  virtual QWidget* MainWidget() const = 0;
+  // Where child windows go, and where the client area starts in MainWidget.
+  virtual QWidget* ChildParent() const = 0;
+  virtual QPoint ClientOriginInWidget() const = 0;
+};
+
+// The widget child windows of this peer go in (nullptr for none: a top-level window).
+QWidget* ParentWidget(TWindowPeer* parent);
+
+// What every peer does with its widget.
+template <typename Base>
+class QtPeerBase : public Base {
+ public:
+  QtPeerBase(TControl& control, TWindowKind kind) : control_(control), kind_(kind) {}
+  ~QtPeerBase() override {
+    if (CapturedControl() == &control_) NoteCapture(nullptr);
+  }
+
+  void SetBounds(const TRect& b) override { widget_->setGeometry(ToQRect(b)); }
+  void SetVisible(bool v) override { widget_->setVisible(v); }
+  void SetEnabled(bool e) override { widget_->setEnabled(e); }
+  void SetCaption(const String& caption) override {
+    if (kind_ != TWindowKind::wkChild) widget_->setWindowTitle(ToQString(caption));
+  }
+  TSize ClientSize() const override { return {control_.ClientWidth(), control_.ClientHeight()}; }
+  void Invalidate(const TRect* r) override {
+    QPoint o = ClientOrigin();
+    if (r)
+      widget_->update(ToQRect(*r).translated(o));
+    else
+      widget_->update(QRect(o, QSize(control_.ClientWidth(), control_.ClientHeight())));
+  }
+  void InvalidateNonClient() override { widget_->update(); }
+  void Update() override { widget_->repaint(); }
+  void ScrollRect(const TRect& r, int dx, int dy) override {
+    widget_->scroll(dx, dy, ToQRect(r).translated(ClientOrigin()));
+  }
+  TPoint ClientToScreen(TPoint p) const override {
+    QPoint g = widget_->mapToGlobal(QPoint(p.X, p.Y) + ClientOrigin());
+    return {g.x(), g.y()};
+  }
+  TPoint ScreenToClient(TPoint p) const override {
+    QPoint l = widget_->mapFromGlobal(QPoint(p.X, p.Y)) - ClientOrigin();
+    return {l.x(), l.y()};
+  }
+  void SetCapture(bool capture) override {
+    TControl* previous = CapturedControl();
+    if (capture) {
+      if (previous == &control_) return;
+      if (previous) {
+        NoteCapture(nullptr);
+        if (previous->Peer()) previous->Peer()->SetCapture(false);
+        Guarded([&] { TControlDispatch::CancelMode(*previous); }, previous);
+      }
+      widget_->grabMouse();
+      NoteCapture(&control_);
+    } else if (previous == &control_) {
+      widget_->releaseMouse();
+      NoteCapture(nullptr);
+    } else {
+      widget_->releaseMouse();
+    }
+  }
+  void SetFocus() override {
+    if (kind_ != TWindowKind::wkChild) {
+      widget_->activateWindow();
+      return;
+    }
+    if (widget_->focusPolicy() == Qt::NoFocus) widget_->setFocusPolicy(Qt::ClickFocus);
+    widget_->setFocus(Qt::OtherFocusReason);
+  }
+  bool Focused() const override { return widget_->hasFocus(); }
+  void SetCursor(TCursor c) override { widget_->setCursor(ToQtCursor(c)); }
+  void BringToFront() override { widget_->raise(); }
+  void SetNonClientMargins(const TRect&) override {}
+  bool GrabImage(TBitmap& bitmap) override {
+    QImage img = widget_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull()) return false;
+    bitmap.SetSize(img.width(), img.height());
+    for (int y = 0; y < img.height(); ++y) {
+      auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+      std::copy(line, line + img.width(), bitmap.Bits() + static_cast<std::size_t>(y) * img.width());
+    }
+    bitmap.Touch();
+    return true;
+  }
+
+ protected:
+  virtual QPoint ClientOrigin() const { return QPoint(0, 0); }
+  TControl& control_;
+  TWindowKind kind_;
+  QPointer<QWidget> widget_;
+};
+
+
+std::unique_ptr<TWindowPeer> MakeStdControlPeer(TControl& control, TStdKind kind, TWindowPeer* parent);
+// Fills a menu with the visible items under `items`; the actions run the items' clicks.
+void BuildQMenu(QMenu* menu, TMenuItem& items);
+// A caption with Qt's own "&" rules is ours; this keeps it for the toolkit.
+inline QString MenuText(const String& caption) { return ToQString(caption); }
 std::unique_ptr<TWindowPeer> MakeWindowPeer(TControl& control, TWindowKind kind, TWindowPeer* parent);
 std::unique_ptr<TScrollBarPeer> MakeScrollBarPeer(TScrollBar& bar, TWindowPeer* parent);
 // The control whose window holds this widget, nullptr for foreign widgets.

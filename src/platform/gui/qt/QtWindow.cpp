@@ -191,10 +191,15 @@ bool OxWidget::event(QEvent* e) {
 bool OxWidget::focusNextPrevChild(bool next) {
   TControl* c = Control();
   if (!c) return QWidget::focusNextPrevChild(next);
-  // Our own tab order: the nearest form's tab stops.
-  TWinControl* top = c->Parent();
-  while (top && top->Parent()) top = top->Parent();
-  auto* self = dynamic_cast<TWinControl*>(c);
+  // Our own tab order over our controls and the toolkit's widgets alike: the tab stops of the
+  // window, moving on from the control that has the focus (a widget's Tab arrives here through
+  // its parents).
+  TControl* from = ControlOfWidget(QApplication::focusWidget());
+  if (!from) from = c;
+  TControl* topControl = from;
+  while (topControl->Parent()) topControl = topControl->Parent();
+  auto* top = dynamic_cast<TWinControl*>(topControl);
+  auto* self = dynamic_cast<TWinControl*>(from);
   if (!top) return false;
   Guarded([&] {
     if (TWinControl* n = top->FindNextControl(self, next, true); n && n->CanFocus()) n->SetFocus();
@@ -396,94 +401,7 @@ void OxWidget::hideEvent(QHideEvent* e) {
 
 namespace {
 
-// What every peer does with its widget.
-template <typename Base>
-class QtPeerBase : public Base {
- public:
-  QtPeerBase(TControl& control, TWindowKind kind) : control_(control), kind_(kind) {}
-  ~QtPeerBase() override {
-    if (CapturedControl() == &control_) NoteCapture(nullptr);
-  }
-
-  void SetBounds(const TRect& b) override { widget_->setGeometry(ToQRect(b)); }
-  void SetVisible(bool v) override { widget_->setVisible(v); }
-  void SetEnabled(bool e) override { widget_->setEnabled(e); }
-  void SetCaption(const String& caption) override {
-    if (kind_ != TWindowKind::wkChild) widget_->setWindowTitle(ToQString(caption));
-  }
-  TSize ClientSize() const override { return {control_.ClientWidth(), control_.ClientHeight()}; }
-  void Invalidate(const TRect* r) override {
-    QPoint o = ClientOrigin();
-    if (r)
-      widget_->update(ToQRect(*r).translated(o));
-    else
-      widget_->update(QRect(o, QSize(control_.ClientWidth(), control_.ClientHeight())));
-  }
-  void InvalidateNonClient() override { widget_->update(); }
-  void Update() override { widget_->repaint(); }
-  void ScrollRect(const TRect& r, int dx, int dy) override {
-    widget_->scroll(dx, dy, ToQRect(r).translated(ClientOrigin()));
-  }
-  TPoint ClientToScreen(TPoint p) const override {
-    QPoint g = widget_->mapToGlobal(QPoint(p.X, p.Y) + ClientOrigin());
-    return {g.x(), g.y()};
-  }
-  TPoint ScreenToClient(TPoint p) const override {
-    QPoint l = widget_->mapFromGlobal(QPoint(p.X, p.Y)) - ClientOrigin();
-    return {l.x(), l.y()};
-  }
-  void SetCapture(bool capture) override {
-    TControl* previous = CapturedControl();
-    if (capture) {
-      if (previous == &control_) return;
-      if (previous) {
-        NoteCapture(nullptr);
-        if (previous->Peer()) previous->Peer()->SetCapture(false);
-        Guarded([&] { TControlDispatch::CancelMode(*previous); }, previous);
-      }
-      widget_->grabMouse();
-      NoteCapture(&control_);
-    } else if (previous == &control_) {
-      widget_->releaseMouse();
-      NoteCapture(nullptr);
-    } else {
-      widget_->releaseMouse();
-    }
-  }
-  void SetFocus() override {
-    if (kind_ != TWindowKind::wkChild) {
-      widget_->activateWindow();
-      return;
-    }
-    if (widget_->focusPolicy() == Qt::NoFocus) widget_->setFocusPolicy(Qt::ClickFocus);
-    widget_->setFocus(Qt::OtherFocusReason);
-  }
-  bool Focused() const override { return widget_->hasFocus(); }
-  void SetCursor(TCursor c) override { widget_->setCursor(ToQtCursor(c)); }
-  void BringToFront() override { widget_->raise(); }
-  void SetNonClientMargins(const TRect&) override {}
-  bool GrabImage(TBitmap& bitmap) override {
-    QImage img = widget_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (img.isNull()) return false;
-    bitmap.SetSize(img.width(), img.height());
-    for (int y = 0; y < img.height(); ++y) {
-      auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
-      std::copy(line, line + img.width(), bitmap.Bits() + static_cast<std::size_t>(y) * img.width());
-    }
-    bitmap.Touch();
-    return true;
-  }
-
- protected:
-  virtual QPoint ClientOrigin() const { return QPoint(0, 0); }
-  TControl& control_;
-  TWindowKind kind_;
-  QPointer<QWidget> widget_;
-};
-
-QWidget* ParentWidget(TWindowPeer* parent);
-
-class QtWindowPeer : public QtPeerBase<TWindowPeer> {
+class QtWindowPeer : public QtPeerBase<TWindowPeer>, public QtHostPeer {
  public:
   QtWindowPeer(TControl& control, TWindowKind kind, TWindowPeer* parent) : QtPeerBase(control, kind) {
     QWidget* pw = kind == TWindowKind::wkChild ? ParentWidget(parent) : nullptr;
@@ -499,6 +417,9 @@ class QtWindowPeer : public QtPeerBase<TWindowPeer> {
   }
   void SetNonClientMargins(const TRect& m) override { ox_->SetMargins(m); }
   OxWidget* Widget() const { return ox_; }
+  QWidget* MainWidget() const override { return ox_; }
+  QWidget* ChildParent() const override { return ox_->ChildParent(); }
+  QPoint ClientOriginInWidget() const override { return ox_->ClientQRect().topLeft(); }
 
  protected:
   QPoint ClientOrigin() const override { return ox_->ClientQRect().topLeft(); }
@@ -507,10 +428,6 @@ class QtWindowPeer : public QtPeerBase<TWindowPeer> {
   QPointer<OxWidget> ox_;
 };
 
-QWidget* ParentWidget(TWindowPeer* parent) {
-  if (auto* p = dynamic_cast<QtWindowPeer*>(parent)) return p->Widget()->ChildParent();
-  return nullptr;
-}
 
 // Qt's scroll bar behind TScrollBar. Its actions are reported as scroll codes and the thumb is
 // put back where the control's position says afterwards, so the owner stays in charge.
@@ -576,6 +493,11 @@ class QtScrollBarPeer : public QtPeerBase<TScrollBarPeer> {
 
 }  // namespace
 
+QWidget* ParentWidget(TWindowPeer* parent) {
+  if (auto* p = dynamic_cast<QtHostPeer*>(parent)) return p->ChildParent();
+  return nullptr;
+}
+
 std::unique_ptr<TWindowPeer> MakeWindowPeer(TControl& control, TWindowKind kind, TWindowPeer* parent) {
   return std::make_unique<QtWindowPeer>(control, kind, parent);
 }
@@ -628,19 +550,23 @@ Qt::KeyboardModifiers ModifiersToQt(TShiftState s) {
 
 QWidget* WidgetOf(TControl& c) {
   c.HandleNeeded();
-  if (auto* p = dynamic_cast<QtWindowPeer*>(c.Peer())) return p->Widget();
+  if (auto* p = dynamic_cast<QtHostPeer*>(c.Peer())) return p->MainWidget();
   if (auto* p = dynamic_cast<QtScrollBarPeer*>(c.Peer())) return p->QWidgetOf();
   return nullptr;
 }
 
 QPoint ClientOriginOf(TControl& c) {
-  if (auto* p = dynamic_cast<QtWindowPeer*>(c.Peer())) return p->Widget()->ClientQRect().topLeft();
+  if (auto* p = dynamic_cast<QtHostPeer*>(c.Peer())) return p->ClientOriginInWidget();
   return QPoint(0, 0);
 }
 
 TControl* ControlOfWidget(QWidget* w) {
-  for (; w; w = w->parentWidget())
+  for (; w; w = w->parentWidget()) {
     if (auto* ox = dynamic_cast<OxWidget*>(w)) return ox->Control();
+    // The toolkit's own widgets behind standard controls name their control.
+    QVariant v = w->property(kControlProperty);
+    if (v.isValid()) return reinterpret_cast<TControl*>(v.value<quintptr>());
+  }
   return nullptr;
 }
 

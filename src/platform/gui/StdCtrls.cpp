@@ -15,12 +15,12 @@ TStdFlags TLabel::Flags() const {
   TStdFlags f;
   if (wordWrap_) f += TStdFlag::sfWordWrap;
   if (link_) f += TStdFlag::sfLink;
-  if (alignment_ == TAlignment::taRightJustify) f += TStdFlag::sfAlignRight;
-  if (alignment_ == TAlignment::taCenter) f += TStdFlag::sfAlignCenter;
+  if (alignment_ == TTextAlignment::taRightJustify) f += TStdFlag::sfAlignRight;
+  if (alignment_ == TTextAlignment::taCenter) f += TStdFlag::sfAlignCenter;
   return f;
 }
 
-void TLabel::SetAlignment(TAlignment a) {
+void TLabel::SetAlignment(TTextAlignment a) {
   if (a == alignment_) return;
   alignment_ = a;
   StateChanged();

@@ -13,14 +13,15 @@ namespace ox {
 
 class TAction;
 
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+// (TAlignment of the field layer is the same set; the gui layer cannot see it.)
+enum class TTextAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TLabel : public TStdControl {
  public:
   OX_CLASS_NAME(TLabel)
   explicit TLabel(TComponent* owner = nullptr);
-  TAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TAlignment a);
+  TTextAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TTextAlignment a);
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool on);
   // Shown as a link; OnClick runs when it is followed.
@@ -33,7 +34,7 @@ class TLabel : public TStdControl {
 
  private:
   TStdFlags Flags() const;
-  TAlignment alignment_ = TAlignment::taLeftJustify;
+  TTextAlignment alignment_ = TTextAlignment::taLeftJustify;
   bool wordWrap_ = false;
   bool link_ = false;
 };

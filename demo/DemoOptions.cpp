@@ -8,7 +8,7 @@
 namespace ox::demo {
 
 const char* DemoUsage() {
-  return "usage: ox_demo [--page N] [--lang ABBR] [--ini FILE] [--data-dir DIR] [--screenshot FILE]"
+  return "usage: ox_demo [--page N] [--lang ABBR] [--style NAME] [--ini FILE] [--data-dir DIR] [--screenshot FILE]"
          " [--non-interactive]\n";
 }
 
@@ -36,6 +36,8 @@ TDemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
       cl.NonInteractive = true;
     } else if (arg == "--lang") {
       cl.Language = value();
+    } else if (arg == "--style") {
+      cl.Style = value();
     } else if (arg == "--ini") {
       cl.IniFile = value();
     } else if (arg == "--data-dir") {

@@ -1,5 +1,7 @@
 #include "MainForm.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 
@@ -313,6 +315,21 @@ void TForm1::FormCreate() {
   // (1) The styles, the first one chosen.
   DBComboBoxOx1->SetItems(TStyleManager::StyleNames());
   DBComboBoxOx1->SetItemIndex(0);
+  if (!options_.Style.empty()) {
+    const auto& names = DBComboBoxOx1->Items();
+    auto it = std::find_if(names.begin(), names.end(), [&](const String& n) {
+      return n.size() == options_.Style.size() &&
+             std::equal(n.begin(), n.end(), options_.Style.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+    });
+    if (it != names.end())
+      DBComboBoxOx1->SetItemIndex(static_cast<int>(it - names.begin()));
+    else
+      ReportError("Style \"" + options_.Style + "\" is not one of the styles (" + [&] {
+        String all;
+        for (const String& n : names) all += (all.empty() ? "" : ", ") + n;
+        return all;
+      }() + ")");
+  }
   if (!DBComboBoxOx1->Text().empty()) TStyleManager::TrySetStyle(DBComboBoxOx1->Text());
   PanelXEStyles->Show();
   styleListener_ = TStyleManager::AddChangeListener([this] { StyleChanged(); });

@@ -36,6 +36,8 @@ struct TDemoShellOptions {
   std::filesystem::path IniFileName;
   // A language for this run, the settings file left alone (--lang).
   String Language;
+  // A visual style of the chooser to start with (--style); empty for the first.
+  String Style;
   // Errors go to stderr instead of message boxes, and no modal window opens.
   bool NonInteractive = false;
 };

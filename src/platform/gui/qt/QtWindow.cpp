@@ -141,10 +141,11 @@ OxWidget::OxWidget(TControl& control, TWindowKind kind, QWidget* parent)
   if (kind == TWindowKind::wkPopup) {
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     setFocusPolicy(Qt::NoFocus);
-  } else if (kind == TWindowKind::wkTopLevel) {
-    setFocusPolicy(Qt::NoFocus);
   } else {
-    setFocusPolicy(Qt::ClickFocus);
+    // No focus from Qt's own click handling: it would hand the focus of a click on a widget that
+    // takes none (a tool button) to the nearest window above that does (the panel holding the
+    // tool bar). A press on a tab stop focuses it below; SetFocus works whatever the policy.
+    setFocusPolicy(Qt::NoFocus);
   }
 }
 
@@ -279,8 +280,9 @@ void OxWidget::Mouse(QMouseEvent* e, int what) {
 
 void OxWidget::mousePressEvent(QMouseEvent* e) {
   // The inner host passes presses up to us; children handle their own.
-  if (TControl* c = Control(); c && focusPolicy() != Qt::NoFocus && e->button() == Qt::LeftButton) {
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->CanFocus() && !hasFocus()) setFocus(Qt::MouseFocusReason);
+  if (TControl* c = Control(); c && kind_ == TWindowKind::wkChild && e->button() == Qt::LeftButton) {
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->TabStop() && w->CanFocus() && !hasFocus())
+      setFocus(Qt::MouseFocusReason);
   }
   Mouse(e, 0);
 }

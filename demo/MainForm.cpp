@@ -150,7 +150,6 @@ class TDemoObjectInspector : public TForm {
     }
     info_->SetText(text);
   }
-  const String& Text() const { return info_->Text(); }
 
  protected:
   void Resize() override {

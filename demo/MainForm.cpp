@@ -100,19 +100,20 @@ class TDemoAboutForm : public TForm {
     SetClientSize(420, 230);
     SetColor(clBtnFace);
     int y = 14;
-    auto label = [&](const String& text, int height) {
+    auto label = [&](const String& text, int height, bool bold = false) {
       auto* l = new TLabel(this);
       l->SetParent(this);
       l->SetWordWrap(true);
       l->SetCaption(text);
+      if (bold) l->Font().SetStyle({TFontStyle::fsBold});
       l->SetBounds(16, y, ClientWidth() - 32, height);
       y += height + 6;
       return l;
     };
-    label(t.Caption(), 18);
+    label(t.Caption(), 18, true);
     label(t.AboutWin_AboutInfo(), 48);
     label(String(kDemoVersion) + " " + kDemoBuild, 18);
-    label(t.AboutWin_TechnicalSupport(), 18);
+    label(t.AboutWin_TechnicalSupport(), 18, true);
     auto link = [&](const String& caption, const String& target) {
       TLabel* l = label(caption + ": " + target, 18);
       l->SetLink(true);

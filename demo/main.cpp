@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     if (cl.Page > 0) form.SelectMenuRow(cl.Page);
     // The user starts in the menu; Tab goes on to the page.
     form.SetActiveControl(form.DBGridOx1);
+    form.ActionList1->UpdateActions();
     if (!cl.Screenshot.empty()) {
       for (int i = 0; i < 5; ++i) Application().ProcessMessages();
       QWidget* window = FormWidget(form);

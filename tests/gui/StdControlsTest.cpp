@@ -261,6 +261,10 @@ TEST_F(StdFake, StatusBarPanelsAndSimpleText) {
   status->SetParent(form.get());
   status->SetSimpleText("Ready");
   EXPECT_EQ(W(*status).Text(), "Ready");
+  status->Font().SetStyle({TFontStyle::fsBold});
+  status->Font().SetColor(clMaroon);
+  EXPECT_TRUE(W(*status).Font().Style.Contains(TFontStyle::fsBold));
+  EXPECT_EQ(W(*status).Font().Color, clMaroon);
   status->SetPanels({{"Record 1 of 30", 120}, {"Filtered", 80}, {"", 50}});
   ASSERT_EQ(W(*status).Items().size(), 3u);
   EXPECT_EQ(W(*status).Items()[0].Width, 120);
@@ -458,6 +462,22 @@ TEST_F(StdQt, ButtonsRunTheirActionsOnARealClick) {
 
   auto* tool = Make<TToolButton>(form.get(), Bounds(100, 10, 60, 24));
   EXPECT_FALSE(tool->WidgetState().Focusable);
+}
+
+TEST_F(StdQt, AnExceptionFromAHandlerReachesTheApplicationNotQt) {
+  std::vector<String> reported;
+  Application().OnException = [&](TObject*, const std::exception& e) { reported.push_back(e.what()); };
+  auto* button = Make<TButton>(form.get(), Bounds(10, 10, 80, 26));
+  button->OnClick = [](TObject*) { throw EDatabaseError("cannot post"); };
+  auto* combo = Make<TComboBox>(form.get(), Bounds(10, 50, 120, 24));
+  combo->SetItems({"a", "b"});
+  combo->OnChange = [](TObject*) { throw EInvalidOperation("cannot choose"); };
+  Platform().SendMouse(*button, TMouseAction::maDown, TMouseButton::mbLeft, {}, {20, 10});
+  Platform().SendMouse(*button, TMouseAction::maUp, TMouseButton::mbLeft, {}, {20, 10});
+  Platform().SendKey(*combo, VK_DOWN, {}, 0);
+  Application().OnException = nullptr;
+  EXPECT_EQ(reported, (std::vector<String>{"cannot post", "cannot choose"}));
+  EXPECT_EQ(combo->ItemIndex(), 0) << "the choice was taken before the handler threw";
 }
 
 TEST_F(StdQt, CheckBoxAndComboBoxAnswerTheKeyboard) {

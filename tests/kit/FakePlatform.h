@@ -144,6 +144,8 @@ class FakeWindow : public TScrollBarPeer, public TStdControlPeer {
   void SetText(const String& text) override { text_ = text; }
   void SetHint(const String& hint) override { hint_ = hint; }
   void SetFlags(TStdFlags flags) override { flags_ = flags; }
+  void SetFont(const TFontData& font) override { font_ = font; }
+  const TFontData& Font() const { return font_; }
   void SetItems(const std::vector<TStdItem>& items) override { items_ = items; }
   void SetItemIndex(int index) override { index_ = index; }
   void SetChecked(bool checked) override { checked_ = checked; }
@@ -179,6 +181,7 @@ class FakeWindow : public TScrollBarPeer, public TStdControlPeer {
   String text_;
   String hint_;
   TStdFlags flags_;
+  TFontData font_;
   std::vector<TStdItem> items_;
   int index_ = -1;
   bool checked_ = false;

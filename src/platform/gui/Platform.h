@@ -105,6 +105,9 @@ class TStdControlPeer {
   virtual void SetText(const String& text) = 0;
   virtual void SetHint(const String& hint) = 0;
   virtual void SetFlags(TStdFlags flags) = 0;
+  // The control's font; an RGB colour overrides the style's text colour, a system colour leaves
+  // the text to the style.
+  virtual void SetFont(const TFontData& font) = 0;
   virtual void SetItems(const std::vector<TStdItem>& items) = 0;
   virtual void SetItemIndex(int index) = 0;
   virtual void SetChecked(bool checked) = 0;

@@ -33,8 +33,13 @@ void TStdControl::CreateHandle() {
 }
 
 void TStdControl::PushState(TStdControlPeer& peer) {
+  peer.SetFont(Font().Data());
   peer.SetText(Caption());
   peer.SetHint(hint_);
+}
+
+void TStdControl::FontChanged() {
+  if (auto* p = StdPeer()) p->SetFont(Font().Data());
 }
 
 void TStdControl::StateChanged() {

@@ -31,6 +31,7 @@ class TStdControl : public TWinControl {
   virtual void PushState(TStdControlPeer& peer);
   // Sends the state again when the window exists.
   void StateChanged();
+  void FontChanged() override;
 
  private:
   TStdKind kind_;

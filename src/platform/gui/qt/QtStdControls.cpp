@@ -175,6 +175,18 @@ class QtStdPeer : public QtPeerBase<TWindowPeer>, public TStdControlPeer, public
 
   void SetHint(const String& hint) override { widget_->setToolTip(ToQString(hint)); }
 
+  void SetFont(const TFontData& font) override {
+    widget_->setFont(ToQFont(font));
+    QPalette p = widget_->palette();
+    if (IsSystemColor(font.Color) || font.Color == clDefault || font.Color == clNone) {
+      widget_->setPalette(QPalette());  // the style's colours, following style changes
+      return;
+    }
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      p.setColor(QPalette::Active, role, ToQColor(font.Color)), p.setColor(QPalette::Inactive, role, ToQColor(font.Color));
+    widget_->setPalette(p);
+  }
+
   void SetFlags(TStdFlags flags) override {
     flags_ = flags;
     QSignalBlocker block(widget_);

@@ -125,9 +125,12 @@ class QtStdPeer : public QtPeerBase<TWindowPeer>, public TStdControlPeer, public
 
   ~QtStdPeer() override {
     if (!widget_) return;
+    // The control is going: nothing the widget and its parts (tab bar, short cut, menus) do
+    // while they are torn down may reach it.
     widget_->removeEventFilter(filter_.get());
     widget_->setProperty(kControlProperty, QVariant());
-    QObject::disconnect(widget_, nullptr, nullptr, nullptr);
+    widget_->blockSignals(true);
+    for (QObject* o : widget_->findChildren<QObject*>()) o->blockSignals(true);
     for (auto& m : menus_)
       if (m) delete m.data();
     widget_->hide();

@@ -165,91 +165,17 @@ class QtHostPeer {
 // The widget child windows of this peer go in (nullptr for none: a top-level window).
 QWidget* ParentWidget(TWindowPeer* parent);
 
-// What every peer does with its widget.
-template <typename Base>
-class QtPeerBase : public Base {
+// The toolkit widget of one standard control with everything kind-specific about it; the
+// window peer in QtWindow.cpp holds one and forwards the standard-control calls to it.
+class QtStdWidget : public TStdControlPeer {
  public:
-  QtPeerBase(TControl& control, TWindowKind kind) : control_(control), kind_(kind) {}
-  ~QtPeerBase() override {
-    if (CapturedControl() == &control_) NoteCapture(nullptr);
-  }
-
-  void SetBounds(const TRect& b) override { widget_->setGeometry(ToQRect(b)); }
-  void SetVisible(bool v) override { widget_->setVisible(v); }
-  void SetEnabled(bool e) override { widget_->setEnabled(e); }
-  void SetCaption(const String& caption) override {
-    if (kind_ != TWindowKind::wkChild) widget_->setWindowTitle(ToQString(caption));
-  }
-  TSize ClientSize() const override { return {control_.ClientWidth(), control_.ClientHeight()}; }
-  void Invalidate(const TRect* r) override {
-    QPoint o = ClientOrigin();
-    if (r)
-      widget_->update(ToQRect(*r).translated(o));
-    else
-      widget_->update(QRect(o, QSize(control_.ClientWidth(), control_.ClientHeight())));
-  }
-  void InvalidateNonClient() override { widget_->update(); }
-  void Update() override { widget_->repaint(); }
-  void ScrollRect(const TRect& r, int dx, int dy) override {
-    widget_->scroll(dx, dy, ToQRect(r).translated(ClientOrigin()));
-  }
-  TPoint ClientToScreen(TPoint p) const override {
-    QPoint g = widget_->mapToGlobal(QPoint(p.X, p.Y) + ClientOrigin());
-    return {g.x(), g.y()};
-  }
-  TPoint ScreenToClient(TPoint p) const override {
-    QPoint l = widget_->mapFromGlobal(QPoint(p.X, p.Y)) - ClientOrigin();
-    return {l.x(), l.y()};
-  }
-  void SetCapture(bool capture) override {
-    TControl* previous = CapturedControl();
-    if (capture) {
-      if (previous == &control_) return;
-      if (previous) {
-        NoteCapture(nullptr);
-        if (previous->Peer()) previous->Peer()->SetCapture(false);
-        Guarded([&] { TControlDispatch::CancelMode(*previous); }, previous);
-      }
-      widget_->grabMouse();
-      NoteCapture(&control_);
-    } else if (previous == &control_) {
-      widget_->releaseMouse();
-      NoteCapture(nullptr);
-    } else {
-      widget_->releaseMouse();
-    }
-  }
-  void SetFocus() override {
-    if (kind_ != TWindowKind::wkChild) {
-      widget_->activateWindow();
-      return;
-    }
-    if (widget_->focusPolicy() == Qt::NoFocus) widget_->setFocusPolicy(Qt::ClickFocus);
-    widget_->setFocus(Qt::OtherFocusReason);
-  }
-  bool Focused() const override { return widget_->hasFocus(); }
-  void SetCursor(TCursor c) override { widget_->setCursor(ToQtCursor(c)); }
-  void BringToFront() override { widget_->raise(); }
-  void SetNonClientMargins(const TRect&) override {}
-  bool GrabImage(TBitmap& bitmap) override {
-    QImage img = widget_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (img.isNull()) return false;
-    bitmap.SetSize(img.width(), img.height());
-    for (int y = 0; y < img.height(); ++y) {
-      auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
-      std::copy(line, line + img.width(), bitmap.Bits() + static_cast<std::size_t>(y) * img.width());
-    }
-    bitmap.Touch();
-    return true;
-  }
-
- protected:
-  virtual QPoint ClientOrigin() const { return QPoint(0, 0); }
-  TControl& control_;
-  TWindowKind kind_;
-  QPointer<QWidget> widget_;
+  virtual QWidget* MainWidget() const = 0;
+  virtual QWidget* ChildParent() const = 0;
+  // Where the client area (and child windows) start in MainWidget.
+  virtual QPoint ClientOrigin() const = 0;
+  virtual void SetMargins(const TRect& margins) = 0;
 };
-
+std::unique_ptr<QtStdWidget> MakeStdWidget(TControl& control, TStdKind kind, QWidget* parent);
 
 std::unique_ptr<TWindowPeer> MakeStdControlPeer(TControl& control, TStdKind kind, TWindowPeer* parent);
 // Fills a menu with the visible items under `items`; the actions run the items' clicks.

@@ -1,8 +1,8 @@
-// The standard controls on Qt's widgets: one peer class holds the widget of each kind, sets it
-// from the control's state with the widget's signals blocked (so only a user's action comes
-// back), and turns the widget's user signals into TControlDispatch::StdNotify calls inside the
-// application's guard. Containers (group box, tabs, tool bar) host child windows in an inner
-// widget over their client area.
+// The standard controls on Qt's widgets; the window side is QtStdPeer in QtWindow.cpp. One class
+// holds the widget of each kind, sets it from the control's state with the widget's signals
+// blocked (so only a user's action comes back), and turns the widget's user signals into
+// TControlDispatch::StdNotify calls inside the application's guard. Containers (group box, tabs)
+// host child windows in an inner widget over their client area.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,18 +112,16 @@ class SplitterBar : public QWidget {
 
 QString PlainToHtml(const String& text) { return ToQString(text).toHtmlEscaped(); }
 
-class QtStdPeer : public QtPeerBase<TWindowPeer>, public TStdControlPeer, public QtHostPeer {
+class StdWidget : public QtStdWidget {
  public:
-  QtStdPeer(TControl& control, TStdKind kind, TWindowPeer* parent)
-      : QtPeerBase(control, TWindowKind::wkChild), stdKind_(kind) {
-    QWidget* pw = ParentWidget(parent);
-    widget_ = Make(pw);
+  StdWidget(TControl& control, TStdKind kind, QWidget* parent) : control_(control), stdKind_(kind) {
+    widget_ = Make(parent);
     widget_->setProperty(kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&control)));
     filter_ = std::make_unique<Filter>(*this);
     widget_->installEventFilter(filter_.get());
   }
 
-  ~QtStdPeer() override {
+  ~StdWidget() override {
     if (!widget_) return;
     // The control is going: nothing the widget and its parts (tab bar, short cut, menus) do
     // while they are torn down may reach it.
@@ -137,18 +135,15 @@ class QtStdPeer : public QtPeerBase<TWindowPeer>, public TStdControlPeer, public
     delete widget_.data();
   }
 
-  TStdControlPeer* Std() override { return this; }
-  void SetCaption(const String& caption) override { SetText(caption); }
-  void SetNonClientMargins(const TRect& m) override {
+  // ---- QtStdWidget ----
+  QWidget* MainWidget() const override { return widget_; }
+  QWidget* ChildParent() const override { return host_ ? host_.data() : widget_.data(); }
+  QPoint ClientOrigin() const override { return QPoint(margins_.Left, margins_.Top); }
+  void SetMargins(const TRect& m) override {
     margins_ = m;
     if (auto* tabs = dynamic_cast<TabsPanel*>(widget_.data())) tabs->rowHeight = m.Top;
     PlaceHost();
   }
-
-  // ---- QtHostPeer ----
-  QWidget* MainWidget() const override { return widget_; }
-  QWidget* ChildParent() const override { return host_ ? host_.data() : widget_.data(); }
-  QPoint ClientOriginInWidget() const override { return QPoint(margins_.Left, margins_.Top); }
 
   // ---- TStdControlPeer ----
   void SetText(const String& text) override {
@@ -359,14 +354,11 @@ class QtStdPeer : public QtPeerBase<TWindowPeer>, public TStdControlPeer, public
     return true;
   }
 
- protected:
-  QPoint ClientOrigin() const override { return QPoint(margins_.Left, margins_.Top); }
-
  private:
   // Focus and size changes of the widget, for every kind.
   class Filter : public QObject {
    public:
-    explicit Filter(QtStdPeer& peer) : peer_(peer) {}
+    explicit Filter(StdWidget& peer) : peer_(peer) {}
     bool eventFilter(QObject*, QEvent* e) override {
       TControl& c = peer_.control_;
       switch (e->type()) {
@@ -379,7 +371,7 @@ class QtStdPeer : public QtPeerBase<TWindowPeer>, public TStdControlPeer, public
     }
 
    private:
-    QtStdPeer& peer_;
+    StdWidget& peer_;
   };
 
   void Notify(TStdNotify what, int value, const String& text = String()) {
@@ -529,7 +521,9 @@ class QtStdPeer : public QtPeerBase<TWindowPeer>, public TStdControlPeer, public
     }
   }
 
+  TControl& control_;
   TStdKind stdKind_;
+  QPointer<QWidget> widget_;
   std::unique_ptr<Filter> filter_;
   QPointer<QWidget> host_;
   QPointer<QShortcut> shortcut_;
@@ -544,8 +538,8 @@ class QtStdPeer : public QtPeerBase<TWindowPeer>, public TStdControlPeer, public
 
 }  // namespace
 
-std::unique_ptr<TWindowPeer> MakeStdControlPeer(TControl& control, TStdKind kind, TWindowPeer* parent) {
-  return std::make_unique<QtStdPeer>(control, kind, parent);
+std::unique_ptr<QtStdWidget> MakeStdWidget(TControl& control, TStdKind kind, QWidget* parent) {
+  return std::make_unique<StdWidget>(control, kind, parent);
 }
 
 }  // namespace ox::qt

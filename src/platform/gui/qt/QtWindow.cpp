@@ -403,6 +403,91 @@ void OxWidget::hideEvent(QHideEvent* e) {
 
 namespace {
 
+// What every peer does with its widget.
+template <typename Base>
+class QtPeerBase : public Base {
+ public:
+  QtPeerBase(TControl& control, TWindowKind kind) : control_(control), kind_(kind) {}
+  ~QtPeerBase() override {
+    if (CapturedControl() == &control_) NoteCapture(nullptr);
+  }
+
+  void SetBounds(const TRect& b) override { widget_->setGeometry(ToQRect(b)); }
+  void SetVisible(bool v) override { widget_->setVisible(v); }
+  void SetEnabled(bool e) override { widget_->setEnabled(e); }
+  void SetCaption(const String& caption) override {
+    if (kind_ != TWindowKind::wkChild) widget_->setWindowTitle(ToQString(caption));
+  }
+  TSize ClientSize() const override { return {control_.ClientWidth(), control_.ClientHeight()}; }
+  void Invalidate(const TRect* r) override {
+    QPoint o = ClientOrigin();
+    if (r)
+      widget_->update(ToQRect(*r).translated(o));
+    else
+      widget_->update(QRect(o, QSize(control_.ClientWidth(), control_.ClientHeight())));
+  }
+  void InvalidateNonClient() override { widget_->update(); }
+  void Update() override { widget_->repaint(); }
+  void ScrollRect(const TRect& r, int dx, int dy) override {
+    widget_->scroll(dx, dy, ToQRect(r).translated(ClientOrigin()));
+  }
+  TPoint ClientToScreen(TPoint p) const override {
+    QPoint g = widget_->mapToGlobal(QPoint(p.X, p.Y) + ClientOrigin());
+    return {g.x(), g.y()};
+  }
+  TPoint ScreenToClient(TPoint p) const override {
+    QPoint l = widget_->mapFromGlobal(QPoint(p.X, p.Y)) - ClientOrigin();
+    return {l.x(), l.y()};
+  }
+  void SetCapture(bool capture) override {
+    TControl* previous = CapturedControl();
+    if (capture) {
+      if (previous == &control_) return;
+      if (previous) {
+        NoteCapture(nullptr);
+        if (previous->Peer()) previous->Peer()->SetCapture(false);
+        Guarded([&] { TControlDispatch::CancelMode(*previous); }, previous);
+      }
+      widget_->grabMouse();
+      NoteCapture(&control_);
+    } else if (previous == &control_) {
+      widget_->releaseMouse();
+      NoteCapture(nullptr);
+    } else {
+      widget_->releaseMouse();
+    }
+  }
+  void SetFocus() override {
+    if (kind_ != TWindowKind::wkChild) {
+      widget_->activateWindow();
+      return;
+    }
+    if (widget_->focusPolicy() == Qt::NoFocus) widget_->setFocusPolicy(Qt::ClickFocus);
+    widget_->setFocus(Qt::OtherFocusReason);
+  }
+  bool Focused() const override { return widget_->hasFocus(); }
+  void SetCursor(TCursor c) override { widget_->setCursor(ToQtCursor(c)); }
+  void BringToFront() override { widget_->raise(); }
+  void SetNonClientMargins(const TRect&) override {}
+  bool GrabImage(TBitmap& bitmap) override {
+    QImage img = widget_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull()) return false;
+    bitmap.SetSize(img.width(), img.height());
+    for (int y = 0; y < img.height(); ++y) {
+      auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+      std::copy(line, line + img.width(), bitmap.Bits() + static_cast<std::size_t>(y) * img.width());
+    }
+    bitmap.Touch();
+    return true;
+  }
+
+ protected:
+  virtual QPoint ClientOrigin() const { return QPoint(0, 0); }
+  TControl& control_;
+  TWindowKind kind_;
+  QPointer<QWidget> widget_;
+};
+
 class QtWindowPeer : public QtPeerBase<TWindowPeer>, public QtHostPeer {
  public:
   QtWindowPeer(TControl& control, TWindowKind kind, TWindowPeer* parent) : QtPeerBase(control, kind) {
@@ -429,7 +514,6 @@ class QtWindowPeer : public QtPeerBase<TWindowPeer>, public QtHostPeer {
  private:
   QPointer<OxWidget> ox_;
 };
-
 
 // Qt's scroll bar behind TScrollBar. Its actions are reported as scroll codes and the thumb is
 // put back where the control's position says afterwards, so the owner stays in charge.
@@ -493,6 +577,27 @@ class QtScrollBarPeer : public QtPeerBase<TScrollBarPeer> {
   QPointer<QScrollBar> qbar_;
 };
 
+// The window of a standard control: the toolkit's widget of its kind (QtStdControls.cpp).
+class QtStdPeer : public QtPeerBase<TWindowPeer>, public QtHostPeer {
+ public:
+  QtStdPeer(TControl& control, TStdKind kind, TWindowPeer* parent)
+      : QtPeerBase(control, TWindowKind::wkChild), std_(MakeStdWidget(control, kind, ParentWidget(parent))) {
+    widget_ = std_->MainWidget();
+  }
+  TStdControlPeer* Std() override { return std_.get(); }
+  void SetCaption(const String& caption) override { std_->SetText(caption); }
+  void SetNonClientMargins(const TRect& m) override { std_->SetMargins(m); }
+  QWidget* MainWidget() const override { return std_->MainWidget(); }
+  QWidget* ChildParent() const override { return std_->ChildParent(); }
+  QPoint ClientOriginInWidget() const override { return std_->ClientOrigin(); }
+
+ protected:
+  QPoint ClientOrigin() const override { return std_->ClientOrigin(); }
+
+ private:
+  std::unique_ptr<QtStdWidget> std_;
+};
+
 }  // namespace
 
 QWidget* ParentWidget(TWindowPeer* parent) {
@@ -506,6 +611,10 @@ std::unique_ptr<TWindowPeer> MakeWindowPeer(TControl& control, TWindowKind kind,
 
 std::unique_ptr<TScrollBarPeer> MakeScrollBarPeer(TScrollBar& bar, TWindowPeer* parent) {
   return std::make_unique<QtScrollBarPeer>(bar, parent);
+}
+
+std::unique_ptr<TWindowPeer> MakeStdControlPeer(TControl& control, TStdKind kind, TWindowPeer* parent) {
+  return std::make_unique<QtStdPeer>(control, kind, parent);
 }
 
 int QtKeyFromVirtual(Word vk) {

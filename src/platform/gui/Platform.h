@@ -51,11 +51,11 @@ class TWindowPeer {
   virtual bool Focused() const = 0;
   virtual void SetCursor(TCursor cursor) = 0;
   virtual void BringToFront() = 0;
+  // The standard-control side of the peer; nullptr for windows the control paints itself.
+  virtual class TStdControlPeer* Std() { return nullptr; }
   // Draws the window with its child windows (scroll bars, panels) into `bitmap`, resized to the
   // window's size; false when the backend cannot.
   virtual bool GrabImage(TBitmap& bitmap) { return false; }
-  // The standard-control side of the peer; nullptr for windows the control paints itself.
-  virtual class TStdControlPeer* Std() { return nullptr; }
 };
 
 // ---- Standard controls ----

@@ -279,7 +279,8 @@ void TForm1::CreateActions() {
   // button leaves the focus there.
   actPreview->OnUpdate = [this](TAction* a) { a->SetEnabled(dynamic_cast<TCustomDBGridOx*>(WorkControl()) != nullptr); };
   actPreview->OnExecute = [this](TAction*) {
-    ReportError("Print preview is not available yet: it comes with the printing of grids.");
+    // Not an error: said as information, and not counted among the errors of a picture run.
+    Inform("Print preview is not available yet: it comes with the printing of grids.");
   };
   actEditCut = make("actEditCut", "Cut");
   actEditCopy = make("actEditCopy", "Copy");
@@ -762,6 +763,14 @@ void TForm1::ReportError(const String& text) {
     return;
   }
   MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+}
+
+void TForm1::Inform(const String& text) {
+  if (options_.NonInteractive) {
+    std::fprintf(stderr, "ox_demo: %s\n", text.c_str());
+    return;
+  }
+  MessageDlg(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
 }
 
 void TForm1::ShowAbout() {

@@ -112,6 +112,8 @@ class TForm1 : public TForm, public IDemoShell {
   // Errors shown to the user since the window started (also kept when shown in a box).
   const std::vector<String>& ReportedErrors() const { return errors_; }
   void ReportError(const String& text) override;
+  // Tells the user something that is no error (a message box, or stderr as errors go).
+  void Inform(const String& text);
 
   // ---- IDemoShell ----
   TDBConnectionProviderOx& DatabaseProvider(TDemoDatabase database) override;

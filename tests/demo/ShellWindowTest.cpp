@@ -488,6 +488,8 @@ TEST_F(ShellWindow, ToolButtonsActOnTheControlTheUserWorksIn) {
   fake->Window(*preview).UserClick();
   EXPECT_EQ(fake->Dialogs().Pending(), 0u);
   EXPECT_TRUE(fake->Dialogs().Problems().empty());
+  EXPECT_EQ(fake->Dialogs().Shown().back().Type, TMsgDlgType::mtInformation);
+  EXPECT_TRUE(form.ReportedErrors().empty()) << "no error, only not there yet";
   EXPECT_TRUE(preview->Enabled());
 
   fake->Window(*inspect).UserClick();

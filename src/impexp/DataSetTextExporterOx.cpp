@@ -43,7 +43,7 @@ int NaturalSize(const TField* f) {
   return f->DisplayWidth();
 }
 
-// Fixed-point texts carry their scale ("12.3400"); the file gets the value ("12.34").
+// Currency and BCD texts always carry four decimals ("12.3400"); the file gets the value ("12.34").
 String TrimFraction(String text) {
   if (text.find('.') == String::npos) return text;
   while (text.back() == '0') text.pop_back();
@@ -266,8 +266,10 @@ String TDataSetTextExporterOx::DefaultFormatExportValue(TExportFieldsMapItemOx* 
         text = TrimFraction(TDecimal::FromCurrency(field->AsCurrency()).ToString('.'));
         break;
       case TFieldType::ftBCD:
-      case TFieldType::ftFMTBcd:
         text = TrimFraction(field->AsBCD().ToString('.'));
+        break;
+      case TFieldType::ftFMTBcd:  // keeps the value's own scale
+        text = field->AsBCD().ToString('.');
         break;
       default:
         text = field->AsString();

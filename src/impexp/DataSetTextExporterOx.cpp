@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "orvex/impexp/TextValuesOxInt.h"
 #include "orvex/platform/core/DateTimeFormat.h"
 #include "orvex/platform/core/Decimal.h"
 #include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/NumberFormat.h"
 #include "orvex/platform/core/Utf8.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
@@ -24,6 +26,7 @@ struct TDataSetTextExporterOx::TRun {
   String Quote;         // the quote character as UTF-8, empty for none
   TFormatSettings Fs;   // the export separators for date-time formats
   String Line;          // reused for every line
+  bool Special[256] = {};  // bytes that may force quoting: blank, CR, LF, first of delimiter and quote
 };
 
 namespace {
@@ -126,6 +129,9 @@ void TDataSetTextExporterOx::ExportToStream(TStream& stream) {
   dataSet_->CheckBrowseMode();
   TRun run(stream, encoding_);
   if (quoteChar_ != 0) AppendUtf8(run.Quote, quoteChar_);
+  for (const char c : {' ', '\r', '\n'}) run.Special[static_cast<unsigned char>(c)] = true;
+  if (!run.Quote.empty()) run.Special[static_cast<unsigned char>(run.Quote[0])] = true;
+  if (!delimiter_.empty()) run.Special[static_cast<unsigned char>(delimiter_[0])] = true;
   run.Fs = FormatSettings();
   run.Fs.DateSeparator = formats_.DateSeparator;
   run.Fs.TimeSeparator = formats_.TimeSeparator;
@@ -222,28 +228,31 @@ String TDataSetTextExporterOx::FormatValue(const TPrepared& p) {
 }
 
 String TDataSetTextExporterOx::DefaultFormatExportValue(TExportFieldsMapItemOx* item, TField* field) {
-  if (field->IsNull()) return {};
+  // One read of the value serves the common kinds; the rest go through the field's own text.
+  const TVariant v = field->Value();
+  if (v.IsNull() || v.IsEmpty()) return {};
   const TFieldType t = field->DataType();
-  TFormatSettings local;
-  const TFormatSettings* fs = run_ ? &run_->Fs : nullptr;
-  if (!fs) {
+  // Only date-time kinds need settings; outside an export they are made on the spot.
+  std::optional<TFormatSettings> local;
+  auto settings = [&]() -> const TFormatSettings& {
+    if (run_) return run_->Fs;
     local = FormatSettings();
-    local.DateSeparator = formats_.DateSeparator;
-    local.TimeSeparator = formats_.TimeSeparator;
-    fs = &local;
-  }
+    local->DateSeparator = formats_.DateSeparator;
+    local->TimeSeparator = formats_.TimeSeparator;
+    return *local;
+  };
   switch (t) {
     case TFieldType::ftDateTime:
     case TFieldType::ftTimeStamp:
     case TFieldType::ftOraTimeStamp:
     case TFieldType::ftTimeStampOffset:
-      if (!formats_.DateTimeFormat.empty()) return FormatDateTime(formats_.DateTimeFormat, field->AsDateTime(), *fs);
+      if (!formats_.DateTimeFormat.empty()) return FormatDateTime(formats_.DateTimeFormat, field->AsDateTime(), settings());
       break;
     case TFieldType::ftDate:
-      if (!formats_.DateFormat.empty()) return FormatDateTime(formats_.DateFormat, field->AsDateTime(), *fs);
+      if (!formats_.DateFormat.empty()) return FormatDateTime(formats_.DateFormat, field->AsDateTime(), settings());
       break;
     case TFieldType::ftTime:
-      if (!formats_.TimeFormat.empty()) return FormatDateTime(formats_.TimeFormat, field->AsDateTime(), *fs);
+      if (!formats_.TimeFormat.empty()) return FormatDateTime(formats_.TimeFormat, field->AsDateTime(), settings());
       break;
     default:
       break;
@@ -257,10 +266,24 @@ String TDataSetTextExporterOx::DefaultFormatExportValue(TExportFieldsMapItemOx* 
     switch (t) {
       case TFieldType::ftFloat:
       case TFieldType::ftExtended:
-        text = textio::DoubleText(field->AsFloat());
+        text = textio::DoubleText(v.AsDouble());
         break;
       case TFieldType::ftSingle:
-        text = textio::SingleText(static_cast<float>(field->AsFloat()));
+        text = textio::SingleText(static_cast<float>(v.AsDouble()));
+        break;
+      case TFieldType::ftInteger:
+      case TFieldType::ftSmallint:
+      case TFieldType::ftLargeint:
+      case TFieldType::ftAutoInc:
+        text = IntToStr(v.AsInt64());
+        break;
+      case TFieldType::ftString:
+      case TFieldType::ftWideString:
+        if (const String* p = v.TextPtr()) {
+          text = *p;
+          break;
+        }
+        text = field->AsString();
         break;
       case TFieldType::ftCurrency:
         text = TrimFraction(TDecimal::FromCurrency(field->AsCurrency()).ToString('.'));
@@ -275,7 +298,8 @@ String TDataSetTextExporterOx::DefaultFormatExportValue(TExportFieldsMapItemOx* 
         text = field->AsString();
         break;
     }
-    if (IsNumericFieldType(t) && !IsIntegerFieldType(t)) text = textio::WithDecimalSeparator(text, ".", formats_.DecimalSeparator);
+    if (formats_.DecimalSeparator != "." && IsNumericFieldType(t) && !IsIntegerFieldType(t))
+      text = textio::WithDecimalSeparator(text, ".", formats_.DecimalSeparator);
   }
   if (escapeFormulas_ && IsTextKind(t) && NeedsFormulaEscape(text)) text.insert(0, 1, '\'');
   return text;
@@ -285,8 +309,19 @@ void TDataSetTextExporterOx::AppendValue(String& line, std::size_t& column, cons
   if (style_ == TValueSeparationStyleOx::vssDelimiterSeparatedOx) {
     if (column++ > 0) line += delimiter_;
     const String& quote = run_->Quote;
-    const bool breaks = value.find_first_of("\r\n") != String::npos;
-    const bool hasDelimiter = !delimiter_.empty() && value.find(delimiter_) != String::npos;
+    // One pass finds what forces quotes; multi-byte delimiters and quotes are confirmed after.
+    bool breaks = false, special = false;
+    for (const char c : value) {
+      if (run_->Special[static_cast<unsigned char>(c)]) {
+        if (c == '\r' || c == '\n') breaks = true;
+        special = true;
+      }
+    }
+    bool hasDelimiter = false, hasQuote = false;
+    if (special) {
+      hasDelimiter = !delimiter_.empty() && value.find(delimiter_) != String::npos;
+      hasQuote = !quote.empty() && value.find(quote) != String::npos;
+    }
     if (quote.empty()) {
       if (breaks || hasDelimiter)
         throw ETextFileErrorOx(Format("Field '%s' holds the value delimiter or a line break and cannot be written without a quote character",
@@ -294,7 +329,7 @@ void TDataSetTextExporterOx::AppendValue(String& line, std::size_t& column, cons
       line += value;
       return;
     }
-    if (breaks || hasDelimiter || value.find(' ') != String::npos || value.find(quote) != String::npos) {
+    if (special && (breaks || hasDelimiter || hasQuote || value.find(' ') != String::npos)) {
       line += quote;
       AppendDoubled(line, value, quote);
       line += quote;

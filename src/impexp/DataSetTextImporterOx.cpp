@@ -239,7 +239,6 @@ void TDataSetTextImporterOx::DefaultImportTitle(const String& line) {
 }
 
 void TDataSetTextImporterOx::DefaultParseLine(const String& line, std::vector<String>& values) {
-  values.clear();
   if (style_ == TValueSeparationStyleOx::vssFixedPositionAndSizeOx) {
     bool ascii = true;
     for (char c : line)
@@ -248,6 +247,7 @@ void TDataSetTextImporterOx::DefaultParseLine(const String& line, std::vector<St
         break;
       }
     const std::size_t length = ascii ? line.size() : Utf8Length(line);
+    values.clear();
     for (std::size_t i = 0; i < prepared_.size(); ++i) {
       const TPrepared& p = prepared_[i];
       const std::size_t pos = static_cast<std::size_t>(p.Pos);
@@ -265,21 +265,29 @@ void TDataSetTextImporterOx::DefaultParseLine(const String& line, std::vector<St
     if (quoteChar_ != 0) AppendUtf8(q, quoteChar_);
     return q;
   }();
-  String value;
+  // The strings of `values` are reused from line to line: most values then need no allocation.
+  std::size_t count = 0;
+  auto next = [&]() -> String& {
+    if (count == values.size()) values.emplace_back();
+    String& v = values[count++];
+    v.clear();
+    return v;
+  };
   bool inQuotes = false;
   const std::size_t n = line.size();
   const char q0 = quote.empty() ? '\0' : quote[0];
   const char d0 = delimiter_.empty() ? '\0' : delimiter_[0];
+  String* value = &next();
   std::size_t i = 0;
   while (i < n) {
     std::size_t run = i;
     while (run < n && (line[run] != q0 || quote.empty()) && (line[run] != d0 || delimiter_.empty())) ++run;
-    value.append(line, i, run - i);
+    value->append(line, i, run - i);
     i = run;
     if (i >= n) break;
     if (!quote.empty() && line.compare(i, quote.size(), quote) == 0) {
       if (inQuotes && line.compare(i + quote.size(), quote.size(), quote) == 0) {
-        value += quote;
+        *value += quote;
         i += 2 * quote.size();
       } else {
         inQuotes = !inQuotes;
@@ -288,14 +296,13 @@ void TDataSetTextImporterOx::DefaultParseLine(const String& line, std::vector<St
       continue;
     }
     if (!inQuotes && !delimiter_.empty() && line.compare(i, delimiter_.size(), delimiter_) == 0) {
-      values.push_back(std::move(value));
-      value.clear();
+      value = &next();
       i += delimiter_.size();
       continue;
     }
-    value += line[i++];
+    *value += line[i++];
   }
-  values.push_back(std::move(value));
+  values.resize(count);
 }
 
 TVariant TDataSetTextImporterOx::DefaultParseImportValue(TImportFieldsMapItemOx* item, TField* field, const String& text) {
@@ -364,7 +371,7 @@ TVariant TDataSetTextImporterOx::DefaultParseImportValue(TImportFieldsMapItemOx*
 
 void TDataSetTextImporterOx::DefaultWriteRecordValues(const std::vector<String>& values) {
   for (const TPrepared& p : prepared_) {
-    currentField_ = p.Field->FieldName();
+    currentField_ = p.Field;
     if (p.Index < 0 || static_cast<std::size_t>(p.Index) >= values.size())
       throw ETextFileErrorOx(Format("the line has %d value(s), the field needs value %d",
                                     {static_cast<int>(values.size()), p.Index + 1}));
@@ -388,7 +395,7 @@ void TDataSetTextImporterOx::DefaultWriteRecordValues(const std::vector<String>&
     if (!processed && OnWriteFieldValue) OnWriteFieldValue(this, p.Item, p.Field, value, processed);
     if (!processed) p.Field->SetValue(value);
   }
-  currentField_.clear();
+  currentField_ = nullptr;
 }
 
 void TDataSetTextImporterOx::ImportRecord(const std::vector<String>& values) {
@@ -399,8 +406,10 @@ void TDataSetTextImporterOx::ImportRecord(const std::vector<String>& values) {
     processed = false;
     if (OnWriteRecord) OnWriteRecord(this, values, processed);
     if (!processed) DefaultWriteRecordValues(values);
-    currentField_.clear();
-    dataSet_->Post();
+    currentField_ = nullptr;
+    // Handlers that took the record elsewhere leave nothing to post.
+    const TDataSetState state = dataSet_->State();
+    if (state == TDataSetState::dsInsert || state == TDataSetState::dsEdit) dataSet_->Post();
   } catch (...) {
     const TDataSetState s = dataSet_->State();
     if (s == TDataSetState::dsInsert || s == TDataSetState::dsEdit) dataSet_->Cancel();
@@ -422,7 +431,7 @@ void TDataSetTextImporterOx::ImportFromStream(TStream& stream) {
   auto finish = [&] {
     run_ = nullptr;
     currentLine_ = 0;
-    currentField_.clear();
+    currentField_ = nullptr;
     prepared_.clear();
     synthetic_.reset();
     ds->EnableControls();
@@ -457,8 +466,8 @@ void TDataSetTextImporterOx::ImportFromStream(TStream& stream) {
         throw;
       } catch (const std::exception& e) {
         const String reason = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message() : String(e.what());
-        if (currentField_.empty()) throw ETextFileErrorOx(Format("Line %d: %s", {currentLine_, reason}));
-        throw ETextFileErrorOx(Format("Line %d, field '%s': %s", {currentLine_, currentField_, reason}));
+        if (!currentField_) throw ETextFileErrorOx(Format("Line %d: %s", {currentLine_, reason}));
+        throw ETextFileErrorOx(Format("Line %d, field '%s': %s", {currentLine_, currentField_->FieldName(), reason}));
       }
       ++done;
     }

@@ -136,7 +136,7 @@ class TDataSetTextImporterOx : public TComponent {
 
   TRun* run_ = nullptr;
   int currentLine_ = 0;
-  String currentField_;
+  TField* currentField_ = nullptr;  // the field being written, for the error text
   std::unique_ptr<TImportFieldsMapCollectionOx> synthetic_;
   std::vector<TPrepared> prepared_;
 };

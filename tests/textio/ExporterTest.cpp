@@ -293,3 +293,70 @@ TEST(TextExporterFile, ReplacesTheFileOnlyOnSuccess) {
 
 }  // namespace
 }  // namespace ox::testing
+
+namespace ox::testing {
+namespace {
+
+// Counts what passes through without keeping it, and the largest single transfer.
+class TCountingStream : public TStream {
+ public:
+  std::int64_t Total = 0, Largest = 0, Transfers = 0;
+  std::string Source;  // what Read serves, repeated `Repeat` times
+  std::int64_t Repeat = 0;
+  std::int64_t Read(void* buffer, std::int64_t count) override {
+    std::int64_t n = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (n < count && pos_ < static_cast<std::int64_t>(Source.size()) * Repeat) {
+      out[n++] = Source[static_cast<std::size_t>(pos_ % static_cast<std::int64_t>(Source.size()))];
+      ++pos_;
+    }
+    Note(n);
+    return n;
+  }
+  std::int64_t Write(const void*, std::int64_t count) override {
+    Note(count);
+    return count;
+  }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin) override { return offset == 0 ? pos_ : throw EStreamError("no seek"); }
+
+ private:
+  void Note(std::int64_t n) {
+    Total += n;
+    Largest = std::max(Largest, n);
+    ++Transfers;
+  }
+  std::int64_t pos_ = 0;
+};
+
+TEST(TextStreaming, ExportAndImportMoveBoundedPieces) {
+  auto t = MakeTable({{"ID", TFieldType::ftInteger}, {"Name", TFieldType::ftString, 30}});
+  for (int i = 0; i < 100000; ++i) t->AppendRecord({TVariant(i), TVariant("name number " + std::to_string(i))});
+  TDataSetTextExporterOx ex;
+  ex.SetDataSet(t.get());
+  TCountingStream out;
+  ex.ExportToStream(out);
+  EXPECT_GT(out.Total, 2000000);
+  EXPECT_LE(out.Largest, 128 * 1024);  // never the whole text at once
+  // Reading: 4 MB of lines taken by the events, so nothing but the reader holds them.
+  TCountingStream in;
+  in.Source = "12;\"some value\"\r\n";
+  in.Repeat = 250000;
+  auto sink = MakeTable({{"ID", TFieldType::ftInteger}, {"Name", TFieldType::ftString, 30}});
+  TDataSetTextImporterOx im;
+  im.SetDataSet(sink.get());
+  im.SetIsFirstLineFieldNames(false);
+  int records = 0;
+  im.OnMakeRecordReady = [](TDataSetTextImporterOx*, bool& p) { p = true; };
+  im.OnWriteRecord = [&](TDataSetTextImporterOx*, const std::vector<String>& v, bool& p) {
+    if (v.size() == 2 && v[1] == "some value") ++records;
+    p = true;
+  };
+  im.ImportFromStream(in);
+  EXPECT_EQ(records, 250000);
+  EXPECT_EQ(sink->RecordCount(), 0);
+  EXPECT_EQ(in.Total, 4250000);
+  EXPECT_LE(in.Largest, 64 * 1024);
+}
+
+}  // namespace
+}  // namespace ox::testing

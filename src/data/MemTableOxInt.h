@@ -87,8 +87,9 @@ class TCustomMemTableOx::TTableSource : public IFilterRecordSource {
       auto i = static_cast<std::size_t>(index - kCalcBase);
       return i < node->LookupBuffer().size() ? node->LookupBuffer()[i] : scratch;
     }
-    const TRecDataValues& data = node->Rec()->Data();
-    return index >= 0 && static_cast<std::size_t>(index) < data.size() ? data[static_cast<std::size_t>(index)] : scratch;
+    const TMemoryRecordOx* rec = node->Rec();
+    if (index >= 0 && static_cast<std::size_t>(index) < rec->ValueCount()) scratch = rec->Value(static_cast<std::size_t>(index));
+    return scratch;
   }
   int AccountableRecordCount() const override { return table_.view_->AccountableItemsCount(); }
   const void* AccountableRecord(int index) const override { return table_.view_->GetAccountableView(index); }

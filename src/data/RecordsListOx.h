@@ -81,8 +81,8 @@ class TRecordsListOx : public TComponent {
   // clear; nothing is written back.
   void PersistRemoveRecord(int index);
 
-  // By position and field index: an index into the record's array.
-  const TVariant& GetValue(int recIndex, int fieldIndex) const;
+  // By position and field index.
+  TVariant GetValue(int recIndex, int fieldIndex) const;
   // Converts and stores one current value, with changing/changed notifications.
   void SetValue(int recIndex, int fieldIndex, const TVariant& value);
   int IndexOf(const TMemoryRecordOx* record) const;
@@ -163,6 +163,7 @@ class TRecordsListOx : public TComponent {
   // Brings every record's values into the structure's current layout, matching by GUID.
   void ConformToStruct();
   std::vector<FieldLayout> CurrentLayout() const;
+  static TRecordLayoutOx PackedLayout(const std::vector<FieldLayout>& layout);
   // Rebuilds the active indexes for a new structure, deactivating those it cannot serve.
   void RebuildIndexesForStruct();
   void AddIndex(TMTIndexOx* index);
@@ -171,6 +172,8 @@ class TRecordsListOx : public TComponent {
   void ForEachIndex(F&& f);
 
   TMemTableDataOx* store_ = nullptr;
+  // How records lie in memory: every record of the list follows it, so it outlives them.
+  TRecordLayoutOx packed_;
   std::vector<std::unique_ptr<TMemoryRecordOx>> records_;
   std::vector<TMemoryRecordOx*> delta_;
   std::vector<std::unique_ptr<TMemoryRecordOx>> removed_;

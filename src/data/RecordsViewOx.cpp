@@ -45,8 +45,11 @@ TFieldType TRecordsViewRecordSourceOx::FieldType(int index) const {
 const TVariant& TRecordsViewRecordSourceOx::FieldValue(const void* record, int index, TVariant& scratch) const {
   const auto* node = static_cast<const TMemRecViewOx*>(record);
   if (node && node->Rec()) {
-    const TRecDataValues& data = node->Rec()->Data();
-    if (index >= 0 && static_cast<std::size_t>(index) < data.size()) return data[static_cast<std::size_t>(index)];
+    const TMemoryRecordOx* rec = node->Rec();
+    if (index >= 0 && static_cast<std::size_t>(index) < rec->ValueCount()) {
+      scratch = rec->Value(static_cast<std::size_t>(index));
+      return scratch;
+    }
   }
   scratch = TVariant::Null();
   return scratch;
@@ -159,10 +162,10 @@ void TRecordsViewOx::UpdateSortedListIndexes() {
   sortedIndexesValid_ = true;
 }
 
-const TVariant& TRecordsViewOx::GetValue(int row, int fieldIndex) const {
-  const TRecDataValues& data = GetViewRecord(row)->Data();
-  if (fieldIndex < 0 || static_cast<std::size_t>(fieldIndex) >= data.size()) OutOfBounds(fieldIndex);
-  return data[static_cast<std::size_t>(fieldIndex)];
+TVariant TRecordsViewOx::GetValue(int row, int fieldIndex) const {
+  const TMemoryRecordOx* record = GetViewRecord(row);
+  if (fieldIndex < 0 || static_cast<std::size_t>(fieldIndex) >= record->ValueCount()) OutOfBounds(fieldIndex);
+  return record->Value(static_cast<std::size_t>(fieldIndex));
 }
 
 void TRecordsViewOx::SetValue(int row, int fieldIndex, const TVariant& value) {
@@ -170,11 +173,11 @@ void TRecordsViewOx::SetValue(int row, int fieldIndex, const TVariant& value) {
   ListOf(MemTableData()).SetValue(record->Index(), fieldIndex, value);
 }
 
-const TRecDataValues& TRecordsViewOx::GetOldRecVals(int row) const {
+TRecDataValues TRecordsViewOx::GetOldRecVals(int row) const {
   TMemoryRecordOx* record = GetViewRecord(row);
   if (record->OldData()) return *record->OldData();
   if (record->EditData()) return *record->EditData();
-  return record->Data();
+  return record->Data().ToVector();
 }
 
 // ---- changes ---------------------------------------------------------------------------------

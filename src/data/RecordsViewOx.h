@@ -179,11 +179,11 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   // Gives every node its current SortedIndex.
   void UpdateSortedListIndexes();
   TMemoryRecordOx* GetRec(int row) const { return GetViewRecord(row); }
-  const TVariant& GetValue(int row, int fieldIndex) const;
+  TVariant GetValue(int row, int fieldIndex) const;
   // Through the records list, so indexes and observers hear of it.
   void SetValue(int row, int fieldIndex, const TVariant& value);
   // The values before the pending change (OldData, else the edit copy, else the current).
-  const TRecDataValues& GetOldRecVals(int row) const;
+  TRecDataValues GetOldRecVals(int row) const;
 
   // ---- changes (forwarded to the records list) -------------------------------------------------
   TMemoryRecordOx* NewRecord();
@@ -366,7 +366,7 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   static std::string_view KeyBytes(const TMemRecViewOx* node, char (&buffer)[kKeyHead]);
   void ComputeKeys(const std::vector<TMemRecViewOx*>& nodes);
   void CalcLookup(TMemRecViewOx* node);
-  const TVariant& ItemValue(const TMemRecViewOx* node, const TOrderByItemOx& item) const;
+  TVariant ItemValue(const TMemRecViewOx* node, const TOrderByItemOx& item) const;
   void SetOrder(TRecordsViewOrderByList order);
   void SortLists();
   void SortNodes(std::vector<TMemRecViewOx*>& nodes);

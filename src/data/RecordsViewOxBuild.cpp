@@ -52,16 +52,15 @@ void TRecordsViewOx::CalcLookup(TMemRecViewOx* node) {
   if (OnCalcLookupBuffer) OnCalcLookupBuffer(this, node);
 }
 
-const TVariant& TRecordsViewOx::ItemValue(const TMemRecViewOx* node, const TOrderByItemOx& item) const {
-  static const TVariant null = TVariant::Null();
+TVariant TRecordsViewOx::ItemValue(const TMemRecViewOx* node, const TOrderByItemOx& item) const {
   if (item.MTFieldIndex >= 0) {
-    const TRecDataValues& data = node->record_->Data();
-    return static_cast<std::size_t>(item.MTFieldIndex) < data.size() ? data[static_cast<std::size_t>(item.MTFieldIndex)]
-                                                                      : null;
+    const TMemoryRecordOx* rec = node->record_;
+    return static_cast<std::size_t>(item.MTFieldIndex) < rec->ValueCount() ? rec->Value(static_cast<std::size_t>(item.MTFieldIndex))
+                                                                           : TVariant::Null();
   }
   if (item.FieldIndex >= 0 && node->lookup_ && static_cast<std::size_t>(item.FieldIndex) < node->lookup_->size())
     return (*node->lookup_)[static_cast<std::size_t>(item.FieldIndex)];
-  return null;
+  return TVariant::Null();
 }
 
 namespace {

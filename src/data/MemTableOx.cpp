@@ -108,13 +108,25 @@ TCustomMemTableOx::TCustomMemTableOx(TComponent* owner)
     ViewRecordMoved(record, oldRow, newRow);
   };
   // A filter pass reports its first error once; the table's error reporting stands in for the
-  // application's exception handler when OnError is set.
-  view_->OnFilterError = [this](TRecordsViewOx*, const TFilterErrorSink& errors) {
+  // application's exception handler when OnError is set. An error met while the view follows
+  // a change of the store comes after the change is made (a posted record is written, also to
+  // the database): raising it would report a failed post that wrote, so without a handler it
+  // is kept in LastError instead.
+  view_->OnFilterError = [this](TRecordsViewOx* view, const TFilterErrorSink& errors) {
     if (!errors.HasError()) return;
-    if (OnError)
+    if (view->FilterErrorsMayRaise()) {
+      if (!OnError) errors.RaiseFirst();
       OnError(this, errors.FirstError());
-    else
-      errors.RaiseFirst();
+      return;
+    }
+    try {
+      if (OnError)
+        OnError(this, errors.FirstError());
+      else
+        lastError_ = errors.FirstError();
+    } catch (...) {
+      lastError_ = std::current_exception();
+    }
   };
   view_->SetRecordSource(tableSource_.get());
   view_->OnCalcLookupBuffer = [this](TRecordsViewOx*, TMemRecViewOx* node) { CalcNodeLookup(node); };
@@ -169,26 +181,45 @@ void TCustomMemTableOx::DetachStore() {
 }
 
 void TCustomMemTableOx::ReplaceOwnStore(std::unique_ptr<TMemTableDataOx> store) {
-  bool wasActive = Active();
-  Close();
-  std::vector<TCustomMemTableOx*> sharers = sharers_;
-  std::vector<bool> sharersActive;
-  for (TCustomMemTableOx* s : sharers) {
-    sharersActive.push_back(s->Active());
-    s->Close();
-    s->DetachStore();
+  // Every table over the store closes, takes the new one, and reopens when it was open. The old
+  // store is kept until all have reopened: a table whose own settings refuse the new store (its
+  // persistent fields, a unique index definition) puts the old one back, records, structure and
+  // change log untouched, and the refusal is raised.
+  std::vector<TCustomMemTableOx*> tables{this};
+  tables.insert(tables.end(), sharers_.begin(), sharers_.end());
+  std::vector<bool> wasActive;
+  for (TCustomMemTableOx* t : tables) wasActive.push_back(t->Active());
+  const TBookmark position = Active() ? GetBookmark() : TBookmark();
+  auto swapIn = [&](std::unique_ptr<TMemTableDataOx> next) {
+    for (TCustomMemTableOx* t : tables) t->Close();
+    for (TCustomMemTableOx* t : tables) t->DetachStore();
+    std::unique_ptr<TMemTableDataOx> previous(ownStore_);
+    RemoveComponent(ownStore_);
+    ownStore_ = next.release();
+    InsertComponent(ownStore_);
+    ownStore_->SetName("MemTableData");
+    for (TCustomMemTableOx* t : tables) t->AttachStore();
+    return previous;
+  };
+  auto reopen = [&] {
+    // The sharers first, as before: the owner's open then sees their views in place.
+    for (std::size_t i = tables.size(); i-- > 0;)
+      if (wasActive[i]) tables[i]->Open();
+  };
+  std::unique_ptr<TMemTableDataOx> old = swapIn(std::move(store));
+  try {
+    reopen();
+  } catch (...) {
+    std::exception_ptr refusal = std::current_exception();
+    try {
+      swapIn(std::move(old));
+      reopen();
+      if (!position.IsEmpty() && BookmarkValid(position)) GotoBookmark(position);
+    } catch (...) {
+      // The table stays closed over its old store; the refusal is what to report.
+    }
+    std::rethrow_exception(refusal);
   }
-  DetachStore();
-  delete ownStore_;
-  ownStore_ = store.release();
-  InsertComponent(ownStore_);
-  ownStore_->SetName("MemTableData");
-  AttachStore();
-  for (std::size_t i = 0; i < sharers.size(); ++i) {
-    sharers[i]->AttachStore();
-    if (sharersActive[i]) sharers[i]->Open();
-  }
-  if (wasActive) Open();
 }
 
 void TCustomMemTableOx::SetExternalMemData(TCustomMemTableOx* table) {

@@ -493,6 +493,13 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   mutable std::unordered_map<const TField*, int> calcSlots_;
 
   std::unique_ptr<TFilterExpression> filterExpr_;
+  // The filter settings last accepted, which a refused expression puts back.
+  struct TFilterSettings {
+    String Text;
+    bool Filtered = false;
+    TFilterOptions Options;
+  } filterInForce_;
+  bool restoringFilter_ = false;
   std::unique_ptr<TFiltersHost> filtersHost_;
   std::unique_ptr<TTableSource> tableSource_;
   std::unique_ptr<TRecordBuffer> calcScratch_;

@@ -194,9 +194,26 @@ void TCustomMemTableOx::RefilterAndFirst() {
 }
 
 void TCustomMemTableOx::FilterChanged() {
+  if (restoringFilter_) return;
+  if (Active()) {
+    try {
+      CheckBrowseMode();
+      ParseFilter();
+    } catch (...) {
+      // Refused: the previous filter stays in force, and so do the settings that read it.
+      restoringFilter_ = true;
+      struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+      } reset{restoringFilter_};
+      SetFilter(filterInForce_.Text);
+      SetFiltered(filterInForce_.Filtered);
+      SetFilterOptions(filterInForce_.Options);
+      throw;
+    }
+  }
+  filterInForce_ = {Filter(), Filtered(), FilterOptions()};
   if (!Active()) return;
-  CheckBrowseMode();
-  ParseFilter();
   InstallFilter();
   RefilterAndFirst();
 }

@@ -61,6 +61,24 @@ void SyncFile(const std::filesystem::path& path) {
   ::close(fd);
 }
 
+// Refuses a loaded store that no table could open, with the error opening would raise, so a
+// refused file is refused whether the table is open or closed and before it replaces anything:
+// no fields, a field name missing or taken twice, a size or precision out of range, a field of
+// no dataset class.
+void CheckOpenable(const TMemTableDataOx& store) {
+  const TMTDataStructOx* st = store.DataStruct();
+  if (st->Count() == 0) throw EDatabaseError("MemTable doesn't have data.");
+  for (int i = 0; i < st->Count(); ++i)
+    if (st->DataFields(i)->FieldName().empty()) throw EDatabaseError("Field name missing");
+  TFieldDefs defs(nullptr);
+  st->BuildFieldDefsFromStruct(defs);
+  for (int i = 0; i < defs.Count(); ++i) {
+    const TFieldDef* def = defs.Items(i);
+    if (def->DataType() == TFieldType::ftUnknown) continue;  // the table's own reference field
+    std::unique_ptr<TField> probe(def->CreateField(nullptr));
+  }
+}
+
 }  // namespace
 
 // ---- streams and files ----
@@ -75,6 +93,7 @@ void TCustomMemTableOx::LoadFromStream(TStream& stream) {
   // Parsed into a store of its own; only a whole store replaces the current one.
   auto fresh = std::make_unique<TMemTableDataOx>(nullptr);
   fresh->LoadFromStream(stream);
+  CheckOpenable(*fresh);
   TCustomMemTableOx* owner = this;
   while (owner->externalMemData_) owner = owner->externalMemData_;
   owner->ReplaceOwnStore(std::move(fresh));
@@ -99,7 +118,15 @@ void TCustomMemTableOx::SaveToFile(const String& fileName, TDfmStreamFormatOx fo
   } catch (...) {
     std::error_code ignored;
     fs::remove(tmp, ignored);
-    throw;
+    try {
+      throw;
+    } catch (const EFCreateError& e) {
+      // The temporary file is ours; the caller knows only the file asked for.
+      String message = e.Message();
+      const String ours = "\"" + tmp.string() + "\"";
+      if (const std::size_t at = message.find(ours); at != String::npos) message.replace(at, ours.size(), "\"" + fileName + "\"");
+      throw EFCreateError(message);
+    }
   }
 }
 

@@ -295,6 +295,11 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   std::function<void(TRecordsViewOx* sender, TMemoryRecordOx* record, int oldRow, int newRow)> OnViewRecordMovedEvent;
   // The errors of one filter pass (or one record's test while keeping in step), once.
   std::function<void(TRecordsViewOx* sender, const TFilterErrorSink& errors)> OnFilterError;
+  // While OnFilterError runs: true when it reports a pass the caller asked for
+  // (RefreshFilteredRecsList), which a handler may raise from; false when the errors were met
+  // while following the store, where raising would cut the store's notification short and
+  // leave a change half told.
+  bool FilterErrorsMayRaise() const { return reportMayRaise_; }
 
   // ---- notificator protocol -------------------------------------------------------------------
   void RecordMoved(TMemoryRecordOx* record, int oldIndex, int newIndex) override;
@@ -429,6 +434,7 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   String keyScratch_;  // ComputeKey's buffer
   TFilterErrorSink filterErrors_;
   bool inPass_ = false;  // a rebuild's filter pass is running
+  bool reportMayRaise_ = false;  // see FilterErrorsMayRaise
   // Record to node, built only while byStore_ is out of step with the store.
   mutable std::unique_ptr<std::unordered_map<const TMemoryRecordOx*, TMemRecViewOx*>> nodeIndex_;
 

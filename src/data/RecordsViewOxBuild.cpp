@@ -430,6 +430,11 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
 void TRecordsViewOx::ReportFilterErrors(bool raise) {
   if (!filterErrors_.HasError()) return;
   if (OnFilterError) {
+    reportMayRaise_ = raise;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{reportMayRaise_};
     OnFilterError(this, filterErrors_);
   } else if (raise) {
     filterErrors_.RaiseFirst();

@@ -135,10 +135,10 @@ String TAxisBarOx::DisplayText() const {
       lookupKeys = lookupParams_->LookupKeyFieldNames();
       resultField = lookupParams_->LookupDisplayFieldName();
     }
-    const TColumnDropDownSpecRowOx& spec = *dropDownSpecRow_;
-    if (spec.Visible() &&
-        (VarSameValue(key, spec.Value()) || (key.IsNull() && spec.ShowIfNotInKeyList())))
-      return spec.CellText();
+    const TColumnDropDownSpecRowOx& specialRow = *dropDownSpecRow_;
+    if (specialRow.Visible() &&
+        (VarSameValue(key, specialRow.Value()) || (key.IsNull() && specialRow.ShowIfNotInKeyList())))
+      return specialRow.CellText();
     if (!lookupDisplayFields_.empty() && IsAssigned(TAxisBarOxValue::cvLookupDisplayFields))
       resultField = lookupDisplayFields_;
     if (field->Lookup() && resultField == field->LookupResultField()) return field->DisplayText();

@@ -6,7 +6,7 @@
 
 #include "orvex/data/drivers/DBCommandOx.h"
 #include "orvex/data/drivers/DynaSQLParamsOx.h"
-#include "orvex/data/drivers/ServerSpecOperationsOx.h"
+#include "orvex/data/drivers/ServerRulesOx.h"
 #include "orvex/data/drivers/SQLTextOx.h"
 #include "db/SQLTestFixture.h"
 #include "orvex/platform/core/Exception.h"
@@ -271,7 +271,7 @@ class DynaOnServer : public SQLBackendFixture {
     dyna.SetUpdateTable("my items");
     dyna.SetKeyFields("id");
     dyna.SetUpdateFieldListSource(TUpdateFieldListSourceOx::tflsDataBaseSchemaOx);
-    spec.Add("AUTO_INCREMENT_FIELD=id");
+    serverParams.Add("AUTO_INCREMENT_FIELD=id");
     rules = CreateServerSpecOperationsOx(conn.ServerType());
   }
 
@@ -283,7 +283,7 @@ class DynaOnServer : public SQLBackendFixture {
       cmd.SetConnection(&conn);
       cmd.SetCommandText(dyna.GenerateSQL(*r, dctx));
       if (cmd.CommandText().empty()) continue;
-      TServerSpecContextOx sctx{&conn, &spec, r, r->UpdateStatus()};
+      TServerRulesContextOx sctx{&conn, &serverParams, r, r->UpdateStatus()};
       WriteRecordWithCommandOx(*rules, cmd, sctx);
       r->MergeChanges();
     }
@@ -307,7 +307,7 @@ class DynaOnServer : public SQLBackendFixture {
 
   TStoreFixture fx;
   TDynaSQLParamsOx dyna;
-  TStringList spec;
+  TStringList serverParams;
   std::unique_ptr<TServerSpecOperationsOx> rules;
 };
 
@@ -359,7 +359,7 @@ TEST_P(DynaOnServer, AChangeThatReachesNoRowIsAnError) {
   TDBCommandOx cmd("UpdateCommand", TSQLCommandTypeOx::cthUpdateQuery);
   cmd.SetConnection(&conn);
   cmd.SetCommandText(d.GenerateSQL(*s.List().GetRec(0), {}));
-  TServerSpecContextOx sctx{&conn, &spec, s.List().GetRec(0), TUpdateStatus::usModified};
+  TServerRulesContextOx sctx{&conn, &serverParams, s.List().GetRec(0), TUpdateStatus::usModified};
   EXPECT_EQ(WriteRecordWithCommandOx(*rules, cmd, sctx), 1);
   auto c = conn.OpenCursor("select v from nk");
   ASSERT_TRUE(c->Next());

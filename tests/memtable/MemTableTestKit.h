@@ -15,17 +15,17 @@
 
 namespace ox::testing {
 
-struct TFieldSpec {
+struct TFieldArg {
   const char* Name;
   TFieldType Type;
   int Size = 0;
 };
 
 // An open table with the given fields and rows (appended through the dataset).
-inline std::unique_ptr<TMemTableOx> MakeTable(std::initializer_list<TFieldSpec> fields,
+inline std::unique_ptr<TMemTableOx> MakeTable(std::initializer_list<TFieldArg> fields,
                                              std::initializer_list<std::vector<TVariant>> rows = {}) {
   auto t = std::make_unique<TMemTableOx>();
-  for (const TFieldSpec& f : fields) t->FieldDefs().Add(f.Name, f.Type, f.Size);
+  for (const TFieldArg& f : fields) t->FieldDefs().Add(f.Name, f.Type, f.Size);
   t->CreateDataSet();
   for (const auto& row : rows) t->AppendRecord(row);
   t->First();

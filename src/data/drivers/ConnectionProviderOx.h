@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "orvex/data/drivers/ServerSpecOperationsOx.h"
+#include "orvex/data/drivers/ServerRulesOx.h"
 #include "orvex/platform/core/Component.h"
 #include "orvex/platform/db/Params.h"
 

@@ -21,7 +21,7 @@ using TDynaSQLOptionsOx = TSet<TDynaSQLOptionOx>;
 enum class TUpdateFieldListSourceOx { tflsListPropertyOx, tflsDataBaseSchemaOx };
 
 // What generating needs besides the settings: the connection whose schema lists the table's
-// columns (tflsDataBaseSchemaOx) and the field the server fills on insert (the spec parameter
+// columns (tflsDataBaseSchemaOx) and the field the server fills on insert (the server parameter
 // AUTO_INCREMENT_FIELD), which inserts leave out.
 struct TDynaSQLContextOx {
   TSQLConnection* Connection = nullptr;

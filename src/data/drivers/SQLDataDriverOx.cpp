@@ -154,10 +154,10 @@ void TCustomSQLDataDriverOx::BuildDataStruct(TMTDataStructOx* dataStruct) {
     BuildStructFromReader(dataStruct);
   }
   // The field the server fills takes local placeholders (-1, -2, ...) until it has.
-  TServerSpecContextOx spec;
-  spec.SpecParams = &specParams_;
-    spec.SpecParamCache = &specParamCache_;
-  const String autoField = spec.SpecParam(specparam::kAutoIncrementField);
+  TServerRulesContextOx rules;
+  rules.SpecParams = &specParams_;
+  rules.ServerParamCache = &serverParamCache_;
+  const String autoField = rules.ServerParam(serverparam::kAutoIncrementField);
   if (!autoField.empty()) {
     const int i = dataStruct->FieldIndex(autoField);
     if (i >= 0) dataStruct->DataFields(i)->SetAutoIncrement(true);
@@ -184,10 +184,10 @@ TCustomSQLCommandOx* TCustomSQLDataDriverOx::WriteCommandFor(TMemoryRecordOx& re
   if (dynaSQLParams_.UsesDynamicSQL(status)) {
     TDynaSQLContextOx ctx;
     ctx.Connection = SQLConnection();
-    TServerSpecContextOx spec;
-    spec.SpecParams = &specParams_;
-    spec.SpecParamCache = &specParamCache_;
-    ctx.AutoIncrementField = spec.SpecParam(specparam::kAutoIncrementField);
+    TServerRulesContextOx rules;
+    rules.SpecParams = &specParams_;
+    rules.ServerParamCache = &serverParamCache_;
+    ctx.AutoIncrementField = rules.ServerParam(serverparam::kAutoIncrementField);
     const String& text = dynaSQLParams_.GenerateSQL(record, ctx);
     if (!text.empty()) {
       TCustomSQLCommandOx& service = ServiceCommand();
@@ -219,10 +219,10 @@ void TCustomSQLDataDriverOx::WriteRecord(TMemTableDataOx* data, TMemoryRecordOx*
   PrepareCommand(*command);
 
   TServerSpecOperationsOx& rules = ServerSpecOperations();
-  TServerSpecContextOx context;
+  TServerRulesContextOx context;
   context.Connection = SQLConnection();
   context.SpecParams = &specParams_;
-  context.SpecParamCache = &specParamCache_;
+  context.ServerParamCache = &serverParamCache_;
   context.Record = record;
   context.Status = record->UpdateStatus();
 
@@ -271,7 +271,7 @@ void TCustomSQLDataDriverOx::WriteRecord(TMemTableDataOx* data, TMemoryRecordOx*
 }
 
 void TCustomSQLDataDriverOx::GetBackUpdatedValues(TMemTableDataOx* data, TMemoryRecordOx* record,
-                                                  TServerSpecContextOx& context) {
+                                                  TServerRulesContextOx& context) {
   bool processed = false;
   if (OnGetBackUpdatedValues) OnGetBackUpdatedValues(this, data, record, processed);
   if (!processed && provider_) processed = provider_->GetBackUpdatedValues(this, data, record);

@@ -15,7 +15,7 @@
 #include "orvex/data/drivers/DynaSQLParamsOx.h"
 #include "orvex/data/drivers/MacroVarsOx.h"
 #include "orvex/data/drivers/SQLCommandOx.h"
-#include "orvex/data/drivers/ServerSpecOperationsOx.h"
+#include "orvex/data/drivers/ServerRulesOx.h"
 #include "orvex/platform/core/Strings.h"
 
 namespace ox {
@@ -126,13 +126,13 @@ class TCustomSQLDataDriverOx : public TDataDriverOx {
   // for a change with nothing to write (an update of no changed field under
   // SkipUnchangedFields).
   TCustomSQLCommandOx* WriteCommandFor(TMemoryRecordOx& record);
-  void GetBackUpdatedValues(TMemTableDataOx* data, TMemoryRecordOx* record, TServerSpecContextOx& context);
+  void GetBackUpdatedValues(TMemTableDataOx* data, TMemoryRecordOx* record, TServerRulesContextOx& context);
 
   std::array<std::unique_ptr<TCustomSQLCommandOx>, kKinds> commands_;
   TDynaSQLParamsOx dynaSQLParams_;
   TMacroVarsOx macroVars_;
   TStringList specParams_;
-  TSpecParamCacheOx specParamCache_;
+  TServerParamCacheOx serverParamCache_;
   TConnectionProviderOx* provider_ = nullptr;
   String rulesType_;
   std::unique_ptr<TServerSpecOperationsOx> rules_;
@@ -184,7 +184,7 @@ class TDBDataDriverOx : public TBaseSQLDataDriverOx {
   // Provider, else Connection, else the own connection; opened when closed. nullptr for none.
   TSQLConnection* SQLConnection() override;
 
-  // Alias of the spec's name for the parameter hook.
+  // The parameter hook under the name this driver publishes it by.
   TAssignParamEventOx& OnAssignCommandParameter() { return OnAssignCommandParam; }
 
  protected:

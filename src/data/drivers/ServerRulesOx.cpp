@@ -1,4 +1,4 @@
-#include "orvex/data/drivers/ServerSpecOperationsOx.h"
+#include "orvex/data/drivers/ServerRulesOx.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ namespace ox {
 
 namespace {
 
-String LookUpSpecParam(const TStrings& list, const char* name) {
+String LookUpServerParam(const TStrings& list, const char* name) {
   const int i = list.IndexOfName(name);
   if (i < 0) return String();
   String v = list.ValueFromIndex(i);
@@ -28,7 +28,7 @@ String LookUpSpecParam(const TStrings& list, const char* name) {
 
 }  // namespace
 
-bool TSpecParamCacheOx::Holds(const TStrings& list) const {
+bool TServerParamCacheOx::Holds(const TStrings& list) const {
   if (list_ != &list || static_cast<int>(lines_.size()) != list.Count() || caseSensitive_ != list.CaseSensitive() ||
       separator_ != list.NameValueSeparator())
     return false;
@@ -37,7 +37,7 @@ bool TSpecParamCacheOx::Holds(const TStrings& list) const {
   return true;
 }
 
-String TSpecParamCacheOx::Get(const TStrings& list, const char* name) {
+String TServerParamCacheOx::Get(const TStrings& list, const char* name) {
   if (!Holds(list)) {
     list_ = &list;
     lines_.clear();
@@ -48,24 +48,24 @@ String TSpecParamCacheOx::Get(const TStrings& list, const char* name) {
   }
   for (const auto& [asked, value] : values_)
     if (asked == name) return value;
-  String value = LookUpSpecParam(list, name);
+  String value = LookUpServerParam(list, name);
   values_.emplace_back(name, value);
   return value;
 }
 
-String TServerSpecContextOx::SpecParam(const char* name) const {
+String TServerRulesContextOx::ServerParam(const char* name) const {
   if (!SpecParams) return String();
-  if (SpecParamCache) return SpecParamCache->Get(*SpecParams, name);
-  return LookUpSpecParam(*SpecParams, name);
+  if (ServerParamCache) return ServerParamCache->Get(*SpecParams, name);
+  return LookUpServerParam(*SpecParams, name);
 }
 
 // ---- TServerSpecOperationsOx ----
 
-String TServerSpecOperationsOx::GetBackInsertField(const TServerSpecContextOx& context) const {
-  return context.SpecParam(specparam::kAutoIncrementField);
+String TServerSpecOperationsOx::GetBackInsertField(const TServerRulesContextOx& context) const {
+  return context.ServerParam(serverparam::kAutoIncrementField);
 }
 
-void TServerSpecOperationsOx::FetchSingleValue(TServerSpecContextOx& context, const String& sql,
+void TServerSpecOperationsOx::FetchSingleValue(TServerRulesContextOx& context, const String& sql,
                                                const String& field) const {
   if (!context.Connection) throw EDatabaseError(Format(drivermsg::kNoConnection, {String(ClassName())}));
   const TMTDataStructOx* st = context.Record->DataStruct();
@@ -77,7 +77,7 @@ void TServerSpecOperationsOx::FetchSingleValue(TServerSpecContextOx& context, co
   context.Record->SetDataValue(index, TDataValueVersionOx::dvvValueOx, cursor->Value(0));
 }
 
-void TServerSpecOperationsOx::StoreReturnedRow(TServerSpecContextOx& context, TSQLCursor& cursor) const {
+void TServerSpecOperationsOx::StoreReturnedRow(TServerRulesContextOx& context, TSQLCursor& cursor) const {
   const TMTDataStructOx* st = context.Record->DataStruct();
   for (int c = 0; c < cursor.FieldCount(); ++c) {
     const int index = st->FieldIndex(cursor.FieldName(c));
@@ -95,7 +95,7 @@ bool TServerSpecOperationsOx::HasReturning(const String& text) const {
   return returning_;
 }
 
-void TServerSpecOperationsOx::PrepareUpdate(TServerSpecContextOx& context) {
+void TServerSpecOperationsOx::PrepareUpdate(TServerRulesContextOx& context) {
   if (context.Status != TUpdateStatus::usInserted) return;
   const String sql = PrepareInsertSQL(context);
   const String field = PrepareInsertField(context);
@@ -108,7 +108,7 @@ namespace {
 
 // Runs the command's text (or `text` when given) as a cursor, stores the first row's values and
 // returns the rows reached.
-std::int64_t RunReturning(TServerSpecContextOx& context, TDBCommandOx& command, const String& text,
+std::int64_t RunReturning(TServerRulesContextOx& context, TDBCommandOx& command, const String& text,
                           const std::function<void(TSQLCursor&)>& store) {
   std::unique_ptr<TSQLCursor> cursor = command.OpenCursor(text);
   std::int64_t rows = 0;
@@ -121,7 +121,7 @@ std::int64_t RunReturning(TServerSpecContextOx& context, TDBCommandOx& command, 
 
 }  // namespace
 
-std::int64_t TServerSpecOperationsOx::ExecuteUpdate(TServerSpecContextOx& context, TBaseSQLCommandOx& command) {
+std::int64_t TServerSpecOperationsOx::ExecuteUpdate(TServerRulesContextOx& context, TBaseSQLCommandOx& command) {
   if (TDBCommandOx* db = DBCommandOx(&command)) {
     if (db->CommandType() == TSQLCommandTypeOx::cthUpdateQuery) {
       const String& text = db->FinalCommandTextRef();
@@ -134,7 +134,7 @@ std::int64_t TServerSpecOperationsOx::ExecuteUpdate(TServerSpecContextOx& contex
   return command.RowsAffected();
 }
 
-void TServerSpecOperationsOx::GetBackUpdatedValues(TServerSpecContextOx& context) {
+void TServerSpecOperationsOx::GetBackUpdatedValues(TServerRulesContextOx& context) {
   if (context.Status != TUpdateStatus::usInserted || context.ValuesReturned) return;
   const String sql = GetBackInsertSQL(context);
   const String field = GetBackInsertField(context);
@@ -144,47 +144,47 @@ void TServerSpecOperationsOx::GetBackUpdatedValues(TServerSpecContextOx& context
 
 // ---- the named servers ----
 
-String TMSSQLSpecOperationsOx::GetBackInsertSQL(const TServerSpecContextOx&) const { return "SELECT @@IDENTITY"; }
-String TMSAccessSpecOperationsOx::GetBackInsertSQL(const TServerSpecContextOx&) const { return "SELECT @@IDENTITY"; }
-String TInformixSpecOperationsOx::GetBackInsertSQL(const TServerSpecContextOx&) const {
+String TMSSQLSpecOperationsOx::GetBackInsertSQL(const TServerRulesContextOx&) const { return "SELECT @@IDENTITY"; }
+String TMSAccessSpecOperationsOx::GetBackInsertSQL(const TServerRulesContextOx&) const { return "SELECT @@IDENTITY"; }
+String TInformixSpecOperationsOx::GetBackInsertSQL(const TServerRulesContextOx&) const {
   return "SELECT DBINFO(\"sqlca.sqlerrd1\") FROM systables WHERE tabid=1";
 }
 
 namespace {
-String GeneratorSQL(const TServerSpecContextOx& context, int step) {
-  const String generator = context.SpecParam(specparam::kGenerator);
+String GeneratorSQL(const TServerRulesContextOx& context, int step) {
+  const String generator = context.ServerParam(serverparam::kGenerator);
   if (generator.empty()) return String();
   return Format("SELECT GEN_ID(%s, %d) FROM RDB$DATABASE", {SQLTableNameOx(generator), step});
 }
 }  // namespace
 
-String TInterbaseSpecOperationsOx::PrepareInsertSQL(const TServerSpecContextOx& context) const {
+String TInterbaseSpecOperationsOx::PrepareInsertSQL(const TServerRulesContextOx& context) const {
   return GeneratorSQL(context, 1);
 }
-String TInterbaseSpecOperationsOx::PrepareInsertField(const TServerSpecContextOx& context) const {
-  return context.SpecParam(specparam::kGeneratorField);
+String TInterbaseSpecOperationsOx::PrepareInsertField(const TServerRulesContextOx& context) const {
+  return context.ServerParam(serverparam::kGeneratorField);
 }
-String TInterbaseSpecOperationsOx::GetBackInsertSQL(const TServerSpecContextOx& context) const {
+String TInterbaseSpecOperationsOx::GetBackInsertSQL(const TServerRulesContextOx& context) const {
   return GeneratorSQL(context, 0);
 }
-String TInterbaseSpecOperationsOx::GetBackInsertField(const TServerSpecContextOx& context) const {
-  return context.SpecParam(specparam::kGeneratorField);
+String TInterbaseSpecOperationsOx::GetBackInsertField(const TServerRulesContextOx& context) const {
+  return context.ServerParam(serverparam::kGeneratorField);
 }
-void TInterbaseSpecOperationsOx::GetBackUpdatedValues(TServerSpecContextOx& context) {
+void TInterbaseSpecOperationsOx::GetBackUpdatedValues(TServerRulesContextOx& context) {
   if (context.ValueStoredBefore) return;
   TServerSpecOperationsOx::GetBackUpdatedValues(context);
 }
 
-String TOracleSpecOperationsOx::PrepareInsertSQL(const TServerSpecContextOx& context) const {
-  const String sequence = context.SpecParam(specparam::kSequence);
+String TOracleSpecOperationsOx::PrepareInsertSQL(const TServerRulesContextOx& context) const {
+  const String sequence = context.ServerParam(serverparam::kSequence);
   if (sequence.empty()) return String();
   return Format("SELECT %s.nextval FROM dual", {SQLTableNameOx(sequence)});
 }
-String TOracleSpecOperationsOx::PrepareInsertField(const TServerSpecContextOx& context) const {
-  return context.SpecParam(specparam::kSequenceField);
+String TOracleSpecOperationsOx::PrepareInsertField(const TServerRulesContextOx& context) const {
+  return context.ServerParam(serverparam::kSequenceField);
 }
 
-void TSQLiteSpecOperationsOx::GetBackUpdatedValues(TServerSpecContextOx& context) {
+void TSQLiteSpecOperationsOx::GetBackUpdatedValues(TServerRulesContextOx& context) {
   if (context.Status != TUpdateStatus::usInserted || context.ValuesReturned) return;
   const String field = GetBackInsertField(context);
   if (field.empty()) return;
@@ -195,7 +195,7 @@ void TSQLiteSpecOperationsOx::GetBackUpdatedValues(TServerSpecContextOx& context
                                TVariant(static_cast<long long>(context.Connection->LastInsertId())));
 }
 
-std::int64_t TPostgreSQLSpecOperationsOx::ExecuteUpdate(TServerSpecContextOx& context, TBaseSQLCommandOx& command) {
+std::int64_t TPostgreSQLSpecOperationsOx::ExecuteUpdate(TServerRulesContextOx& context, TBaseSQLCommandOx& command) {
   TDBCommandOx* db = DBCommandOx(&command);
   const String field = GetBackInsertField(context);
   if (!db || context.Status != TUpdateStatus::usInserted || field.empty() ||
@@ -278,7 +278,7 @@ std::vector<String> RegisteredServerTypesOx() {
 // ---- writing one record ----
 
 std::int64_t WriteRecordWithCommandOx(TServerSpecOperationsOx& rules, TBaseSQLCommandOx& command,
-                                      TServerSpecContextOx& context, const TAssignParamEventOx& hook) {
+                                      TServerRulesContextOx& context, const TAssignParamEventOx& hook) {
   if (!context.Record) throw EInvalidArgument("WriteRecordWithCommandOx needs a record");
   rules.PrepareUpdate(context);
   AssignCommandParamsFromRecordOx(command, *context.Record, TDataValueVersionOx::dvvValueOx, hook);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "orvex/data/drivers/DBCommandOx.h"
-#include "orvex/data/drivers/ServerSpecOperationsOx.h"
+#include "orvex/data/drivers/ServerRulesOx.h"
 #include "db/SQLTestFixture.h"
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/Strings.h"
@@ -40,14 +40,14 @@ TEST(ServerRegistry, NamesAndMessages) {
 }
 
 TEST(ServerRules, StatementsOfTheNamedServers) {
-  TStringList spec;
-  spec.Add("AUTO_INCREMENT_FIELD=ID");
-  spec.Add("GENERATOR= GEN_CUST ");
-  spec.Add("GENERATOR_FIELD=CustNo");
-  spec.Add("SEQUENCE=crm.cust_seq");
-  spec.Add("SEQUENCE_FIELD=CustNo");
-  TServerSpecContextOx ctx;
-  ctx.SpecParams = &spec;
+  TStringList serverParams;
+  serverParams.Add("AUTO_INCREMENT_FIELD=ID");
+  serverParams.Add("GENERATOR= GEN_CUST ");
+  serverParams.Add("GENERATOR_FIELD=CustNo");
+  serverParams.Add("SEQUENCE=crm.cust_seq");
+  serverParams.Add("SEQUENCE_FIELD=CustNo");
+  TServerRulesContextOx ctx;
+  ctx.SpecParams = &serverParams;
   struct Case {
     const char* Server;
     const char* Before;
@@ -83,17 +83,17 @@ TEST(ServerRules, StatementsOfTheNamedServers) {
 // one kept; the read after the insert runs only when nothing was taken before.
 class CountingGenerator : public TInterbaseSpecOperationsOx {
  public:
-  String PrepareInsertSQL(const TServerSpecContextOx&) const override { return "SELECT 41 + 1"; }
-  String GetBackInsertSQL(const TServerSpecContextOx&) const override { return "SELECT 999"; }
+  String PrepareInsertSQL(const TServerRulesContextOx&) const override { return "SELECT 41 + 1"; }
+  String GetBackInsertSQL(const TServerRulesContextOx&) const override { return "SELECT 999"; }
 };
 
 TEST(ServerRules, GeneratorValueTakenBeforeTheInsertIsKept) {
   TSQLConnection conn;
   conn.SetConnectionString("sqlite::memory:");
   conn.ExecuteDirect("CREATE TABLE c (CustNo INTEGER, Name TEXT)");
-  TStringList spec;
-  spec.Add("GENERATOR=g");
-  spec.Add("GENERATOR_FIELD=CustNo");
+  TStringList serverParams;
+  serverParams.Add("GENERATOR=g");
+  serverParams.Add("GENERATOR_FIELD=CustNo");
   CountingGenerator rules;
 
   TStoreFixture fx;
@@ -104,7 +104,7 @@ TEST(ServerRules, GeneratorValueTakenBeforeTheInsertIsKept) {
   TDBCommandOx ins("InsertCommand", TSQLCommandTypeOx::cthUpdateQuery);
   ins.SetConnection(&conn);
   ins.SetCommandText("insert into c values (:CustNo, :Name)");
-  TServerSpecContextOx ctx{&conn, &spec, r, TUpdateStatus::usInserted};
+  TServerRulesContextOx ctx{&conn, &serverParams, r, TUpdateStatus::usInserted};
   EXPECT_EQ(WriteRecordWithCommandOx(rules, ins, ctx), 1);
   EXPECT_EQ(r->GetDataValue(0, V::dvvValueOx).AsInt64(), 42);
   auto c = conn.OpenCursor("select CustNo from c");
@@ -119,7 +119,7 @@ TEST(ServerRules, GeneratorValueTakenBeforeTheInsertIsKept) {
   other.List().SetCachedUpdates(true);
   TMemoryRecordOx* r2 = other.Add({TVariant(-1), TVariant("b")});
   ins.SetCommandText("insert into c values (:ID, :Name)");
-  TServerSpecContextOx ctx2{&conn, &spec, r2, TUpdateStatus::usInserted};
+  TServerRulesContextOx ctx2{&conn, &serverParams, r2, TUpdateStatus::usInserted};
   EXPECT_EQ(ErrorOf([&] { WriteRecordWithCommandOx(rules, ins, ctx2); }), "Field 'CustNo' not found");
   EXPECT_FALSE(ctx2.ValueStoredBefore);
 }
@@ -137,7 +137,7 @@ class ValuesBackOnServer : public SQLBackendFixture {
     fx.Str("stamp");
     fx.List().SetCachedUpdates(true);
     rules = CreateServerSpecOperationsOx(conn.ServerType());
-    spec.Add("AUTO_INCREMENT_FIELD=id");
+    serverParams.Add("AUTO_INCREMENT_FIELD=id");
   }
 
   TMemoryRecordOx* Insert(const String& sql, const String& name) {
@@ -145,7 +145,7 @@ class ValuesBackOnServer : public SQLBackendFixture {
     TDBCommandOx cmd("InsertCommand", TSQLCommandTypeOx::cthUpdateQuery);
     cmd.SetConnection(&conn);
     cmd.SetCommandText(sql);
-    TServerSpecContextOx ctx{&conn, &spec, r, TUpdateStatus::usInserted};
+    TServerRulesContextOx ctx{&conn, &serverParams, r, TUpdateStatus::usInserted};
     EXPECT_EQ(WriteRecordWithCommandOx(*rules, cmd, ctx), 1);
     return r;
   }
@@ -157,7 +157,7 @@ class ValuesBackOnServer : public SQLBackendFixture {
   }
 
   TStoreFixture fx;
-  TStringList spec;
+  TStringList serverParams;
   std::unique_ptr<TServerSpecOperationsOx> rules;
 };
 
@@ -182,12 +182,12 @@ TEST_P(ValuesBackOnServer, AWrittenReturningClauseFillsEveryReturnedField) {
   TDBCommandOx upd("UpdateCommand", TSQLCommandTypeOx::cthUpdateQuery);
   upd.SetConnection(&conn);
   upd.SetCommandText("update items set name = :name, stamp = lower(stamp) || '!' where id = :OLD_id returning stamp");
-  TServerSpecContextOx ctx{&conn, &spec, r, TUpdateStatus::usModified};
+  TServerRulesContextOx ctx{&conn, &serverParams, r, TUpdateStatus::usModified};
   EXPECT_EQ(WriteRecordWithCommandOx(*rules, upd, ctx), 1);
   EXPECT_EQ(r->GetDataValue(2, V::dvvValueOx).AsString(), "old!");
   // Reaching no row is an error with RETURNING too.
   conn.ExecuteDirect("DELETE FROM items");
-  TServerSpecContextOx gone{&conn, &spec, r, TUpdateStatus::usModified};
+  TServerRulesContextOx gone{&conn, &serverParams, r, TUpdateStatus::usModified};
   EXPECT_EQ(ErrorOf([&] { WriteRecordWithCommandOx(*rules, upd, gone); }),
             "The record was not found on the server: it was changed or deleted by another user (UpdateCommand reached "
             "no row)");
@@ -214,8 +214,8 @@ TEST_P(ValuesBackOnServer, KeysFromTriggersOnOtherTablesDoNotLeakIn) {
   EXPECT_LT(r->GetDataValue(0, V::dvvValueOx).AsInt64(), 1000);
 }
 
-TEST_P(ValuesBackOnServer, NothingIsFetchedWithoutTheSpecParameter) {
-  spec.Clear();
+TEST_P(ValuesBackOnServer, NothingIsFetchedWithoutTheServerParameter) {
+  serverParams.Clear();
   TMemoryRecordOx* r = Insert("insert into items (name) values (:name)", "n");
   EXPECT_EQ(r->GetDataValue(0, V::dvvValueOx).AsInt64(), -1);
 }

@@ -18,19 +18,19 @@ namespace ox {
 class TSQLConnection;
 class TStrings;
 
-// Names of the spec parameters (SpecParams lines "NAME=value") the rules read.
-namespace specparam {
+// Names of the server parameters (SpecParams lines "NAME=value") the rules read.
+namespace serverparam {
 inline constexpr const char* kAutoIncrementField = "AUTO_INCREMENT_FIELD";
 inline constexpr const char* kGenerator = "GENERATOR";
 inline constexpr const char* kGeneratorField = "GENERATOR_FIELD";
 inline constexpr const char* kSequence = "SEQUENCE";
 inline constexpr const char* kSequenceField = "SEQUENCE_FIELD";
-}  // namespace specparam
+}  // namespace serverparam
 
-// Spec parameter values already looked up in one list, kept while the list has the same lines
+// Server parameter values already looked up in one list, kept while the list has the same lines
 // (and the same case and separator rules): a write-back asks for the same few names for every
 // record it writes.
-class TSpecParamCacheOx {
+class TServerParamCacheOx {
  public:
   String Get(const TStrings& list, const char* name);
 
@@ -45,7 +45,7 @@ class TSpecParamCacheOx {
 };
 
 // What the rules work on while one record is written.
-struct TServerSpecContextOx {
+struct TServerRulesContextOx {
   TSQLConnection* Connection = nullptr;  // where the rules' own statements run
   const TStrings* SpecParams = nullptr;
   TMemoryRecordOx* Record = nullptr;
@@ -55,10 +55,10 @@ struct TServerSpecContextOx {
   bool ValueStoredBefore = false;
   bool ValuesReturned = false;
 
-  TSpecParamCacheOx* SpecParamCache = nullptr;  // when set, SpecParam asks it
+  TServerParamCacheOx* ServerParamCache = nullptr;  // when set, ServerParam asks it
 
-  // The value of a spec parameter, "" when absent.
-  String SpecParam(const char* name) const;
+  // The value of a server parameter, "" when absent.
+  String ServerParam(const char* name) const;
 };
 
 class TServerSpecOperationsOx : public TObject {
@@ -68,26 +68,26 @@ class TServerSpecOperationsOx : public TObject {
 
   // Before the parameters are filled: for an insert, PrepareInsertSQL (when not empty) is run
   // and its single value stored into PrepareInsertField (when the store has that field).
-  virtual void PrepareUpdate(TServerSpecContextOx& context);
+  virtual void PrepareUpdate(TServerRulesContextOx& context);
   // Runs the record's write command and returns the rows it reached. A command with its own
   // RETURNING clause is read as a cursor and every returned column goes into the store field
   // of the same name.
-  virtual std::int64_t ExecuteUpdate(TServerSpecContextOx& context, TBaseSQLCommandOx& command);
+  virtual std::int64_t ExecuteUpdate(TServerRulesContextOx& context, TBaseSQLCommandOx& command);
   // After the write: for an insert, GetBackInsertSQL (when not empty) is run and its single
   // value stored into GetBackInsertField.
-  virtual void GetBackUpdatedValues(TServerSpecContextOx& context);
+  virtual void GetBackUpdatedValues(TServerRulesContextOx& context);
 
   // The statements of the steps above; "" when the server needs none.
-  virtual String PrepareInsertSQL(const TServerSpecContextOx& context) const { return String(); }
-  virtual String PrepareInsertField(const TServerSpecContextOx& context) const { return String(); }
-  virtual String GetBackInsertSQL(const TServerSpecContextOx& context) const { return String(); }
-  virtual String GetBackInsertField(const TServerSpecContextOx& context) const;
+  virtual String PrepareInsertSQL(const TServerRulesContextOx& context) const { return String(); }
+  virtual String PrepareInsertField(const TServerRulesContextOx& context) const { return String(); }
+  virtual String GetBackInsertSQL(const TServerRulesContextOx& context) const { return String(); }
+  virtual String GetBackInsertField(const TServerRulesContextOx& context) const;
 
  protected:
   // Runs `sql` on the context's connection and stores its single value into `field`.
-  void FetchSingleValue(TServerSpecContextOx& context, const String& sql, const String& field) const;
+  void FetchSingleValue(TServerRulesContextOx& context, const String& sql, const String& field) const;
   // Copies every column of the cursor's first row into the store field of the same name.
-  void StoreReturnedRow(TServerSpecContextOx& context, class TSQLCursor& cursor) const;
+  void StoreReturnedRow(TServerRulesContextOx& context, class TSQLCursor& cursor) const;
   // HasReturningClauseOx of the text, remembered for the last text asked about: a pass writes
   // many records with the same statement.
   bool HasReturning(const String& text) const;
@@ -102,17 +102,17 @@ class TServerSpecOperationsOx : public TObject {
 class TMSSQLSpecOperationsOx : public TServerSpecOperationsOx {
  public:
   OX_CLASS_NAME(TMSSQLSpecOperationsOx)
-  String GetBackInsertSQL(const TServerSpecContextOx& context) const override;
+  String GetBackInsertSQL(const TServerRulesContextOx& context) const override;
 };
 class TMSAccessSpecOperationsOx : public TServerSpecOperationsOx {
  public:
   OX_CLASS_NAME(TMSAccessSpecOperationsOx)
-  String GetBackInsertSQL(const TServerSpecContextOx& context) const override;
+  String GetBackInsertSQL(const TServerRulesContextOx& context) const override;
 };
 class TInformixSpecOperationsOx : public TServerSpecOperationsOx {
  public:
   OX_CLASS_NAME(TInformixSpecOperationsOx)
-  String GetBackInsertSQL(const TServerSpecContextOx& context) const override;
+  String GetBackInsertSQL(const TServerRulesContextOx& context) const override;
 };
 // Takes a new key from the GENERATOR before the insert (step 1) into GENERATOR_FIELD. The
 // generator's value after the insert (step 0) is read only when none was taken before: at that
@@ -120,19 +120,19 @@ class TInformixSpecOperationsOx : public TServerSpecOperationsOx {
 class TInterbaseSpecOperationsOx : public TServerSpecOperationsOx {
  public:
   OX_CLASS_NAME(TInterbaseSpecOperationsOx)
-  String PrepareInsertSQL(const TServerSpecContextOx& context) const override;
-  String PrepareInsertField(const TServerSpecContextOx& context) const override;
-  String GetBackInsertSQL(const TServerSpecContextOx& context) const override;
-  String GetBackInsertField(const TServerSpecContextOx& context) const override;
-  void GetBackUpdatedValues(TServerSpecContextOx& context) override;
+  String PrepareInsertSQL(const TServerRulesContextOx& context) const override;
+  String PrepareInsertField(const TServerRulesContextOx& context) const override;
+  String GetBackInsertSQL(const TServerRulesContextOx& context) const override;
+  String GetBackInsertField(const TServerRulesContextOx& context) const override;
+  void GetBackUpdatedValues(TServerRulesContextOx& context) override;
 };
 // Takes a new key from the SEQUENCE (nextval: curval would give the last key used, which a
 // new row must not reuse) into SEQUENCE_FIELD before the insert.
 class TOracleSpecOperationsOx : public TServerSpecOperationsOx {
  public:
   OX_CLASS_NAME(TOracleSpecOperationsOx)
-  String PrepareInsertSQL(const TServerSpecContextOx& context) const override;
-  String PrepareInsertField(const TServerSpecContextOx& context) const override;
+  String PrepareInsertSQL(const TServerRulesContextOx& context) const override;
+  String PrepareInsertField(const TServerRulesContextOx& context) const override;
 };
 class TDB2SpecOperationsOx : public TServerSpecOperationsOx {
  public:
@@ -150,7 +150,7 @@ class TSybaseSpecOperationsOx : public TServerSpecOperationsOx {
 class TSQLiteSpecOperationsOx : public TServerSpecOperationsOx {
  public:
   OX_CLASS_NAME(TSQLiteSpecOperationsOx)
-  void GetBackUpdatedValues(TServerSpecContextOx& context) override;
+  void GetBackUpdatedValues(TServerRulesContextOx& context) override;
 };
 
 // PostgreSQL: an insert without a RETURNING clause of its own gets "returning <the
@@ -159,7 +159,7 @@ class TSQLiteSpecOperationsOx : public TServerSpecOperationsOx {
 class TPostgreSQLSpecOperationsOx : public TServerSpecOperationsOx {
  public:
   OX_CLASS_NAME(TPostgreSQLSpecOperationsOx)
-  std::int64_t ExecuteUpdate(TServerSpecContextOx& context, TBaseSQLCommandOx& command) override;
+  std::int64_t ExecuteUpdate(TServerRulesContextOx& context, TBaseSQLCommandOx& command) override;
 };
 
 // ---- registry ----
@@ -182,6 +182,6 @@ std::vector<String> RegisteredServerTypesOx();
 // deleted by someone else, and reporting success would lose the user's change. Returns the
 // rows reached.
 std::int64_t WriteRecordWithCommandOx(TServerSpecOperationsOx& rules, TBaseSQLCommandOx& command,
-                                      TServerSpecContextOx& context, const TAssignParamEventOx& hook = {});
+                                      TServerRulesContextOx& context, const TAssignParamEventOx& hook = {});
 
 }  // namespace ox

@@ -91,6 +91,10 @@ class TCustomMemTableOx::TTableSource : public IFilterRecordSource {
     if (index >= 0 && static_cast<std::size_t>(index) < rec->ValueCount()) scratch = rec->Value(static_cast<std::size_t>(index));
     return scratch;
   }
+  bool FieldText(const void* record, int index, std::string_view& out) const override {
+    const auto* node = static_cast<const TMemRecViewOx*>(record);
+    return node && node->Rec() && index >= 0 && index < kCalcBase && node->Rec()->TextValue(static_cast<std::size_t>(index), out);
+  }
   int AccountableRecordCount() const override { return table_.view_->AccountableItemsCount(); }
   const void* AccountableRecord(int index) const override { return table_.view_->GetAccountableView(index); }
 

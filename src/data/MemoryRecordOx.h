@@ -136,6 +136,13 @@ class TMemoryRecordOx {
   bool TextValue(std::size_t fieldIndex, std::string_view& out) const {
     return fieldIndex < ValueCount() && Layout().TextView(Block(), fieldIndex, out);
   }
+  // The packed current values, for scans that read them through their list's ValueLayout.
+  const std::byte* PackedValues() const { return Block(); }
+  // RecordLayoutOx's QuickEqual of a current value.
+  int QuickEqual(std::size_t fieldIndex, const TVariant& key) const {
+    const TRecordLayoutOx& layout = Layout();
+    return fieldIndex < layout.Count() ? layout.QuickEqual(Block(), fieldIndex, key) : -1;
+  }
   // nullptr when there are none.
   const TRecDataValues* OldData() const { return extra_ ? extra_->oldData.get() : nullptr; }
   const TRecDataValues* EditData() const { return extra_ ? extra_->editData.get() : nullptr; }

@@ -127,9 +127,6 @@ TRecordLayoutOx::TRecordLayoutOx(const std::vector<TVarType>& kinds) {
   size_ = (offset + 7) & ~std::uint32_t{7};
 }
 
-std::uint8_t TRecordLayoutOx::Tag(const std::byte* block, std::size_t i) const {
-  return static_cast<std::uint8_t>((static_cast<unsigned>(block[tagOffset_ + i / 4]) >> (i % 4 * 2)) & 3u);
-}
 
 void TRecordLayoutOx::SetTag(std::byte* block, std::size_t i, std::uint8_t tag) const {
   std::byte& b = block[tagOffset_ + i / 4];
@@ -192,6 +189,15 @@ TVariant TRecordLayoutOx::Get(const std::byte* block, std::size_t i) const {
     case TVarType::varDate: return TVariant::FromDateTime(Load<double>(p));
     default: return TVariant::FromText(f.Kind, String(TextOf(p)));
   }
+}
+
+int TRecordLayoutOx::QuickEqualSlow(const std::byte* block, std::size_t i, const TVariant& key) const {
+  const Field& f = fields_[i];
+  if (f.SlotKind == S::Variant) return -1;
+  const std::byte* p = block + f.Offset;
+  if (f.Kind == TVarType::varInt64) return Load<std::int64_t>(p) == key.RawInt() ? 1 : 0;
+  if (f.SlotKind == S::Text && TextOf(p) == *key.TextPtr()) return 1;
+  return -1;
 }
 
 void TRecordLayoutOx::Clear(std::byte* block, std::size_t i) const {

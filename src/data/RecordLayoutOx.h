@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,19 @@ class TRecordLayoutOx {
   void Set(std::byte* block, std::size_t i, const TVariant& value) const;
   void Set(std::byte* block, std::size_t i, TVariant&& value) const;
   TVarType Kind(std::size_t i) const { return fields_[i].Kind; }
+  // Whether the value is `key` where that is plain from the bytes (integers and texts of the
+  // field's kind): 1 equal, 0 different, -1 when only a comparison of variants can tell.
+  int QuickEqual(const std::byte* block, std::size_t i, const TVariant& key) const {
+    const Field& f = fields_[i];
+    const TVarType kind = key.VarType();
+    if (kind != f.Kind || Tag(block, i) != kValue) return -1;
+    if (kind == TVarType::varInteger) {
+      std::int32_t v;
+      std::memcpy(&v, block + f.Offset, sizeof v);
+      return v == key.RawInt() ? 1 : 0;
+    }
+    return QuickEqualSlow(block, i, key);
+  }
 
  private:
   struct Field {
@@ -49,7 +63,10 @@ class TRecordLayoutOx {
     TVarType Kind;
   };
   enum : std::uint8_t { kValue = 0, kNull = 1, kEmpty = 2 };
-  std::uint8_t Tag(const std::byte* block, std::size_t i) const;
+  std::uint8_t Tag(const std::byte* block, std::size_t i) const {
+    return static_cast<std::uint8_t>((static_cast<unsigned>(block[tagOffset_ + i / 4]) >> (i % 4 * 2)) & 3u);
+  }
+  int QuickEqualSlow(const std::byte* block, std::size_t i, const TVariant& key) const;
   void SetTag(std::byte* block, std::size_t i, std::uint8_t tag) const;
   void Clear(std::byte* block, std::size_t i) const;
   void Put(std::byte* block, std::size_t i, const TVariant& value) const;

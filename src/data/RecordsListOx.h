@@ -46,6 +46,8 @@ class TRecordsListOx : public TComponent {
   // Gives the record at `index` the values of `from` (with changing/changed notifications).
   void SetRec(int index, const TMemoryRecordOx& from);
   TMTIndexesOx* Indexes() const { return indexes_.get(); }
+  // How every record of the list holds its values (TMemoryRecordOx::PackedValues).
+  const TRecordLayoutOx& ValueLayout() const { return packed_; }
   bool CachedUpdates() const { return cachedUpdates_; }
   void SetCachedUpdates(bool value) { cachedUpdates_ = value; }
 

@@ -55,6 +55,11 @@ const TVariant& TRecordsViewRecordSourceOx::FieldValue(const void* record, int i
   return scratch;
 }
 
+bool TRecordsViewRecordSourceOx::FieldText(const void* record, int index, std::string_view& out) const {
+  const auto* node = static_cast<const TMemRecViewOx*>(record);
+  return node && node->Rec() && index >= 0 && node->Rec()->TextValue(static_cast<std::size_t>(index), out);
+}
+
 int TRecordsViewRecordSourceOx::AccountableRecordCount() const { return view_.AccountableItemsCount(); }
 
 const void* TRecordsViewRecordSourceOx::AccountableRecord(int index) const { return view_.GetAccountableView(index); }

@@ -75,6 +75,7 @@ class TMemRecViewOx {
     std::vector<TVariant> Rest;
     bool HasRest = false;
     std::uint32_t Capacity = 0;  // room for key bytes after the struct
+    std::uint32_t Size = 0;      // the key's length when it outgrew the head
     char* Bytes() { return reinterpret_cast<char*>(this + 1); }
     const char* Bytes() const { return reinterpret_cast<const char*>(this + 1); }
   };
@@ -93,10 +94,14 @@ class TMemRecViewOx {
   // there, and a key that fits needs nothing more.
   std::unique_ptr<TKeyTail, TKeyTailDelete> tail_;
   std::uint64_t head_[2] = {0, 0};
-  std::uint32_t keySize_ = 0;
   int sortedIndex_ = -1;
+  // The key's length while it fits the head, else kLongKey (the length is in the tail): a
+  // byte here keeps the node at 48 bytes.
+  static constexpr std::uint8_t kLongKey = 0xFF;
+  std::uint8_t headSize_ = 0;
   bool visible_ = false;
   bool locked_ = false;
+  std::uint32_t KeySize() const { return headSize_ != kLongKey ? headSize_ : tail_->Size; }
 };
 
 // What tree mode plugs into the view; the memory tree list implements it. While a tree is set
@@ -130,6 +135,7 @@ class TRecordsViewRecordSourceOx : public IFilterRecordSource {
   int FieldIndex(std::string_view name) const override;
   TFieldType FieldType(int index) const override;
   const TVariant& FieldValue(const void* record, int index, TVariant& scratch) const override;
+  bool FieldText(const void* record, int index, std::string_view& out) const override;
   int AccountableRecordCount() const override;
   const void* AccountableRecord(int index) const override;
 

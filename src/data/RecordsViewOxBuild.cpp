@@ -84,7 +84,7 @@ void TMemRecViewOx::TKeyTailDelete::operator()(TKeyTail* tail) const noexcept {
 
 void TRecordsViewOx::ComputeKey(TMemRecViewOx* node) {
   node->head_[0] = node->head_[1] = 0;
-  node->keySize_ = 0;
+  node->headSize_ = 0;
   // Without an order of the view's own keys are not read (see ComputeKeys).
   if (!UsesKeys() || order_.Empty()) return;
   const std::vector<TOrderByItemOx>& items = order_.ItemList();
@@ -94,9 +94,9 @@ void TRecordsViewOx::ComputeKey(TMemRecViewOx* node) {
   for (int i = 0; i < encoded; ++i) encoder_.AppendItem(i, ItemValue(node, items[static_cast<std::size_t>(i)]), key);
   node->head_[0] = KeyWord(key, 0);
   node->head_[1] = KeyWord(key, 8);
-  node->keySize_ = static_cast<std::uint32_t>(key.size());
   const bool rest = encoded < static_cast<int>(items.size());
   const bool longKey = key.size() > kKeyHead;
+  node->headSize_ = longKey ? TMemRecViewOx::kLongKey : static_cast<std::uint8_t>(key.size());
   if (!longKey && !rest) {
     if (node->tail_) node->tail_->HasRest = false;
     return;
@@ -108,6 +108,7 @@ void TRecordsViewOx::ComputeKey(TMemRecViewOx* node) {
     node->tail_->Capacity = static_cast<std::uint32_t>(room);
   }
   TMemRecViewOx::TKeyTail& tail = *node->tail_;
+  tail.Size = static_cast<std::uint32_t>(key.size());
   if (longKey) std::memcpy(tail.Bytes(), key.data(), key.size());
   tail.HasRest = rest;
   tail.Rest.clear();
@@ -115,10 +116,10 @@ void TRecordsViewOx::ComputeKey(TMemRecViewOx* node) {
 }
 
 std::string_view TRecordsViewOx::KeyBytes(const TMemRecViewOx* node, char (&buffer)[kKeyHead]) {
-  if (node->keySize_ > kKeyHead) return std::string_view(node->tail_->Bytes(), node->keySize_);
+  if (node->KeySize() > kKeyHead) return std::string_view(node->tail_->Bytes(), node->KeySize());
   for (std::size_t i = 0; i < kKeyHead; ++i)
     buffer[i] = static_cast<char>(node->head_[i / 8] >> (8 * (7 - i % 8)));
-  return std::string_view(buffer, node->keySize_);
+  return std::string_view(buffer, node->KeySize());
 }
 
 void TRecordsViewOx::ComputeKeys(const std::vector<TMemRecViewOx*>& nodes) {
@@ -193,8 +194,8 @@ void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     TMemRecViewOx* node = nodes[i];
     const std::uint64_t third =
-        node->keySize_ > kKeyHead ? Word(std::string_view(node->tail_->Bytes(), node->keySize_), 16) : 0;
-    entries[i] = {{node->head_[0], node->head_[1], third}, node->record_->Index(), node->keySize_, node};
+        node->KeySize() > kKeyHead ? Word(std::string_view(node->tail_->Bytes(), node->KeySize()), 16) : 0;
+    entries[i] = {{node->head_[0], node->head_[1], third}, node->record_->Index(), node->KeySize(), node};
   }
   // Byte keys plus position form a strict total order, so std::sort is safe here.
   std::sort(entries.begin(), entries.end(), [](const TSortEntry& a, const TSortEntry& b) {

@@ -37,13 +37,13 @@ int TRecordsViewOx::CompareNodeValues(const TMemRecViewOx* a, const TMemRecViewO
   if (!UsesKeys()) return Sign(OnCompareRecords(const_cast<TRecordsViewOx*>(this), a->record_, b->record_, ParamSort));
   if (a->head_[0] != b->head_[0]) return a->head_[0] < b->head_[0] ? -1 : 1;
   if (a->head_[1] != b->head_[1]) return a->head_[1] < b->head_[1] ? -1 : 1;
-  if (a->keySize_ > kKeyHead || b->keySize_ > kKeyHead) {
+  if (a->KeySize() > kKeyHead || b->KeySize() > kKeyHead) {
     char ha[kKeyHead], hb[kKeyHead];
     const int c = KeyBytes(a, ha).compare(KeyBytes(b, hb));
     if (c != 0) return Sign(c);
-  } else if (a->keySize_ != b->keySize_) {
+  } else if (a->KeySize() != b->KeySize()) {
     // Equal heads and both within them: the shorter key is a prefix of the longer.
-    return a->keySize_ < b->keySize_ ? -1 : 1;
+    return a->KeySize() < b->KeySize() ? -1 : 1;
   }
   const TMemRecViewOx::TKeyTail* ta = a->tail_.get();
   const TMemRecViewOx::TKeyTail* tb = b->tail_.get();

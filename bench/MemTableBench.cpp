@@ -1,7 +1,7 @@
 // The memory table against SQLite on the same rows: opening a 1,000,000-record table saved in the
 // binary and in the text form, next to SQLite reading the same rows from a file database into
 // memory (SELECT * stepped into a vector of values), with the share of the binary open that is
-// the store's own reading (the rest is attaching the records view); and Locate of 10,000 random
+// the store's own reading (the rest is attaching the records view); and Locate of random
 // keys with and without an index, next to SQLite looking the keys up in an in-memory table with
 // and without an index. BM_MemTableLoadVsSqlite and BM_MemTableLocateVsSqlite report the ratios
 // (ours / SQLite). An indexed Locate pass over the keys takes milliseconds, so with an index each
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,7 @@ void Check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-String NameOf(int i) { return "Customer " + std::to_string(i * 7919 % 100003); }
+String NameOf(int i) { return "Customer " + std::to_string(static_cast<std::int64_t>(i) * 7919 % 100003); }
 
 // ID integer, Name text, Amount double, Day date-time, Flag boolean; every fifth Name null.
 void FillTable(TMemTableOx& t, int rows) {
@@ -370,42 +371,50 @@ void BM_MemTableMemoryFreshProcess(benchmark::State& state) {
 }
 
 // ---- Locate ----
+//
+// Arguments: with an index or not, and the rows (1,000,000 as named, 20,000 kept for the earlier
+// figures). A scan without an index over a million rows takes a while for every key, so that
+// case looks up kScanLookups keys instead of kLookups; the counters name rows and keys.
 
-std::vector<int> LocateKeys() {
+constexpr int kScanLookups = 200;
+
+int LookupCount(bool index, int rows) { return !index && rows > kLocateRows ? kScanLookups : kLookups; }
+
+std::vector<int> LocateKeys(int rows, int count) {
   std::mt19937 rng(42);
-  std::uniform_int_distribution<int> pick(0, kLocateRows - 1);
-  std::vector<int> keys(kLookups);
+  std::uniform_int_distribution<int> pick(0, rows - 1);
+  std::vector<int> keys(static_cast<std::size_t>(count));
   for (int& k : keys) k = pick(rng);
   return keys;
 }
 
-double LocateOurs(bool index) {
+double LocateOurs(bool index, int rows) {
   TMemTableOx t;
   if (index) t.IndexDefs().Add("ByID", "ID");
-  FillTable(t, kLocateRows);
+  FillTable(t, rows);
   t.Close();
   t.Open();
-  std::vector<int> keys = LocateKeys();
+  const std::vector<int> keys = LocateKeys(rows, LookupCount(index, rows));
   double best = 0;
   for (int pass = 0; pass < (index ? kIndexedLocatePasses : 1); ++pass) {
     auto start = Clock::now();
-    int found = 0;
+    std::size_t found = 0;
     for (int k : keys) found += t.Locate("ID", TVariant(k), {}) ? 1 : 0;
     double s = Since(start);
-    if (found != kLookups) throw std::runtime_error("Locate missed keys");
+    if (found != keys.size()) throw std::runtime_error("Locate missed keys");
     if (pass == 0 || s < best) best = s;
   }
   return best;
 }
 
-double LocateSqlite(bool index) {
+double LocateSqlite(bool index, int rows) {
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
   sqlite3_exec(db, "CREATE TABLE t(ID INTEGER, Name TEXT)", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?)", -1, &ins, nullptr);
-  for (int i = 0; i < kLocateRows; ++i) {
+  for (int i = 0; i < rows; ++i) {
     sqlite3_bind_int(ins, 1, i);
     String n = NameOf(i);
     sqlite3_bind_text(ins, 2, n.c_str(), -1, SQLITE_TRANSIENT);
@@ -415,11 +424,11 @@ double LocateSqlite(bool index) {
   sqlite3_finalize(ins);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   if (index) sqlite3_exec(db, "CREATE INDEX ix ON t(ID)", nullptr, nullptr, nullptr);
-  std::vector<int> keys = LocateKeys();
+  const std::vector<int> keys = LocateKeys(rows, LookupCount(index, rows));
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT rowid FROM t WHERE ID = ? LIMIT 1", -1, &st, nullptr);
   double best = 0;
-  int found = 0;
+  std::size_t found = 0;
   for (int pass = 0; pass < (index ? kIndexedLocatePasses : 1); ++pass) {
     auto start = Clock::now();
     found = 0;
@@ -433,17 +442,20 @@ double LocateSqlite(bool index) {
   }
   sqlite3_finalize(st);
   sqlite3_close(db);
-  if (found != kLookups) throw std::runtime_error("SQLite missed keys");
+  if (found != keys.size()) throw std::runtime_error("SQLite missed keys");
   return best;
 }
 
 void BM_MemTableLocateVsSqlite(benchmark::State& state) {
-  bool index = state.range(0) != 0;
+  const bool index = state.range(0) != 0;
+  const int rows = static_cast<int>(state.range(1));
   double ours = 0, peer = 0;
   for (auto _ : state) {
-    ours += LocateOurs(index);
-    peer += LocateSqlite(index);
+    ours += LocateOurs(index, rows);
+    peer += LocateSqlite(index, rows);
   }
+  state.counters["rows"] = rows;
+  state.counters["keys"] = LookupCount(index, rows);
   state.counters["ours_s"] = ours / static_cast<double>(state.iterations());
   state.counters["sqlite_s"] = peer / static_cast<double>(state.iterations());
   state.counters["ours/sqlite"] = ours / peer;
@@ -456,4 +468,11 @@ BENCHMARK(BM_MemTableOpenTextFile)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_SqliteSelectIntoVector)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemTableLoadVsSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemTableMemoryFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MemTableLocateVsSqlite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemTableLocateVsSqlite)
+    ->ArgNames({"index", "rows"})
+    ->Args({0, kRows})
+    ->Args({1, kRows})
+    ->Args({0, kLocateRows})
+    ->Args({1, kLocateRows})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

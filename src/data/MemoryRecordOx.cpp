@@ -17,10 +17,13 @@ namespace {
 
 }  // namespace
 
+// The header before the packed values; a million records feel every byte of it.
+static_assert(sizeof(TMemoryRecordOx) <= 32, "record headers must stay small");
+
 std::unique_ptr<TMemoryRecordOx> TMemoryRecordOx::Make(TRecordsListOx* list, std::uint32_t hashCode) {
   const TRecordLayoutOx& layout = list->packed_;
   const auto room = static_cast<std::uint32_t>(layout.Size());
-  void* memory = ::operator new(sizeof(TMemoryRecordOx) + room);
+  void* memory = list->pool_.Take(sizeof(TMemoryRecordOx) + room);
   auto* record = new (memory) TMemoryRecordOx(list, hashCode, room);
   layout.Init(reinterpret_cast<std::byte*>(record + 1));
   return std::unique_ptr<TMemoryRecordOx>(record);
@@ -35,8 +38,10 @@ TMemoryRecordOx::~TMemoryRecordOx() {
 }
 
 void TMemoryRecordOx::operator delete(TMemoryRecordOx* p, std::destroying_delete_t) {
+  TRecordsListOx* list = p->recordsList_;
+  const std::size_t size = sizeof(TMemoryRecordOx) + p->room_;
   p->~TMemoryRecordOx();
-  ::operator delete(p);
+  list->pool_.Give(p, size);
 }
 
 TMTDataStructOx* TMemoryRecordOx::DataStruct() const { return recordsList_->DataStruct(); }

@@ -11,6 +11,7 @@
 
 #include "orvex/data/MTIndexOx.h"
 #include "orvex/data/MemoryRecordOx.h"
+#include "orvex/data/RecordPoolOx.h"
 #include "orvex/data/RecordsListNotificatorOx.h"
 #include "orvex/platform/core/Component.h"
 
@@ -174,7 +175,9 @@ class TRecordsListOx : public TComponent {
   void ForEachIndex(F&& f);
 
   TMemTableDataOx* store_ = nullptr;
-  // How records lie in memory: every record of the list follows it, so it outlives them.
+  // How records lie in memory and where they come from: every record of the list follows both,
+  // so they outlive the records.
+  TRecordPoolOx pool_;
   TRecordLayoutOx packed_;
   std::vector<std::unique_ptr<TMemoryRecordOx>> records_;
   std::vector<TMemoryRecordOx*> delta_;

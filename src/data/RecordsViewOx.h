@@ -45,11 +45,8 @@ class TMemRecViewOx {
   // One value per dataset field (see TRecordsViewOx::UpdateFields); calculated and lookup
   // fields read and write their slot here. Made on first use: a table without such fields
   // keeps none.
-  TRecDataValues& LookupBuffer() {
-    if (!lookup_) lookup_ = std::make_unique<TRecDataValues>();
-    return *lookup_;
-  }
-  const TRecDataValues& LookupBuffer() const { return lookup_ ? *lookup_ : NoValues(); }
+  TRecDataValues& LookupBuffer();
+  const TRecDataValues& LookupBuffer() const { return tail_ && tail_->Lookup ? *tail_->Lookup : NoValues(); }
   // The position in the view's sorted list as of the last UpdateSortedListIndexes.
   int SortedIndex() const { return sortedIndex_; }
   // Whether the record passes the view's filter (is in the visible list).
@@ -61,18 +58,15 @@ class TMemRecViewOx {
   friend class TRecordsViewOx;
   explicit TMemRecViewOx(TMemoryRecordOx* record) : record_(record) {}
   static const TRecDataValues& NoValues();
-  void SetLookupSize(int count) {
-    if (count > 0)
-      lookup_ = std::make_unique<TRecDataValues>(static_cast<std::size_t>(count), TVariant::Null());
-    else
-      lookup_.reset();
-  }
+  void SetLookupSize(int count);
 
-  // What an order key holds beyond the node: the values of the order items after the encoded
-  // ones and, when the key outgrows the head, all its bytes, which follow the struct in the same
-  // allocation. A tail outlives a change of order, so that sorting again reuses it.
+  // What a node holds beyond its head: the values of the order items after the encoded ones,
+  // the calculated and lookup fields' values and, when the key outgrows the head, all its
+  // bytes, which follow the struct in the same allocation. A tail outlives a change of order,
+  // so that sorting again reuses it.
   struct TKeyTail {
     std::vector<TVariant> Rest;
+    std::unique_ptr<TRecDataValues> Lookup;
     bool HasRest = false;
     std::uint32_t Capacity = 0;  // room for key bytes after the struct
     std::uint32_t Size = 0;      // the key's length when it outgrew the head
@@ -82,11 +76,12 @@ class TMemRecViewOx {
   struct TKeyTailDelete {
     void operator()(TKeyTail* tail) const noexcept;
   };
+  // A tail with room for `room` key bytes, taking over the old one's lookup values.
+  void RenewTail(std::size_t room);
 
   // A node is small and mostly flat, so that a million of them are quick to make: everything
   // an unordered view without calculated fields does not need lies behind a pointer.
   TMemoryRecordOx* record_;
-  std::unique_ptr<TRecDataValues> lookup_;
   // The byte key of the order's leading items (OrderByKeyOx.h) and the values of the items
   // after them, both taken when the record last changed: the lists stay sorted by what is
   // cached here, so a record being edited in place can still be found by binary search. The

@@ -58,8 +58,9 @@ TVariant TRecordsViewOx::ItemValue(const TMemRecViewOx* node, const TOrderByItem
     return static_cast<std::size_t>(item.MTFieldIndex) < rec->ValueCount() ? rec->Value(static_cast<std::size_t>(item.MTFieldIndex))
                                                                            : TVariant::Null();
   }
-  if (item.FieldIndex >= 0 && node->lookup_ && static_cast<std::size_t>(item.FieldIndex) < node->lookup_->size())
-    return (*node->lookup_)[static_cast<std::size_t>(item.FieldIndex)];
+  const TRecDataValues& lookup = node->LookupBuffer();
+  if (item.FieldIndex >= 0 && static_cast<std::size_t>(item.FieldIndex) < lookup.size())
+    return lookup[static_cast<std::size_t>(item.FieldIndex)];
   return TVariant::Null();
 }
 
@@ -82,6 +83,32 @@ void TMemRecViewOx::TKeyTailDelete::operator()(TKeyTail* tail) const noexcept {
   ::operator delete(tail);
 }
 
+// A million nodes feel every byte: the record, the tail, a 16-byte key head and the row facts.
+static_assert(sizeof(TMemRecViewOx) <= 40, "view nodes must stay small");
+
+void TMemRecViewOx::RenewTail(std::size_t room) {
+  std::unique_ptr<TRecDataValues> lookup = tail_ ? std::move(tail_->Lookup) : nullptr;
+  void* memory = ::operator new(sizeof(TKeyTail) + room);
+  tail_.reset(new (memory) TKeyTail());
+  tail_->Capacity = static_cast<std::uint32_t>(room);
+  tail_->Lookup = std::move(lookup);
+}
+
+TRecDataValues& TMemRecViewOx::LookupBuffer() {
+  if (!tail_) RenewTail(0);
+  if (!tail_->Lookup) tail_->Lookup = std::make_unique<TRecDataValues>();
+  return *tail_->Lookup;
+}
+
+void TMemRecViewOx::SetLookupSize(int count) {
+  if (count > 0) {
+    if (!tail_) RenewTail(0);
+    tail_->Lookup = std::make_unique<TRecDataValues>(static_cast<std::size_t>(count), TVariant::Null());
+  } else if (tail_) {
+    tail_->Lookup.reset();
+  }
+}
+
 void TRecordsViewOx::ComputeKey(TMemRecViewOx* node) {
   node->head_[0] = node->head_[1] = 0;
   node->headSize_ = 0;
@@ -101,12 +128,7 @@ void TRecordsViewOx::ComputeKey(TMemRecViewOx* node) {
     if (node->tail_) node->tail_->HasRest = false;
     return;
   }
-  if (!node->tail_ || (longKey && node->tail_->Capacity < key.size())) {
-    const std::size_t room = longKey ? key.size() : 0;
-    void* memory = ::operator new(sizeof(TMemRecViewOx::TKeyTail) + room);
-    node->tail_.reset(new (memory) TMemRecViewOx::TKeyTail());
-    node->tail_->Capacity = static_cast<std::uint32_t>(room);
-  }
+  if (!node->tail_ || (longKey && node->tail_->Capacity < key.size())) node->RenewTail(longKey ? key.size() : 0);
   TMemRecViewOx::TKeyTail& tail = *node->tail_;
   tail.Size = static_cast<std::uint32_t>(key.size());
   if (longKey) std::memcpy(tail.Bytes(), key.data(), key.size());

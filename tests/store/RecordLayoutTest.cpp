@@ -157,14 +157,16 @@ std::size_t HeapBytes() {
   return mi.uordblks + mi.hblkhd;
 }
 
-TEST(RecordLayout, ALoadedRecordOfFiveFieldsCostsAtMost96Bytes) {
+TEST(RecordLayout, ALoadedRecordOfFiveFieldsCostsAtMost92Bytes) {
   if (!kPlainMalloc) GTEST_SKIP() << "the sanitizer's allocator does not report to mallinfo2";
   // The table of the memory benchmark: integer, text (14 bytes, every fifth null), float,
   // date-time, boolean. Where the bound comes from: the record is a 32-byte header with its 40
-  // bytes of packed values in one allocation (80 bytes with malloc's header), plus 8 for the
-  // list's pointer: 88. Before the values were packed it was 331 (a 96-byte record, five 32-byte
-  // variants in a vector of their own and a 64-byte block for the text).
-  constexpr int kRecords = 8192;  // a power of two: the list's array holds no spare room
+  // bytes of packed values, cut from the list's blocks without an allocator header (72), plus 8
+  // for the list's pointer: 80, and up to 12 more for the unused end of the last block and the
+  // allocator's rounding of the blocks (88.4 measured). Before
+  // the values were packed it was 331 (a 96-byte record, five 32-byte variants in a vector of
+  // their own and a 64-byte block for the text).
+  constexpr int kRecords = 1 << 17;  // a power of two: the list's array holds no spare room
   auto fill = [](TStoreFixture& fx, int records) {
     fx.Int("ID");
     fx.Str("Name", 24);
@@ -186,7 +188,7 @@ TEST(RecordLayout, ALoadedRecordOfFiveFieldsCostsAtMost96Bytes) {
   }
   TStoreFixture fx;
   const double perRecord = fill(fx, kRecords);
-  EXPECT_LE(perRecord, 96.0) << perRecord << " bytes a record";
+  EXPECT_LE(perRecord, 92.0) << perRecord << " bytes a record";
   EXPECT_EQ(fx.List().GetValue(kRecords - 1, 1).AsString(), "Customer " + std::to_string(10000 + kRecords - 1));
 }
 

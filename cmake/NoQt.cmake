@@ -37,3 +37,15 @@ function(ox_check_no_qt target)
     endif()
   endforeach()
 endfunction()
+
+# ox_check_no_link(target regex what): fail the configure step when the target's link closure
+# names a library matching `regex` (a test framework in a library, say).
+function(ox_check_no_link target regex what)
+  set(all "")
+  _ox_collect_links(${target} all)
+  foreach(lib IN LISTS all)
+    if(lib MATCHES "${regex}")
+      message(FATAL_ERROR "${target} must not depend on ${what}, but its link closure contains ${lib}")
+    endif()
+  endforeach()
+endfunction()

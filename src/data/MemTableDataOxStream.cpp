@@ -103,33 +103,15 @@ bool ParseStamp(const String& s, TSQLTimeStampOffset& ts, bool& hasOffset) {
   return true;
 }
 
-// A value that is neither a byte array nor one of the fixed encodings goes as a plain variant
-// item. A typed field's kind is known on reading, so its values go bare; a variant field's
-// values keep their kind through the tagged items of WriteVariant, as do floats that are not
-// finite.
+// A typed field's kind is known on reading, so its values go bare, time stamps and decimals in
+// their fixed text encodings. A variant field's values keep their kind through the tagged
+// items of WriteVariant, as do floats that are not finite.
 void WriteVariantItem(TWriter& writer, const TVariant& v, bool typed) {
   switch (v.VarType()) {
     case TVarType::varEmpty: EmptyValue();
     case TVarType::varNull:
     case TVarType::varUnknown:  // a reference is no value a file can keep
     case TVarType::varDispatch: writer.WriteNull(); return;
-    case TVarType::varSQLTimeStamp: writer.WriteString(FormatStamp(v.RawSQLTimeStamp())); return;
-    case TVarType::varSQLTimeStampOffset: writer.WriteString(FormatStampOffset(v.RawSQLTimeStampOffset())); return;
-    case TVarType::varFMTBcd: writer.WriteString(v.RawDecimal().ToString()); return;
-    case TVarType::varString:
-    case TVarType::varUString:
-    case TVarType::varOleStr:
-      // Text that is not UTF-8 (bytes a byte array left in a text field) goes as its bytes,
-      // which read back into the field byte for byte.
-      if (!IsValidUtf8(*v.TextPtr())) {
-        writer.WriteBinary(TBytes(v.TextPtr()->begin(), v.TextPtr()->end()));
-        return;
-      }
-      if (typed) {
-        writer.WriteString(*v.TextPtr());
-        return;
-      }
-      break;
     case TVarType::varBytes: writer.WriteBinary(v.AsBytes()); return;
     default: break;
   }
@@ -138,6 +120,19 @@ void WriteVariantItem(TWriter& writer, const TVariant& v, bool typed) {
     return;
   }
   switch (v.VarType()) {
+    case TVarType::varSQLTimeStamp: writer.WriteString(FormatStamp(v.RawSQLTimeStamp())); return;
+    case TVarType::varSQLTimeStampOffset: writer.WriteString(FormatStampOffset(v.RawSQLTimeStampOffset())); return;
+    case TVarType::varFMTBcd: writer.WriteString(v.RawDecimal().ToString()); return;
+    case TVarType::varString:
+    case TVarType::varUString:
+    case TVarType::varOleStr:
+      // Text that is not UTF-8 (bytes a byte array left in a text field) goes as its bytes,
+      // which read back into the field byte for byte.
+      if (!IsValidUtf8(*v.TextPtr()))
+        writer.WriteBinary(TBytes(v.TextPtr()->begin(), v.TextPtr()->end()));
+      else
+        writer.WriteString(*v.TextPtr());
+      return;
     case TVarType::varSmallint:
     case TVarType::varInteger:
     case TVarType::varShortInt:
@@ -207,7 +202,11 @@ TVariant StoredValue(TVarType kind, TVariant v) {
     return TVariant(TSQLTimeStamp{ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions});
   }
   if (kind == TVarType::varFMTBcd && v.IsText()) return TVariant(TDecimal::Parse(*v.TextPtr()));
-  return StoreFieldValue(v, kind);
+  TVariant stored = StoreFieldValue(v, kind);
+  // A date item is checked by the reader; a number read into a date field is checked here.
+  if (kind == TVarType::varDate && !IsDecodableDateTime(stored.RawDouble()))
+    throw EReadError("Date-time value out of range");
+  return stored;
 }
 
 // StoredValue of a value without parts. The kinds a typed field writes bare, and text for a

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "orvex/data/MemCurrencyFieldOx.h"
 #include "orvex/data/MemTableOxInt.h"
 #include "orvex/data/RefObjectField.h"
 #include "orvex/platform/core/Format.h"
@@ -636,6 +637,7 @@ void TCustomMemTableOx::ComputeInternalCalc(TMemoryRecordOx* record, TRecDataVal
 
 TField* TCustomMemTableOx::CreateFieldOfType(TFieldType type, TComponent* owner) const {
   if (type == TFieldType::ftUnknown) return new TRefObjectField(owner);
+  if (type == TFieldType::ftCurrency) return new TMemCurrencyFieldOx(owner);
   return TDataSet::CreateFieldOfType(type, owner);
 }
 

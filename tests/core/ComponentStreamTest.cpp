@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "orvex/platform/core/Collection.h"
+#include "orvex/platform/core/DateUtils.h"
 
 namespace ox {
 namespace {
@@ -432,7 +433,9 @@ TEST_F(ComponentStreamTest, FloatsKeepEveryBit) {
   for (double d : values) {
     TStreamObject tree;
     tree.ClassName = "T";
-    tree.Properties = {{"F", TStreamValue::FromFloat(d)}, {"D", TStreamValue::FromDate(d)}};
+    tree.Properties = {{"F", TStreamValue::FromFloat(d)}};
+    // A date beyond the calendar is refused (see the malformed cases); within it, every bit stays.
+    if (IsDecodableDateTime(d)) tree.Properties.emplace_back("D", TStreamValue::FromDate(d));
     if (std::fabs(d) < 1e38) tree.Properties.emplace_back("S", TStreamValue::FromSingle(static_cast<float>(d)));
     const String text = ObjectTreeToText(tree);
     EXPECT_EQ(ParseObjectText(text), tree) << text;
@@ -472,6 +475,25 @@ TEST_F(ComponentStreamTest, TextParserAcceptsTheClassicVariants) {
   EXPECT_EQ(*tree.FindProperty("Object"), TStreamValue::FromInteger(2));
   ASSERT_EQ(tree.Children.size(), 1u);
   EXPECT_TRUE(tree.Children[0].Inherited);
+}
+
+// Currency text is rounded to four decimals from its digits, so the largest amounts keep
+// every digit that a double would drop.
+TEST_F(ComponentStreamTest, CurrencyTextKeepsEveryDigit) {
+  const std::pair<const char*, std::int64_t> cases[] = {
+      {"12345678901234.5678c", 123456789012345678},
+      {"12345678901234.56785c", 123456789012345679},
+      {"-12345678901234.56785c", -123456789012345679},
+      {"1234567890123456.78e-2c", 123456789012345678},
+      {"922337203685477.5807c", INT64_MAX},
+      {"-922337203685477.58075c", INT64_MIN},
+      {"0.00005c", 1},
+      {"-0.00004c", 0},
+  };
+  for (const auto& [text, raw] : cases) {
+    const TStreamObject tree = ParseObjectText("object A: TA\n  C = " + String(text) + "\nend\n");
+    EXPECT_EQ(*tree.FindProperty("C"), TStreamValue::FromCurrency(TCurrency::FromRaw(raw))) << text;
+  }
 }
 
 TEST_F(ComponentStreamTest, ReadersStopAfterTheObject) {
@@ -714,6 +736,9 @@ TEST_F(ComponentStreamTest, MalformedTextIsRejectedWithItsLine) {
       {"object A: TA\n  N = 9223372036854775808\nend\n", "Line 2: Number out of range 9223372036854775808"},
       {"object A: TA\n  N = 1e999\nend\n", "Line 2: Number out of range 1e999"},
       {"object A: TA\n  C = 922337203685478c\nend\n", "Line 2: Number out of range 922337203685478c"},
+      {"object A: TA\n  C = 922337203685477.58075c\nend\n", "Line 2: Number out of range 922337203685477.58075c"},
+      {"object A: TA\n\n  D = 99999999.5d\nend\n", "Line 3: Date-time value out of range 99999999.5"},
+      {"object A: TA\n  D = -693595d\nend\n", "Line 2: Date-time value out of range -693595"},
       {"object A: TA\n  S = #55357'a'\nend\n", "Line 2: Invalid character code #55357"},
       {"object A: TA\n  S = #56832\nend\n", "Line 2: Invalid character code #56832"},
       {"object A: TA\n  S = #65536\nend\n", "Line 2: Invalid character code"},
@@ -799,6 +824,9 @@ TEST_F(ComponentStreamTest, MalformedBinaryIsRejectedWithItsOffset) {
       {patched(22, {0xF0, 0xFF, 0xFF, 0xFF}), "Offset 22: Length 4294967280 exceeds the 10 bytes left"},
       {patched(26, {0xFF}), "Offset 22: Invalid UTF-8 text"},
       {patched(21, {0x07, 0, 0, 0, 0, 0, 0, 0xF8, 0x7F}), "Offset 22: Invalid floating point value"},  // NaN
+      // 99999999.5 days as a date, far beyond 9999-12-31.
+      {patched(21, {0x0A, 0, 0, 0, 0xFE, 0x83, 0xD7, 0x97, 0x41}), "Offset 22: Date-time value out of range"},
+      {patched(21, {0x0A, 0, 0, 0, 0, 0, 0, 0xF8, 0x7F}), "Offset 22: Invalid floating point value"},
       {patched(35, {0x01}), "Offset 35: Invalid object flags 1"},
       {deep, "Offset 84: Nesting too deep"},
   };

@@ -136,6 +136,10 @@ std::vector<TVariant> AllKinds() {
       TVariant::FromAnsiString("abc"),
       TVariant::FromAnsiString("ä"),
       TVariant::FromOleStr("x y"),
+      // Bytes that are not UTF-8 keep their text kind too.
+      TVariant::FromText(T::varUString, "\xFF\xFE" "a"),
+      TVariant::FromAnsiString("\x80"),
+      TVariant::FromOleStr("ab\xC3"),
       TVariant::FromBytes({0, 1, 255}),
       TVariant::FromBytes({}),
       TVariant::FromArray({1, "a", TVariant::FromArray({TVariant::Null(), TVariant(), TVariant(std::uint16_t(1))})}),

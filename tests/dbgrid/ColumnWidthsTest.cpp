@@ -96,16 +96,14 @@ TEST(ColumnAutoFit, AvailableWidthTable) {
       {"a fixed column", {{50}, {70, 0, 0, false}, {50}}, params(270, 0, 0, false, 0), {100, 70, 100}},
       {"minimum fit width", {{10}, {10}}, params(50, 200, 0, false, 0), {100, 100}},
       {"first column's extra width", {{100}, {100}}, params(220, 0, 0, false, 20), {100, 100}},
-      {"MinWidth larger than the share", {{10}, {100}, {100}}, params(210, 0, 0, false, 0), {50, 80, 80}},
+      {"MinWidth larger than the share", {{10, 50}, {100}, {100}}, params(210, 0, 0, false, 0), {50, 80, 80}},
       {"nothing left", {{10}, {70, 0, 0, false}}, params(50, 0, 0, false, 0), {0, 70}},
       {"zero base", {{0}, {0}}, params(300, 0, 0, false, 0), {0, 0}},
       {"huge widths", {{2000000000}, {2000000000}}, params(401, 0, 0, false, 0), {200, 201}},
   };
   FakeColumnsOwner grid;
   for (const Case& k : cases) {
-    std::vector<FitColumn> cols = k.cols;
-    if (std::string(k.name) == "MinWidth larger than the share") cols[0].minWidth = 50;
-    EXPECT_EQ(Fit(grid, cols, k.params), k.expected) << k.name;
+    EXPECT_EQ(Fit(grid, k.cols, k.params), k.expected) << k.name;
   }
 }
 

@@ -98,14 +98,23 @@ TEST_F(TimerFake, HandlersMayStopOrFreeTimers) {
 
 TEST(TimerFakeLifetime, ATimerMayOutliveThePlatform) {
   auto timer = std::make_unique<TTimer>();
+  int ticks = 0;
   {
     testkit::FakePlatformScope fake;
     timer->SetInterval(5);
-    timer->SetOnTimer([](TObject*) {});
+    timer->SetOnTimer([&](TObject*) { ++ticks; });
+    fake->Advance(12);
+    ASSERT_EQ(ticks, 2);
   }
   timer->SetInterval(7);  // the platform is gone: nothing to start, nothing to crash
+  EXPECT_EQ(timer->Interval(), 7);
+  // Its peer went with the old platform: a later platform's clock does not reach it.
+  testkit::FakePlatformScope later;
+  later->Advance(100);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(later->RunningTimers(), 0);
   timer.reset();
-  SUCCEED();
+  EXPECT_EQ(later->RunningTimers(), 0);
 }
 
 TEST(TimerQt, TicksFromTheEventLoop) {

@@ -226,6 +226,53 @@ TEST(MemTableRefusedFile, RefusalOnReopenPutsTheOldStoreBack) {
   EXPECT_EQ(t->MemTableData(), shared.MemTableData());
 }
 
+// ---- currency over its whole range --------------------------------------------------------
+
+TEST(MemTableCurrency, EveryDigitReachesTheStoreAndTheFile) {
+  auto t = MakeTable({{"C", TFieldType::ftCurrency}});
+  TField* c = t->FieldByName("C");
+  const std::int64_t raws[] = {123456789012345678, INT64_MAX, INT64_MIN, -5};
+  for (std::int64_t raw : raws) {
+    t->Append();
+    c->SetAsCurrency(TCurrency::FromRaw(raw));
+    t->Post();
+    t->Append();
+    c->SetValue(TVariant(TCurrency::FromRaw(raw)));
+    t->Post();
+  }
+  t->Append();
+  c->SetAsString("12345678901234.5678");
+  t->Post();
+  t->Append();
+  c->SetValue(TVariant(TDecimal::Parse("-922337203685477.5808")));
+  t->Post();
+  t->Append();
+  c->SetAsFloat(0.25);  // a double still goes the floating-point way
+  t->Post();
+  const std::vector<std::int64_t> want = {123456789012345678, 123456789012345678, INT64_MAX, INT64_MAX, INT64_MIN,
+                                          INT64_MIN, -5, -5, 123456789012345678, INT64_MIN, 2500};
+  auto stored = [](TCustomMemTableOx& table) {
+    std::vector<std::int64_t> out;
+    TRecordsListOx* list = table.MemTableData()->RecordsList();
+    for (int r = 0; r < list->Count(); ++r) {
+      EXPECT_EQ(list->GetRec(r)->Data()[0].VarType(), TVarType::varCurrency);
+      out.push_back(list->GetRec(r)->Data()[0].AsCurrency().Value);
+    }
+    return out;
+  };
+  EXPECT_EQ(stored(*t), want);
+  t->First();
+  EXPECT_EQ(c->AsCurrency().Value, 123456789012345678);
+  for (auto format : {TDfmStreamFormatOx::dfmBinaryOx, TDfmStreamFormatOx::dfmTextOx}) {
+    TMemoryStream s;
+    t->SaveToStream(s, format);
+    s.SetPosition(0);
+    TMemTableOx loaded;
+    loaded.LoadFromStream(s);
+    EXPECT_EQ(stored(loaded), want);
+  }
+}
+
 // ---- filter text and failed saves ------------------------------------------------------------
 
 TEST(MemTableFilterText, RefusedExpressionLeavesTheFilterInForce) {

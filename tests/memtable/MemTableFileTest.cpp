@@ -3,9 +3,13 @@
 // tables and datasets.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
+#include <string>
 
 #include "MemTableTestKit.h"
 #include "TempDir.h"
@@ -141,6 +145,85 @@ TEST(MemTableFiles, GoldenBinaryFileLoadsAndSavesUnchanged) {
   TMemoryStream again;
   fromText.SaveToStream(again, TDfmStreamFormatOx::dfmBinaryOx);
   EXPECT_EQ(again.Bytes(), binary.Bytes());
+}
+
+// The same golden file read by hand, byte by byte, from the documented layout of the binary
+// stream alone ("OXS1", then objects of flags, class, name, properties ended by a u32 zero;
+// texts are a u32 length and UTF-8; a value is its kind code, the kind plus one, and payload):
+// a fault that writer and reader share cannot hide here.
+TEST(MemTableFiles, GoldenBinaryFileDecodedByHand) {
+  const std::string bytes = Slurp(std::string(OX_MEMTABLE_GOLDEN_DIR) + "/every_kind.bin");
+  std::size_t at = 0;
+  auto need = [&](std::size_t n) {
+    if (at + n > bytes.size()) throw std::runtime_error("the file ends at " + std::to_string(at));
+  };
+  auto u8 = [&] {
+    need(1);
+    return static_cast<unsigned char>(bytes[at++]);
+  };
+  auto little = [&](int n) {
+    need(static_cast<std::size_t>(n));
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= std::uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    at += static_cast<std::size_t>(n);
+    return v;
+  };
+  auto text = [&] {
+    const auto n = static_cast<std::size_t>(little(4));
+    need(n);
+    std::string t = bytes.substr(at, n);
+    at += n;
+    return t;
+  };
+  auto object = [&](const char* cls, const char* name) {
+    EXPECT_EQ(u8(), 0x80) << cls;  // the object flag, neither inherited nor inline
+    EXPECT_EQ(text(), cls);
+    EXPECT_EQ(text(), name);
+  };
+
+  ASSERT_EQ(bytes.substr(0, 4), "OXS1");
+  at = 4;
+  object("TMemTableDataOx", "MemTableData");
+  EXPECT_EQ(text(), "AutoIncCurValue");
+  EXPECT_EQ(u8(), 3);  // vaInt8
+  EXPECT_EQ(static_cast<signed char>(u8()), 102);
+  EXPECT_EQ(little(4), 0u);  // no more properties
+  object("TMTDataStructOx", "DataStruct");
+  EXPECT_EQ(little(4), 0u);
+  object("TMTNumericDataFieldOx", "Id");
+  EXPECT_EQ(text(), "FieldName");
+  EXPECT_EQ(u8(), 0x0b);  // vaString
+  EXPECT_EQ(text(), "Id");
+  EXPECT_EQ(text(), "NumericDataType");
+  EXPECT_EQ(u8(), 0x0e);  // vaIdent
+  EXPECT_EQ(text(), "fdtAutoIncOx");
+  EXPECT_EQ(little(4), 0u);
+  EXPECT_EQ(u8(), 0);  // no children
+
+  // The records follow the field definitions: the first row's leading values.
+  const std::string records = std::string("\x0e\0\0\0", 4) + "TRecordsListOx";
+  const std::size_t list = bytes.find(records);
+  ASSERT_NE(list, std::string::npos);
+  at = list - 1;
+  object("TRecordsListOx", "RecordsList");
+  EXPECT_EQ(text(), "Data");
+  EXPECT_EQ(u8(), 2);  // vaList: the rows
+  EXPECT_EQ(u8(), 2);  // vaList: the first row
+  EXPECT_EQ(u8(), 3);  // Id, vaInt8
+  EXPECT_EQ(static_cast<signed char>(u8()), 100);
+  EXPECT_EQ(u8(), 0x0b);  // Str, vaString
+  EXPECT_EQ(text(), "a\"b'c");
+  EXPECT_EQ(u8(), 0x0c);  // Wide, vaWString
+  EXPECT_EQ(text(), "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(u8(), 3);  // Int, vaInt8
+  EXPECT_EQ(static_cast<signed char>(u8()), -7);
+  EXPECT_EQ(u8(), 6);  // Big, vaInt64
+  EXPECT_EQ(little(8), std::uint64_t(1) << 40);
+  EXPECT_EQ(u8(), 7);  // Flt, vaExtended: an IEEE double
+  const std::uint64_t bits = little(8);
+  double flt = 0;
+  std::memcpy(&flt, &bits, sizeof flt);
+  EXPECT_EQ(flt, 0.1);
 }
 
 TEST(MemTableFiles, EmptyTableWritesNoData) {

@@ -1,6 +1,8 @@
 // Focus: indexes of a records list. Unique-key refusals with their exact texts, null keys,
 // look-ups, and the differential test: thousands of random store operations, after each of
-// which every incrementally kept index must equal a rebuild and an independent model.
+// which every incrementally kept index must equal a rebuild and an independent model, a view
+// whose filter raises on some records must equal one built afresh, and a refused step (a
+// unique key, a field rule) must leave records, change log, view and indexes as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <random>
 
 #include "StoreTestKit.h"
+#include "orvex/data/RecordsViewOx.h"
 #include "orvex/platform/core/Exception.h"
 
 namespace ox {
@@ -186,6 +189,50 @@ std::vector<std::pair<ModelKey, int>> ModelEntries(TRecordsListOx& list, const s
   return out;
 }
 
+// Everything a failed step must leave as it was: each record (serial, values with their kinds,
+// status, old values, log slot), the change log, the view's rows and every index's entries.
+struct TStoreState {
+  std::vector<String> Records;
+  std::vector<std::uint32_t> Log;
+  std::vector<std::uint32_t> Rows;
+  std::vector<std::vector<TIndexItemOx>> Indexes;
+  bool operator==(const TStoreState&) const = default;
+};
+
+String ValuesText(const TRecDataValues& values) {
+  String out;
+  for (const TVariant& v : values) out += String(VarTypeName(v.VarType())) + ":" + (v.IsNull() ? "" : v.AsString()) + ",";
+  return out;
+}
+
+TStoreState StateOf(TRecordsListOx& list, const TRecordsViewOx& view, const std::vector<TMTIndexOx*>& indexes) {
+  TStoreState s;
+  for (int i = 0; i < list.Count(); ++i) {
+    TMemoryRecordOx* r = list.GetRec(i);
+    String text = std::to_string(r->HashCode()) + " " + ValuesText(r->Data()) + " s" +
+                  std::to_string(static_cast<int>(r->UpdateStatus())) + " e" +
+                  std::to_string(static_cast<int>(r->EditState())) + " u" + std::to_string(r->UpdateIndex());
+    if (r->OldData()) text += " old " + ValuesText(*r->OldData());
+    s.Records.push_back(text);
+  }
+  for (TMemoryRecordOx* r : list.DeltaList())
+    if (r) s.Log.push_back(r->HashCode());
+  for (int row = 0; row < view.ViewItemsCount(); ++row) s.Rows.push_back(view.GetViewRecord(row)->HashCode());
+  for (TMTIndexOx* ix : indexes) s.Indexes.push_back(ix->Items());
+  return s;
+}
+
+// The rows a view built afresh over the store shows under the same filter.
+std::vector<std::uint32_t> FreshRows(TMemTableDataOx& store, const TRecordsViewOx& like) {
+  TRecordsViewOx fresh(nullptr);
+  fresh.OnFilterRecord = like.OnFilterRecord;
+  fresh.OnFilterError = [](TRecordsViewOx*, const TFilterErrorSink&) {};
+  fresh.SetDataObject(&store);
+  std::vector<std::uint32_t> rows;
+  for (int row = 0; row < fresh.ViewItemsCount(); ++row) rows.push_back(fresh.GetViewRecord(row)->HashCode());
+  return rows;
+}
+
 TEST(IndexDifferential, RandomOperationsKeepIndexesEqualToRebuild) {
   TStoreFixture fx;
   fx.Int("ID");
@@ -196,6 +243,36 @@ TEST(IndexDifferential, RandomOperationsKeepIndexesEqualToRebuild) {
   TMTIndexOx* plain = AddIndex(fx, "K", false);
   TMTIndexOx* pair = AddIndex(fx, "K;L", false);
   list.SetCachedUpdates(true);
+  // A view whose filter raises on some records (K = 7): the record is not shown and the error
+  // is reported, never raised out of the store's notification.
+  TRecordsViewOx view(nullptr);
+  view.SetCachedUpdates(true);
+  int filterErrors = 0;
+  view.OnFilterRecord = [](TRecordsViewOx*, TMemoryRecordOx* r, TMemRecViewOx*) {
+    const TVariant& k = r->Data()[1];
+    if (!k.IsNull() && k.AsInteger() == 7) throw EConvertError("K may not be 7");
+    return k.IsNull() || k.AsInteger() % 2 == 1;
+  };
+  // As a table does: raising is for passes the caller asked for, never while following a change.
+  view.OnFilterError = [&](TRecordsViewOx* sender, const TFilterErrorSink& errors) {
+    if (sender->FilterErrorsMayRaise()) errors.RaiseFirst();
+    filterErrors += errors.HasError();
+  };
+  view.SetDataObject(fx.store.get());
+  // A field rule: L = 2 together with K = 11 is refused before a record is added or changed.
+  TRecordsListNotificatorOx rule(nullptr);
+  int ruleRefusals = 0;
+  rule.OnDataEvent = [&](TRecordsListNotificatorOx*, TMemoryRecordOx* r, int, TRecordsListNotification a) {
+    if (a != TRecordsListNotification::rlnRecAddingOx && a != TRecordsListNotification::rlnRecChangingOx) return;
+    const TVariant& k = r->Data()[1];
+    const TVariant& l = r->Data()[2];
+    if (!k.IsNull() && !l.IsNull() && k.AsInteger() == 11 && l.AsInteger() == 2) {
+      ++ruleRefusals;
+      throw EDatabaseError("K 11 with L 2 is refused");
+    }
+  };
+  rule.SetDataObject(fx.store.get());
+  const std::vector<TMTIndexOx*> indexes = {unique, plain, pair};
 
   std::mt19937 rng(20240501);
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
@@ -207,7 +284,8 @@ TEST(IndexDifferential, RandomOperationsKeepIndexesEqualToRebuild) {
   };
   auto refusedOk = [](const Exception& e) {
     const String m = e.Message();
-    return m.rfind("Unique key violation", 0) == 0 || m == "Can't MarkDel the Deleted record";
+    return m.rfind("Unique key violation", 0) == 0 || m == "Can't MarkDel the Deleted record" ||
+           m == "K 11 with L 2 is refused";
   };
 
   int refusals = 0;
@@ -217,6 +295,7 @@ TEST(IndexDifferential, RandomOperationsKeepIndexesEqualToRebuild) {
     const int op = pick(100);
     const int n = list.Count();
     String what;
+    const TStoreState before = StateOf(list, view, indexes);
     try {
       if (op < 30 || n < 3) {
         what = "add";
@@ -293,7 +372,10 @@ TEST(IndexDifferential, RandomOperationsKeepIndexesEqualToRebuild) {
     } catch (const Exception& e) {
       ASSERT_TRUE(refusedOk(e)) << "step " << step << " " << what << ": " << e.Message();
       ++refusals;
+      // A refused step (after the caller's Cancel) leaves store, view, indexes and log as before.
+      ASSERT_EQ(StateOf(list, view, indexes), before) << "step " << step << " " << what << ": " << e.Message();
     }
+    ASSERT_EQ(StateOf(list, view, indexes).Rows, FreshRows(*fx.store, view)) << "step " << step << " " << what;
 
     largest = std::max(largest, list.Count());
     for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(list.GetRec(i)->Index(), i) << "step " << step;
@@ -318,6 +400,8 @@ TEST(IndexDifferential, RandomOperationsKeepIndexesEqualToRebuild) {
   }
   // The run must have exercised both outcomes to mean anything.
   EXPECT_GT(refusals, 50);
+  EXPECT_GT(ruleRefusals, 20);
+  EXPECT_GT(filterErrors, 20);
   EXPECT_GT(largest, 60);
 }
 

@@ -218,6 +218,62 @@ TEST_P(StoreStream, RoundTripKeepsStructureRecordsAndValues) {
   EXPECT_EQ(again.Bytes(), first.Bytes());
 }
 
+// A variant field gives back each value in its own kind, and currency keeps every digit over
+// its whole range; the field's text forms stay those of the typed fields.
+TEST_P(StoreStream, VariantAndCurrencyValuesKeepKindAndDigits) {
+  const bool text = GetParam();
+  TStoreFixture fx;
+  fx.store->SetName("MemTableData");
+  auto* any = fx.Struct().CreateField<TMTVariantDataFieldOx>();
+  any->SetFieldName("Any");
+  fx.Int("Money", ftCurrency);
+  const TVariant values[] = {
+      TVariant(TDecimal::Parse("-12345678901234567890.125")),
+      TVariant(Stamp(2024, 5, 1, 12, 30, 0, 250)),
+      TVariant(StampOffset(1999, 12, 31, 23, 59, 59, 0, -5, -30)),
+      TVariant::FromAnsiString("caf\xE9"),
+      TVariant::FromText(TVarType::varUString, "\xFF\xFE"),
+      TVariant::FromOleStr("x\xC3"),
+      TVariant::FromAnsiString("plain"),
+      TVariant::FromArray({TVariant(TDecimal::Parse("1.50")), TVariant(Stamp(2000, 1, 2, 3, 4, 5, 0))}),
+      TVariant(TCurrency::FromRaw(INT64_MIN)),
+      TVariant::FromDateTime(45000.25),
+      TVariant(static_cast<std::uint16_t>(7)),
+  };
+  const std::int64_t amounts[] = {123456789012345678, INT64_MAX, INT64_MIN, -1, 12345};
+  for (std::size_t i = 0; i < std::size(values); ++i)
+    fx.Add({values[i], TVariant(TCurrency::FromRaw(amounts[i % std::size(amounts)]))});
+  TMemoryStream stream;
+  fx.store->SaveToStream(stream, text);
+  stream.SetPosition(0);
+  TMemTableDataOx loaded(nullptr);
+  loaded.LoadFromStream(stream);
+  ASSERT_EQ(loaded.RecordsList()->Count(), static_cast<int>(std::size(values)));
+  for (int r = 0; r < loaded.RecordsList()->Count(); ++r) {
+    const TVariant& want = values[r];
+    const TVariant& got = loaded.RecordsList()->GetValue(r, 0);
+    EXPECT_EQ(VarTypeName(got.VarType()), VarTypeName(want.VarType())) << r;
+    if (want.IsText()) {
+      EXPECT_EQ(*got.TextPtr(), *want.TextPtr()) << r;
+    } else if (want.IsArray()) {
+      ASSERT_EQ(got.ArrayCount(), 2);
+      EXPECT_EQ(got.ArrayItems()[0].VarType(), TVarType::varFMTBcd);
+      EXPECT_EQ(got.ArrayItems()[1].VarType(), TVarType::varSQLTimeStamp);
+    } else {
+      EXPECT_TRUE(VarSameValue(got, want)) << r;
+    }
+    const TVariant& amount = loaded.RecordsList()->GetValue(r, 1);
+    EXPECT_EQ(amount.VarType(), TVarType::varCurrency);
+    EXPECT_EQ(amount.AsCurrency().Value, amounts[r % std::size(amounts)]) << r;
+  }
+  if (text) {
+    const String saved(stream.Bytes().begin(), stream.Bytes().end());
+    for (const char* snippet : {"12345678901234.5678c", "922337203685477.5807c", "-922337203685477.5808c", "1.2345c",
+                                "FMTBcd", "'-12345678901234567890.125'", "SQLTimeStamp", "'2024-05-01T12:30:00.250'"})
+      EXPECT_NE(saved.find(snippet), String::npos) << snippet << "\n" << saved;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, StoreStream, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? String("Text") : String("Binary"); });
 
@@ -360,6 +416,62 @@ TEST(StoreStreamRefusals, TimeStampTextIsCheckedByLengthDigitsAndRange) {
     ASSERT_NO_THROW(target.LoadFromStream(in)) << s;
     EXPECT_EQ(target.RecordsList()->GetValue(0, 0).RawSQLTimeStampOffset(), want) << s;
   }
+}
+
+// A date-time no calendar function can decode is refused where it stands in the file, in
+// either form, and whether it came as a date or as a number.
+TEST(StoreStreamRefusals, DatesBeyondTheCalendarAreRefusedWithTheirPosition) {
+  for (bool variant : {false, true}) {
+    TStoreFixture fx;
+    fx.store->SetName("MemTableData");
+    fx.Int("ID");
+    if (variant) {
+      fx.Struct().CreateField<TMTVariantDataFieldOx>()->SetFieldName("When");
+    } else {
+      auto* when = fx.Struct().CreateField<TMTDateTimeDataFieldOx>();
+      when->SetFieldName("When");
+      when->AssignDataType(ftDateTime);
+    }
+    fx.Add({TVariant(1), TVariant::FromDateTime(45000.5)});
+    fx.Add({TVariant(2), TVariant::FromDateTime(45001.5)});
+    for (bool text : {false, true}) {
+      SCOPED_TRACE(std::to_string(variant) + std::to_string(text));
+      TMemoryStream out;
+      fx.store->SaveToStream(out, text);
+      // The second date made 99999999.5 days, as no save writes it.
+      TBytes bytes = out.Bytes();
+      if (text) {
+        String s(bytes.begin(), bytes.end());
+        s.replace(s.find("45001.5d"), 8, "99999999.5d");
+        bytes.assign(s.begin(), s.end());
+      } else {
+        const double from = 45001.5, to = 99999999.5;
+        Byte pattern[8];
+        std::memcpy(pattern, &from, 8);
+        auto at = std::search(bytes.begin(), bytes.end(), std::begin(pattern), std::end(pattern));
+        ASSERT_NE(at, bytes.end());
+        std::memcpy(&*at, &to, 8);
+      }
+      TMemoryStream in(bytes);
+      TMemTableDataOx target(nullptr);
+      const String message = ErrorOf([&] { target.LoadFromStream(in); });
+      EXPECT_EQ(message.rfind(text ? "Line " : "Offset ", 0), 0u) << message;
+      EXPECT_NE(message.find("Date-time value out of range"), String::npos) << message;
+      EXPECT_EQ(target.RecordsList()->Count(), 0);
+    }
+  }
+  String crafted =
+      "object MemTableData: TMemTableDataOx\n  object DataStruct: TMTDataStructOx\n"
+      "    object W: TMTDateTimeDataFieldOx\n      FieldName = 'W'\n      DateTimeDataType = fdtDateTimeOx\n"
+      "    end\n  end\n  object RecordsList: TRecordsListOx\n    Data = ((99999999.5))\n  end\nend\n";
+  EXPECT_NE(LoadError(crafted).find("Date-time value out of range"), String::npos) << LoadError(crafted);
+  // Nor is such a value written.
+  TStoreFixture fx;
+  fx.store->SetName("MemTableData");
+  fx.Struct().CreateField<TMTVariantDataFieldOx>()->SetFieldName("When");
+  fx.Add({TVariant::FromDateTime(99999999.5)});
+  TMemoryStream out;
+  EXPECT_EQ(ErrorOf([&] { fx.store->SaveToStream(out, false); }), "Date-time value out of range");
 }
 
 TEST(StoreStreamRefusals, RecordsMustHoldOneValuePerField) {

@@ -13,6 +13,7 @@
 
 #include "orvex/platform/core/Collection.h"
 #include "orvex/platform/core/ComponentStreamInt.h"
+#include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/core/Utf8.h"
 
 namespace ox {
@@ -251,9 +252,15 @@ bool TReader::ReadScalar(TStreamScalar& out) {
       out.Integer = static_cast<std::int64_t>(GetU64());
       break;
     case TValueType::vaExtended:
-    case TValueType::vaDate:
       out.Float = GetFloat64();
       break;
+    case TValueType::vaDate: {
+      const std::size_t dat = pos_;
+      out.Float = GetFloat64();
+      // A date-time no calendar function could decode would fail only when first read.
+      if (!IsDecodableDateTime(out.Float)) Malformed(dat, "Date-time value out of range");
+      break;
+    }
     case TValueType::vaSingle: {
       const std::size_t fat = pos_;
       const std::uint32_t bits = GetU32();

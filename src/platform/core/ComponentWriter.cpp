@@ -9,6 +9,7 @@
 
 #include "orvex/platform/core/Collection.h"
 #include "orvex/platform/core/ComponentStreamInt.h"
+#include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/core/Utf8.h"
 
 namespace ox {
@@ -251,6 +252,8 @@ void TWriter::WriteCurrency(TCurrency value) {
 
 void TWriter::WriteDate(TDateTime value) {
   CheckFinite(value);
+  // The reader refuses what no calendar function decodes; a file is not written that way.
+  if (!IsDecodableDateTime(value)) throw EWriteError("Date-time value out of range");
   BeginValue();
   PutFloat64Value(TValueType::vaDate, value);
 }

@@ -114,6 +114,11 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
   return JoinDayAndTime(EncodeDate(year, month, day), EncodeTime(hour, min, sec, msec));
 }
 
+bool IsDecodableDateTime(TDateTime value) {
+  std::int64_t day = 0, msec = 0;
+  return SplitDateTime(value, day, msec);
+}
+
 bool TryDecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min,
                        int& sec, int& msec) {
   std::int64_t dayNo = 0, ms = 0;

@@ -35,6 +35,8 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
 // NaN and infinities raise EConvertError ("Invalid argument to date decode").
 bool TryDecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min,
                        int& sec, int& msec);
+// Whether the decoding functions accept the value.
+bool IsDecodableDateTime(TDateTime value);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
 void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min,

@@ -12,6 +12,9 @@
 #include <memory>
 #include <typeinfo>
 
+#include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/FormatSettings.h"
+#include "orvex/platform/core/NumberFormat.h"
 #include "orvex/platform/core/Utf8.h"
 
 namespace ox {
@@ -447,13 +450,12 @@ class TTextParser {
 
     if (suffix == 'c') {
       if (hasExponent || fractionDigits > 4) {
-        double d = 0;
-        if (std::from_chars(first, last, d).ec != std::errc()) outOfRange();
-        try {
-          return CurrencyScalar(TCurrency::FromDouble(d));
-        } catch (const EOverflow&) {
-          outOfRange();
-        }
+        // Rounded to four decimals from the digits themselves: a double would lose those of
+        // the larger amounts.
+        static const TFormatSettings invariant = TFormatSettings::Invariant();
+        TCurrency c;
+        if (!TryStrToCurr(String(number), c, invariant)) outOfRange();
+        return CurrencyScalar(c);
       }
       // Exact: the digits are the ten-thousandths.
       const bool negative = number[0] == '-';
@@ -488,6 +490,7 @@ class TTextParser {
       double d = 0;
       const auto r = std::from_chars(first, last, d);
       if (r.ec != std::errc() || r.ptr != last || !std::isfinite(d)) outOfRange();
+      if (suffix == 'd' && !IsDecodableDateTime(d)) Fail("Date-time value out of range " + String(number));
       return FloatScalar(suffix == 'd' ? TValueType::vaDate : TValueType::vaExtended, d);
     }
     const std::size_t sign = number[0] == '-' ? 1 : 0;

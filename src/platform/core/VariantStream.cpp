@@ -10,6 +10,7 @@
 
 #include "orvex/platform/core/ComponentStream.h"
 #include "orvex/platform/core/Exception.h"
+#include "orvex/platform/core/Utf8.h"
 
 namespace ox {
 
@@ -158,9 +159,14 @@ TStreamValue ToStream(const TVariant& v, int depth) {
       return TStreamValue::FromDate(v.RawDouble());
     case T::varCurrency: return TStreamValue::FromCurrency(TCurrency::FromRaw(v.RawInt()));
     case T::varFMTBcd: return TaggedText(kind, v.RawDecimal().ToString());
-    case T::varUString: return TStreamValue::FromString(*v.TextPtr());
+    case T::varUString:
     case T::varString:
-    case T::varOleStr: return TaggedText(kind, *v.TextPtr());
+    case T::varOleStr:
+      // Bytes that are not UTF-8 go as a binary payload: no text item may carry them.
+      if (!IsValidUtf8(*v.TextPtr()))
+        return Tagged(kind, TStreamValue::FromBinary(TBytes(v.TextPtr()->begin(), v.TextPtr()->end())));
+      if (kind == T::varUString) return TStreamValue::FromString(*v.TextPtr());
+      return TaggedText(kind, *v.TextPtr());
     case T::varBytes: return TStreamValue::FromBinary(v.AsBytes());
     case T::varSQLTimeStamp: return TaggedText(kind, StampText(v.RawSQLTimeStamp()));
     case T::varSQLTimeStampOffset: return TaggedText(kind, StampOffsetText(v.RawSQLTimeStampOffset()));
@@ -219,8 +225,11 @@ TVariant FromTagged(const TStreamValue& list) {
     if (!d) BadValue("'" + p.Text + "' is not a decimal");
     return TVariant(*d);
   }
-  if (name == "String") return TVariant::FromAnsiString(PayloadText(p, name));
-  if (name == "OleStr") return TVariant::FromOleStr(PayloadText(p, name));
+  for (T kind : {T::varString, T::varUString, T::varOleStr}) {
+    if (name != VarTypeName(kind)) continue;
+    if (p.Type == TValueType::vaBinary) return TVariant::FromText(kind, String(p.Binary.begin(), p.Binary.end()));
+    return TVariant::FromText(kind, PayloadText(p, name));
+  }
   if (name == "SQLTimeStamp") {
     TSQLTimeStampOffset ts = ParseStamp(PayloadText(p, name), false);
     return TVariant(TSQLTimeStamp{ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions});

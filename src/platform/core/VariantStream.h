@@ -18,6 +18,7 @@ class TWriter;
 //   UnicodeString -> plain text       Bytes -> binary            Array -> a list of its items
 //   ShortInt, Smallint, Byte, Word, LongWord, Int64 -> ( Kind integer )
 //   UInt64, FMTBcd, String, OleStr, non-finite floats -> ( Kind 'text' )
+//   text of any kind that is not UTF-8 -> ( Kind binary ), the bytes as they are
 //   SQLTimeStamp -> ( SQLTimeStamp '2024-05-01T12:30:00.250' ), the milliseconds only when
 //   not zero; SQLTimeStampOffset the same followed by "+02:00" or "-05:30"; Error -> ( Error code )
 // Reading takes any integer as Integer (Int64 beyond 32 bits) and any text type as UnicodeString.

@@ -1,7 +1,9 @@
-// Bounded random-mutation fuzzing of the record-store reader: saved stores of every field class
+// Bounded random-mutation fuzzing of the table-file reader: saved stores of every field class
 // in both forms are mutated (bit flips, cuts, splices, layout tokens) and loaded into a fresh
-// store. ox::Exception is expected; anything else, a crash, a sanitizer report, or a store that
-// loads but does not save and load again fails the run.
+// store and into a memory table that holds a loaded table, open or closed, with pending changes.
+// ox::Exception is expected; anything else, a crash, a sanitizer report, a store that loads but
+// does not save and load again, or a refused input that changed the table it was loaded into
+// fails the run.
 // Usage: ox_store_fuzz [--seconds N] [--seed S] [--iterations N]
 #include <chrono>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/platform/db/Field.h"
 #include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/core/Exception.h"
 
@@ -158,6 +162,59 @@ TBytes Mutate(const TBytes& input, const std::vector<TBytes>& corpus, std::mt199
   return b;
 }
 
+// What a refused load must leave of a table: open or closed, its structure and records (as the
+// store saves them), each record's status and the change log.
+String TableState(TMemTableOx& table) {
+  String out = table.Active() ? "open " : "closed ";
+  if (table.Active()) out += std::to_string(table.RecNo()) + " ";
+  TRecordsListOx* list = table.MemTableData()->RecordsList();
+  for (int i = 0; i < list->Count(); ++i) out += std::to_string(static_cast<int>(list->GetRec(i)->UpdateStatus()));
+  int logged = 0;
+  for (TMemoryRecordOx* r : list->DeltaList()) logged += r != nullptr;
+  out += " log " + std::to_string(logged) + "\n";
+  TMemoryStream saved;
+  table.MemTableData()->SaveToStream(saved, false);
+  out.append(reinterpret_cast<const char*>(saved.Bytes().data()), saved.Bytes().size());
+  return out;
+}
+
+// A table loaded from a good sample, with a change pending under cached updates; every other
+// one is closed again.
+struct TLoadedTable {
+  TMemTableOx Table;
+  String State;
+  void Reset(const TBytes& sample, bool open) {
+    TMemoryStream in(sample);
+    Table.LoadFromStream(in);
+    Table.Open();
+    Table.SetCachedUpdates(true);
+    Table.Last();
+    Table.Edit();
+    Table.FieldByName("Big")->SetAsLargeInt(42);
+    Table.Post();
+    if (!open) Table.Close();
+    State = TableState(Table);
+  }
+};
+
+// Loads the input into the table; a refusal must leave the table as it was. An accepted input
+// replaces it, so a good table is loaded again for the next input.
+void RunOnTable(const TBytes& input, TLoadedTable& loaded, const TBytes& sample, bool open) {
+  try {
+    TMemoryStream in(input);
+    loaded.Table.LoadFromStream(in);
+  } catch (const Exception& e) {
+    const String after = TableState(loaded.Table);
+    if (after != loaded.State) {
+      std::fprintf(stderr, "a refused input (%s) changed the %s table it was loaded into\n", e.Message().c_str(),
+                   open ? "open" : "closed");
+      std::exit(1);
+    }
+    return;
+  }
+  loaded.Reset(sample, open);
+}
+
 // Loads the input; an accepted store must survive a save and load in both forms.
 void RunOne(const TBytes& input) {
   TMemTableDataOx store(nullptr);
@@ -230,12 +287,17 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   long long done = 0;
   try {
+    TLoadedTable tables[2];
+    for (int open = 0; open < 2; ++open) tables[open].Reset(corpus[static_cast<std::size_t>(open)], open != 0);
     for (const TBytes& sample : corpus) RunOne(sample);
     while (iterations < 0 || done < iterations) {
       if (iterations < 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
         break;
       const TBytes& base = corpus[std::uniform_int_distribution<std::size_t>(0, corpus.size() - 1)(rng)];
-      RunOne(Mutate(base, corpus, rng));
+      const TBytes input = Mutate(base, corpus, rng);
+      RunOne(input);
+      const int open = static_cast<int>(done % 2);
+      RunOnTable(input, tables[open], corpus[static_cast<std::size_t>(open)], open != 0);
       ++done;
     }
   } catch (const std::exception& e) {

@@ -1,0 +1,2 @@
+// Fixture: internal to data/.
+#pragma once

@@ -1,0 +1,2 @@
+// Fixture: reaches into data/ from grids/.
+#include "orvex/data/StoreInt.h"

@@ -105,13 +105,13 @@ void TRecordsViewOx::SetRecordSource(const IFilterRecordSource* source) {
 int TRecordsViewOx::ViewItemsCount() const {
   if (!Live()) return 0;
   if (ViewAsTreeList()) return tree_->RowCount();
-  return static_cast<int>(visible_.size());
+  return static_cast<int>(Visible().size());
 }
 
 int TRecordsViewOx::AccountableItemsCount() const {
   if (!Live()) return 0;
   if (ViewAsTreeList()) return tree_->AccountableCount();
-  return static_cast<int>(visible_.size());
+  return static_cast<int>(Visible().size());
 }
 
 void TRecordsViewOx::CheckRow(int row) const {
@@ -121,7 +121,7 @@ void TRecordsViewOx::CheckRow(int row) const {
 TMemRecViewOx* TRecordsViewOx::GetRecordView(int row) const {
   CheckRow(row);
   if (ViewAsTreeList()) return tree_->RowNode(row);
-  return visible_[row];
+  return Visible()[row];
 }
 
 TMemoryRecordOx* TRecordsViewOx::GetViewRecord(int row) const { return GetRecordView(row)->Rec(); }
@@ -129,7 +129,7 @@ TMemoryRecordOx* TRecordsViewOx::GetViewRecord(int row) const { return GetRecord
 TMemRecViewOx* TRecordsViewOx::GetAccountableView(int index) const {
   if (index < 0 || index >= AccountableItemsCount()) OutOfBounds(index);
   if (ViewAsTreeList()) return tree_->AccountableNode(index);
-  return visible_[index];
+  return Visible()[index];
 }
 
 TMemoryRecordOx* TRecordsViewOx::GetAccountableRecord(int index) const { return GetAccountableView(index)->Rec(); }

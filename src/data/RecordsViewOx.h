@@ -413,7 +413,20 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   std::unique_ptr<TNodePool> pool_;
   std::vector<TMemRecViewOx*> byStore_;  // aligned with store positions; owns the nodes
   TViewRowListOx sorted_;   // every node in view order
-  TViewRowListOx visible_;  // the nodes that pass, in view order
+  // The nodes that pass, in view order. While every node passes (the usual case without a
+  // filter) the visible rows are the sorted list itself and visible_ stays empty: a million
+  // rows then keep one list of pointers, not two.
+  TViewRowListOx visible_;
+  bool shownAll_ = false;
+  const TViewRowListOx& Visible() const { return shownAll_ ? sorted_ : visible_; }
+  // Gives visible_ rows of its own (a copy of the sorted list) before it starts to differ.
+  void Unshare();
+  void ClearVisible() {
+    visible_.clear();
+    shownAll_ = false;
+  }
+  // The visible rows become `shown` (passing nodes in view order).
+  void SetVisible(const std::vector<TMemRecViewOx*>& shown);
   bool storeAligned_ = true;             // byStore_ matches the store (false after missed events)
   bool sortedIndexesValid_ = false;
 

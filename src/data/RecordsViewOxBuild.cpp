@@ -33,8 +33,29 @@ void TRecordsViewOx::FreeNode(TMemRecViewOx* node) {
   pool_->Give(node);
 }
 
+void TRecordsViewOx::Unshare() {
+  if (!shownAll_) return;
+  visible_ = sorted_;
+  shownAll_ = false;
+}
+
+void TRecordsViewOx::SetVisible(const std::vector<TMemRecViewOx*>& shown) {
+  bool same = shown.size() == static_cast<std::size_t>(sorted_.size());
+  if (same) {
+    std::size_t i = 0;
+    sorted_.ForEach([&](TMemRecViewOx* node) { same = same && shown[i++] == node; });
+  }
+  if (same) {
+    visible_.clear();
+    shownAll_ = true;
+  } else {
+    visible_.Assign(shown);
+    shownAll_ = false;
+  }
+}
+
 void TRecordsViewOx::ClearLists() {
-  visible_.clear();
+  ClearVisible();
   sorted_.clear();
   // The pool's memory goes as a whole: the nodes are destroyed without returning their slots.
   for (TMemRecViewOx* node : byStore_) node->~TMemRecViewOx();
@@ -246,7 +267,7 @@ void TRecordsViewOx::SortLists() {
   std::vector<TMemRecViewOx*> shown;
   for (TMemRecViewOx* node : nodes)
     if (node->visible_) shown.push_back(node);
-  visible_.Assign(shown);
+  SetVisible(shown);
   UpdateSortedListIndexes();
   if (ViewAsTreeList()) tree_->Sort();
   SetPending(TRecordsListNotification::rlnListChangedOx, nullptr, -1);
@@ -317,7 +338,7 @@ void TRecordsViewOx::RenewNodes(std::size_t kept) {
       }
     }
   } catch (...) {
-    visible_.clear();
+    ClearVisible();
     sorted_.clear();
     // Every node made or kept so far, and the old ones nobody took, die; none is lost twice.
     for (TMemRecViewOx* node : next)
@@ -326,7 +347,7 @@ void TRecordsViewOx::RenewNodes(std::size_t kept) {
     for (auto& [record, node] : old) FreeNode(node);
     throw;
   }
-  visible_.clear();
+  ClearVisible();
   sorted_.clear();
   for (auto& [record, node] : old) FreeNode(node);
   byStore_ = std::move(next);
@@ -376,11 +397,11 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
       view.inPass_ = false;
       if (!done) {
         for (TMemRecViewOx* node : view.byStore_) node->visible_ = false;
-        view.visible_.clear();
+        view.ClearVisible();
       }
     }
   } guard{*this};
-  visible_.clear();
+  ClearVisible();
 
   std::vector<TMemoryRecordOx*> candidates;
   const bool prefiltered = OnGetPrefilteredList && OnGetPrefilteredList(this, candidates);
@@ -406,7 +427,8 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
       if (allPass)
         for (TMemRecViewOx* node : byStore_) node->visible_ = false;
     } else if (allPass) {
-      visible_ = sorted_;
+      visible_.clear();
+      shownAll_ = true;
     }
     guard.done = true;
     return;
@@ -446,7 +468,7 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
     // Candidates come in the index's order; rows always follow the view order.
     SortNodes(shown);
   }
-  visible_.Assign(shown);
+  SetVisible(shown);
   guard.done = true;
 }
 

@@ -139,7 +139,15 @@ void TRecordsViewOx::ComputeKey(TMemRecViewOx* node) {
   const int encoded = encoder_.EncodedCount();
   String& key = keyScratch_;
   key.clear();
-  for (int i = 0; i < encoded; ++i) encoder_.AppendItem(i, ItemValue(node, items[static_cast<std::size_t>(i)]), key);
+  for (int i = 0; i < encoded; ++i) {
+    const TOrderByItemOx& item = items[static_cast<std::size_t>(i)];
+    // Texts go from the record's bytes into the key, without a variant in between.
+    std::string_view text;
+    if (item.MTFieldIndex >= 0 && node->record_->TextValue(static_cast<std::size_t>(item.MTFieldIndex), text) &&
+        encoder_.AppendTextItem(i, text, key))
+      continue;
+    encoder_.AppendItem(i, ItemValue(node, item), key);
+  }
   node->head_[0] = KeyWord(key, 0);
   node->head_[1] = KeyWord(key, 8);
   const bool rest = encoded < static_cast<int>(items.size());

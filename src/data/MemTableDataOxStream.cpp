@@ -188,8 +188,16 @@ namespace {
 
 // A read value in the field's kind: time stamps and decimals from their text, an empty byte
 // array as null, anything else through StoreFieldValue.
+// A date item is checked by the reader; a number or a tagged special value read into a date
+// field is checked here.
+TVariant CheckedDate(TVariant v) {
+  if (!IsDecodableDateTime(v.RawDouble())) throw EReadError("Date-time value out of range");
+  return v;
+}
+
 TVariant StoredValue(TVarType kind, TVariant v) {
   if (v.IsNull() || v.IsEmpty()) return TVariant::Null();
+  if (kind == TVarType::varDate) return CheckedDate(StoreFieldValue(v, kind));
   if (v.VarType() == kind && kind != TVarType::varBytes) return v;
   if (kind == TVarType::varBytes && v.VarType() == TVarType::varBytes && v.AsBytes().empty()) return TVariant::Null();
   if ((kind == TVarType::varSQLTimeStamp || kind == TVarType::varSQLTimeStampOffset) && v.IsText()) {
@@ -202,11 +210,7 @@ TVariant StoredValue(TVarType kind, TVariant v) {
     return TVariant(TSQLTimeStamp{ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions});
   }
   if (kind == TVarType::varFMTBcd && v.IsText()) return TVariant(TDecimal::Parse(*v.TextPtr()));
-  TVariant stored = StoreFieldValue(v, kind);
-  // A date item is checked by the reader; a number read into a date field is checked here.
-  if (kind == TVarType::varDate && !IsDecodableDateTime(stored.RawDouble()))
-    throw EReadError("Date-time value out of range");
-  return stored;
+  return StoreFieldValue(v, kind);
 }
 
 // StoredValue of a value without parts. The kinds a typed field writes bare, and text for a

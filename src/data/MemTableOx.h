@@ -291,7 +291,13 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
 
   // ---- persistence and transfer ----
   void SaveToStream(TStream& stream, TDfmStreamFormatOx format = TDfmStreamFormatOx::dfmBinaryOx);
+  // Reads the file into a store of its own and refuses what opening would refuse (no fields, a
+  // duplicate name, a bad size or precision) whether the table is open or closed; only then
+  // does the new store replace the current one, and a table that refuses it on reopening gets
+  // the old one back. A refused file leaves records, structure and change log as they were.
   void LoadFromStream(TStream& stream);
+  // Writes a temporary file beside the target and renames it; a failure keeps the old file and
+  // names the file asked for.
   void SaveToFile(const String& fileName, TDfmStreamFormatOx format = TDfmStreamFormatOx::dfmBinaryOx);
   void LoadFromFile(const String& fileName);
   int LoadFromDataSet(TDataSet* source, int recordCount, bool useCachedUpdates, TLoadMode mode);

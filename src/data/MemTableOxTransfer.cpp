@@ -124,7 +124,8 @@ void TCustomMemTableOx::SaveToFile(const String& fileName, TDfmStreamFormatOx fo
       // The temporary file is ours; the caller knows only the file asked for.
       String message = e.Message();
       const String ours = "\"" + tmp.string() + "\"";
-      if (const std::size_t at = message.find(ours); at != String::npos) message.replace(at, ours.size(), "\"" + fileName + "\"");
+      if (const std::size_t at = message.find(ours); at != String::npos)
+        message.replace(at, ours.size(), "\"" + fileName + "\"");
       throw EFCreateError(message);
     }
   }

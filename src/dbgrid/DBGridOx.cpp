@@ -329,10 +329,9 @@ void TCustomDBGridOx::ComputeMetrics() {
       TMeasureFontScope f(*c, titleFont_.Data());
       titleH = c->TextHeight("Wg");
     }
-    TFont smaller;
-    smaller.Assign(Font());
-    smaller.SetSize(std::max(1, Font().Size() - 1));
-    TMeasureFontScope f(*c, smaller.Data());
+    // Record numbers are drawn in the grid's own font: a point smaller read as a different,
+    // cramped font next to the cells.
+    TMeasureFontScope f(*c, Font().Data());
     zero = c->TextWidth("0");
     check = c->ThemeElementSize(TThemedElement::teCheckBox).cx;
   }
@@ -590,6 +589,8 @@ void TCustomDBGridOx::InternalLayout() {
   MeasureVisibleRows();
   RefreshScrollBars();
   InvalidateGrid();
+  markedRows_[0] = CurCell().Y;
+  markedRows_[1] = DataLink().Active() ? topDataOffset_ + CurrentDataRow() : -1;
 }
 
 bool TCustomDBGridOx::MultiTitleShowing() const { return useMultiTitle_ && dbOptions_.Contains(O::dgTitles); }
@@ -698,6 +699,9 @@ void TCustomDBGridOx::SyncCurrentRow(bool scrollIntoView) {
 
 void TCustomDBGridOx::CurCellChanged() {
   TCustomDBAxisGridOx::CurCellChanged();
+  // The base grid repaints the selection only: the indicator's marker and a highlighted row
+  // leave the old row too.
+  RemarkCurrentRows();
   if (syncingCur_ > 0 || !DataLink().Active()) return;
   int want = CurCell().Y - topDataOffset_;
   int have = CurrentDataRow();
@@ -758,6 +762,24 @@ void TCustomDBGridOx::InvalidateDataRow(int dataRow) {
   InvalidateGridRect({0, row, HorzAxis().FullCelCount() - 1, row});
 }
 
+void TCustomDBGridOx::RemarkCurrentRows() {
+  const std::int32_t now[2] = {CurCell().Y, DataLink().Active() ? topDataOffset_ + CurrentDataRow() : -1};
+  if (now[0] == markedRows_[0] && now[1] == markedRows_[1]) return;
+  for (std::int32_t row : markedRows_) InvalidateDataRow(row - topDataOffset_);
+  for (std::int32_t row : now)
+    if (row != markedRows_[0] && row != markedRows_[1]) InvalidateDataRow(row - topDataOffset_);
+  markedRows_[0] = now[0];
+  markedRows_[1] = now[1];
+}
+
+void TCustomDBGridOx::ShiftMarkedRows(int rows) {
+  for (std::int32_t& row : markedRows_) {
+    if (row < 0) continue;
+    row += rows;
+    if (row < topDataOffset_ || row >= RowCount()) row = -1;  // moved out of the data rows
+  }
+}
+
 void TCustomDBGridOx::InvalidateIndicatorOf(int dataRow) {
   if (!indicatorOffset_ || dataRow < 0 || topDataOffset_ + dataRow >= RowCount()) return;
   InvalidateCell(0, topDataOffset_ + dataRow);
@@ -815,6 +837,7 @@ void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
     SyncCurrentRow(true);
     InvalidateDataRow(oldRow);
     InvalidateDataRow(CurCell().Y - topDataOffset_);
+    RemarkCurrentRows();
     if (indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRecNoOx) && CheckIndicatorWidth()) LayoutChanged();
     InvalidateFooters();
     return;
@@ -854,10 +877,12 @@ void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
       InvalidateClientRect(rows);
     else
       ScrollClientPixels(rows, 0, static_cast<int>(dy));
+    ShiftMarkedRows(-distance);
   }
   InvalidateDataRow(oldCur - distance);
   SyncCurrentRow(false);
   InvalidateDataRow(CurCell().Y - topDataOffset_);
+  RemarkCurrentRows();
   RefreshScrollBars();
   InvalidateFooters();
 }

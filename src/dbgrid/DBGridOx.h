@@ -87,6 +87,8 @@ using TDBGridDrawDataCellEvent =
     std::function<void(TObject* sender, const TRect& rect, TField* field, TGridDrawState state)>;
 using TDBGridGetRowHeightEvent = std::function<void(TObject* sender, int& rowHeight)>;
 
+// Threads: the data grid, its columns and the dataset it shows are used from the main thread
+// only (TDataSet and TCustomGridOx say what that means for work done elsewhere).
 class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
  public:
   OX_CLASS_NAME(TCustomDBGridOx)
@@ -296,6 +298,11 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   void SyncCurrentRow(bool scrollIntoView);
   void SyncOptionsToBase();
   void InvalidateDataRow(int dataRow);
+  // Repaints the rows that show the current record's look (marker, highlight, focus frame) when
+  // they are no longer the rows that should: the old ones lose it, the new ones gain it.
+  void RemarkCurrentRows();
+  // The marked rows' pixels moved by `rows` grid rows (record-buffer mode scrolls pixels).
+  void ShiftMarkedRows(int rows);
   void InvalidateIndicatorOf(int dataRow);
   void InvalidateFooters();
   bool CheckIndicatorWidth();
@@ -317,7 +324,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   void DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const TRect& rect);
   void DrawFooterCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect);
   void DrawEmptyDataInfo(TCanvas& canvas, const TRect& update);
-  void DrawCellContent(TCanvas& canvas, const TRect& rect, TColumnOx& column, TColCellParamsOx& params);
+  void DrawCellContent(TCanvas& canvas, const TRect& rect, TColumnOx& column, TColCellParamsOx& params,
+                       TColor background);
   void Draw3DFrame(TCanvas& canvas, const TRect& rect);
   bool CellHighlighted(int dataRow, std::int32_t col, bool* currentCell) const;
   bool EmptyDataShowing() const;
@@ -384,6 +392,9 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   int syncingCur_ = 0;
   int movingCursor_ = 0;
   int dataCellsPainted_ = 0;
+  // Grid rows drawn with the current record's look as of the last repaint request: the current
+  // cell's row and the cursor's record row (they differ only while a move is under way).
+  std::int32_t markedRows_[2] = {-1, -1};
   // The record number the bar shows while a record is inserted (it has none yet).
   mutable std::int64_t lastRecNo_ = 1;
   int dbWheelRest_ = 0;

@@ -20,6 +20,7 @@
 #include "orvex/platform/gui/Bitmap.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/ImageList.h"
+#include "orvex/platform/gui/Styles.h"
 
 namespace ox {
 
@@ -49,6 +50,17 @@ void Fill(TCanvas& c, const TRect& r, TColor color) {
   c.Brush().SetStyle(TBrushStyle::bsSolid);
   c.Brush().SetColor(color);
   c.FillRect(r);
+}
+
+// A themed check box on `background`. Themes frame the box in a shade of their window colour,
+// which vanishes on a dark cell: the frame is drawn again, leaning to `ink`, in a colour that
+// shows on the background.
+void DrawCheckBox(TCanvas& c, const TRect& box, TThemedState state, TColor background, TColor ink) {
+  c.DrawThemeElement(TThemedElement::teCheckBox, state, box);
+  c.Brush().SetStyle(TBrushStyle::bsSolid);
+  c.Brush().SetColor(
+      ReadableColor(BlendColors(TCanvas::Resolve(background), TCanvas::Resolve(ink), 176), background, 3.0));
+  c.FrameRect(box);
 }
 
 }  // namespace
@@ -254,16 +266,19 @@ void TCustomDBGridOx::DefaultDrawDataCell(TCanvas& canvas, const TRect& rect, TC
     if (frame3D) Draw3DFrame(canvas, rect);
     return;
   }
-  DrawCellContent(canvas, fillRect, column, params);
+  DrawCellContent(canvas, fillRect, column, params, background);
   if (frame3D) Draw3DFrame(canvas, rect);
 }
 
 void TCustomDBGridOx::DrawCellContent(TCanvas& canvas, const TRect& rect, TColumnOx& column,
-                                      TColCellParamsOx& params) {
+                                      TColCellParamsOx& params, TColor background) {
   TColor fontColor = params.Font().Color();
   if (params.FHighlight && !params.SuppressActiveCellColor() &&
       (Focused() || params.State().Contains(S::gdCurrent)))
     fontColor = clHighlightText;
+  // A style's pair of colours for a state may not read (a dark style's selected text on its
+  // dark shadow): the text keeps its colour only where it reads.
+  fontColor = ReadableColor(fontColor, background);
   const TAxisBarOxType kind = column.GetColumnType();
   if (kind == TAxisBarOxType::ctCheckboxes) {
     TSize sz = canvas.ThemeElementSize(TThemedElement::teCheckBox);
@@ -273,7 +288,7 @@ void TCustomDBGridOx::DrawCellContent(TCanvas& canvas, const TRect& rect, TColum
     if (params.CheckboxState() == TCheckBoxState::cbChecked) st += TThemedStateItem::tsChecked;
     if (params.CheckboxState() == TCheckBoxState::cbGrayed) st += TThemedStateItem::tsMixed;
     if (params.ReadOnly()) st += TThemedStateItem::tsDisabled;
-    canvas.DrawThemeElement(TThemedElement::teCheckBox, st, box);
+    DrawCheckBox(canvas, box, st, background, fontColor);
     return;
   }
   if (kind == TAxisBarOxType::ctGraphicData) {
@@ -364,6 +379,7 @@ void TCustomDBGridOx::DrawTitleContent(TCanvas& canvas, TColumnOx& column, const
     TTextFormat f = AlignFormat(title.Alignment()) + TTextFormatFlag::tfVerticalCenter + TTextFormatFlag::tfSingleLine;
     if (title.EndEllipsis()) f += TTextFormatFlag::tfEndEllipsis;
     canvas.Font().Assign(title.Font());
+    canvas.Font().SetColor(ReadableColor(title.Font().Color(), title.Color()));
     canvas.Brush().SetStyle(TBrushStyle::bsClear);
     canvas.TextRect(r, caption, f);
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
@@ -437,6 +453,7 @@ void TCustomDBGridOx::DrawMultiTitleCell(TCanvas& canvas, std::int32_t col, TCol
     TRect textRect = inner.Inflate(-2, 0);
     if (!node->Text.empty() && !textRect.IsEmpty()) {
       canvas.Font().Assign(titleFont_);
+      canvas.Font().SetColor(ReadableColor(titleFont_.Color(), FixedColor()));
       canvas.Brush().SetStyle(TBrushStyle::bsClear);
       canvas.TextRect(LogicalToClient(textRect), node->Text,
                       {TTextFormatFlag::tfCenter, TTextFormatFlag::tfVerticalCenter, TTextFormatFlag::tfSingleLine,
@@ -467,9 +484,10 @@ void TCustomDBGridOx::DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const
       if (dataRow == CurrentDataRow() &&
           indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRowIndicatorOx)) {
         int cx = marker.Left + 5, cy = marker.Top + marker.Height() / 2;
+        const TColor ink = ReadableColor(clWindowText, color, 3.0);
         canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-        canvas.Brush().SetColor(clWindowText);
-        canvas.Pen().SetColor(clWindowText);
+        canvas.Brush().SetColor(ink);
+        canvas.Pen().SetColor(ink);
         switch (DataSet()->State()) {
           case TDataSetState::dsEdit:
             // An I-beam: the record is being edited.
@@ -494,16 +512,14 @@ void TCustomDBGridOx::DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const
     if (indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRowselCheckboxesOx)) {
       TSize sz = canvas.ThemeElementSize(TThemedElement::teCheckBox);
       TRect box = Bounds(r.Right - sz.cx - 2, r.Top + (r.Height() - sz.cy) / 2, sz.cx, sz.cy);
-      canvas.DrawThemeElement(TThemedElement::teCheckBox, {}, box);
+      DrawCheckBox(canvas, box, {}, color, ReadableColor(Font().Color(), color));
       r.Right = box.Left;
     }
     if (recNo) {
       int n = DataRowToRecNo(dataRow);
       if (n > 0 && (n - 1) % indicatorParams_.RecNoShowStep() == 0) {
-        TFont f;
-        f.Assign(Font());
-        f.SetSize(std::max(1, Font().Size() - 1));
-        canvas.Font().Assign(f);
+        canvas.Font().Assign(Font());
+        canvas.Font().SetColor(ReadableColor(Font().Color(), color));
         canvas.Brush().SetStyle(TBrushStyle::bsClear);
         canvas.TextRect(TRect{r.Left, r.Top, r.Right - 1, r.Bottom}, std::to_string(n),
                         {TTextFormatFlag::tfRight, TTextFormatFlag::tfVerticalCenter, TTextFormatFlag::tfSingleLine});

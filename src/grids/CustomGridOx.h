@@ -104,6 +104,9 @@ class TGridBackgroundDataOx : public TPersistent {
 
 enum class TGridOutBoundarySideOx { obsLeftOx, obsTopOx, obsRightOx, obsBottomOx };
 
+// Threads: grids, like every control, live on the main thread (the one that started the
+// platform and runs the application); so do the datasets they show. Other threads hand results
+// to the main thread and let it touch the grid.
 class TCustomGridOx : public TCustomControl, protected IGridAxisOwnerOx {
  public:
   OX_CLASS_NAME(TCustomGridOx)

@@ -407,9 +407,28 @@ TEST_P(SQLBackendTest, ErrorsNameTheStatementAndTheCause) {
   EXPECT_NE(syntax.find("SELEC 1 FROM nowhere"), String::npos) << syntax;
   EXPECT_NE(syntax.find("syntax error"), String::npos) << syntax;
 
+  // Issue 15: the whole statement is quoted (on one line) and the database is named: its file,
+  // or its name on the server.
   String missing = message("SELECT *\n  FROM no_such_table\n WHERE 1 = 1");
-  EXPECT_NE(missing.find("\"SELECT *\""), String::npos) << missing;
-  EXPECT_NE(missing.find("no_such_table"), String::npos) << missing;
+  EXPECT_NE(missing.find("\"SELECT * FROM no_such_table WHERE 1 = 1\""), String::npos) << missing;
+  String database;
+  if (Pg()) {
+    auto c = conn.OpenCursor("SELECT current_database()");
+    ASSERT_TRUE(c->Next());
+    database = "\"" + c->Value(0).AsString() + "\"";
+  } else {
+    const String cs = conn.ConnectionString();
+    database = "\"" + cs.substr(7, cs.find('?') - 7) + "\"";
+  }
+  EXPECT_EQ(missing.find("Error in database " + database), 0u) << missing;
+  // A long statement: its first 200 characters and an ellipsis, never the rest.
+  String longSql = "SELECT ";
+  for (int i = 0; i < 40; ++i) longSql += "1 AS column_" + std::to_string(100 + i) + ", ";
+  longSql += "2 AS last_column FROM no_such_table";
+  String cut = message(longSql);
+  EXPECT_NE(cut.find("\"" + longSql.substr(0, 200) + "...\""), String::npos) << cut;
+  EXPECT_EQ(cut.find("last_column"), String::npos) << cut;
+  EXPECT_NE(cut.find("no_such_table"), String::npos) << cut;
 
   try {
     conn.ExecuteSQL("SELECT :a, :b", {1});

@@ -190,10 +190,29 @@ TEST_F(DBGridDisplay, IndicatorWidthFollowsRecordCountDigits) {
 TEST_F(DBGridDisplay, IndicatorWidthGrowsWhenAScrollReachesMoreDigits) {
   Bind(99999);
   grid->SetIndicatorOptions({TDBGridOxIndicatorOption::gioShowRowIndicatorOx, TDBGridOxIndicatorOption::gioShowRecNoOx});
-  EXPECT_EQ(grid->IndicatorWidth(), 11 + 5 * 6 + 2);
+  // Five zeros of the grid's 8-point font (7 pixels each) and the 2-pixel margin.
+  EXPECT_EQ(grid->IndicatorWidth(), 11 + 5 * 7 + 2);
   table.Last();
   table.AppendRecord({TVariant(100000), TVariant("x"), TVariant(1.0), TVariant(true)});
-  EXPECT_EQ(grid->IndicatorWidth(), 11 + 6 * 6 + 2);
+  EXPECT_EQ(grid->IndicatorWidth(), 11 + 6 * 7 + 2);
+}
+
+// Issue 15: record numbers were drawn a point smaller than the cells and read as a cramped font.
+TEST_F(DBGridDisplay, RecordNumbersUseTheGridFont) {
+  grid->Font().SetSize(10);
+  Bind(30);
+  grid->SetIndicatorOptions({TDBGridOxIndicatorOption::gioShowRowIndicatorOx, TDBGridOxIndicatorOption::gioShowRecNoOx});
+  auto c = win->Paint();
+  int numbers = 0;
+  for (const testkit::RecordedOp& op : c->Ops()) {
+    if (op.Kind != testkit::OpKind::Text || !grid->CellRect(0, grid->TopDataOffset() + 2).Contains(op.Rect.CenterPoint()))
+      continue;
+    ++numbers;
+    EXPECT_EQ(op.Text, "3");
+    EXPECT_EQ(op.Font.Size, grid->Font().Size());
+    EXPECT_EQ(op.Font.Name, grid->Font().Name());
+  }
+  EXPECT_EQ(numbers, 1);
 }
 
 TEST_F(DBGridDisplay, TitlesAndCellsShowTheRecords) {

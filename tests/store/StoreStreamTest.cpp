@@ -252,7 +252,7 @@ TEST_P(StoreStream, VariantAndCurrencyValuesKeepKindAndDigits) {
   for (int r = 0; r < loaded.RecordsList()->Count(); ++r) {
     const TVariant& want = values[r];
     const TVariant& got = loaded.RecordsList()->GetValue(r, 0);
-    EXPECT_EQ(VarTypeName(got.VarType()), VarTypeName(want.VarType())) << r;
+    EXPECT_STREQ(VarTypeName(got.VarType()), VarTypeName(want.VarType())) << r;
     if (want.IsText()) {
       EXPECT_EQ(*got.TextPtr(), *want.TextPtr()) << r;
     } else if (want.IsArray()) {
@@ -465,6 +465,11 @@ TEST(StoreStreamRefusals, DatesBeyondTheCalendarAreRefusedWithTheirPosition) {
       "    object W: TMTDateTimeDataFieldOx\n      FieldName = 'W'\n      DateTimeDataType = fdtDateTimeOx\n"
       "    end\n  end\n  object RecordsList: TRecordsListOx\n    Data = ((99999999.5))\n  end\nend\n";
   EXPECT_NE(LoadError(crafted).find("Date-time value out of range"), String::npos) << LoadError(crafted);
+  for (const char* special : {"( Date 'NAN' )", "( Date '-INF' )"}) {
+    String tagged = crafted;
+    tagged.replace(tagged.find("99999999.5"), 10, special);
+    EXPECT_NE(LoadError(tagged).find("Date-time value out of range"), String::npos) << LoadError(tagged);
+  }
   // Nor is such a value written.
   TStoreFixture fx;
   fx.store->SetName("MemTableData");

@@ -1,12 +1,13 @@
 // ox_dbgridview: a data grid over a SQLite table of a million orders, loaded into a memory table
 // through the database access layer, for a person to scroll by hand; headless it writes a PNG.
-//   ox_dbgridview [--db FILE] [--rows N]                       shows it in a window
-//   ox_dbgridview --screenshot FILE [--db FILE] [--rows N] [--top ROW] [--size WxH]
-// The database is made once (in the temporary folder unless --db names one) and reused while it
-// holds the asked number of rows.
+//   ox_dbgridview [--db FILE] [--rows N] [--top ROW] [--size WxH]   shows it in a window
+//   ox_dbgridview --screenshot FILE [same options]                  writes its picture instead
+// --png FILE is the same as --screenshot FILE. ROW counts the records above the first one shown.
+// The database is made once and reused while it holds the asked number of rows; without --db it
+// is ox-dbgridview.db in the temporary folder (about 39 MB for a million rows), and the program
+// says where it is on every run.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "orvex/platform/gui/Bitmap.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Control.h"
+#include "viewer/ViewerCommon.h"
 
 using namespace ox;
 
@@ -29,19 +31,8 @@ namespace {
 const char* const kCustomers[] = {"Alpha Traders", "Borealis GmbH", "Cobalt & Sons", "Delta Foods", "Elm Street Co",
                                   "Fjord Fisheries", "Granite Works", "Harbour Lights", "Iris Optics", "Juniper Ltd"};
 
-bool ParseInt(const char* s, long long lo, long long hi, long long& out) {
-  char* end = nullptr;
-  long long v = std::strtoll(s, &end, 10);
-  if (!end || *end || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
-int Usage() {
-  std::fprintf(stderr,
-               "usage: ox_dbgridview [--db FILE] [--rows N] [--screenshot FILE [--top ROW] [--size WxH]]\n");
-  return 2;
-}
+constexpr const char* kUsage =
+    "usage: ox_dbgridview [--db FILE] [--rows N] [--top ROW] [--size WxH] [--screenshot FILE | --png FILE]\n";
 
 double Seconds(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
@@ -49,14 +40,15 @@ double Seconds(std::chrono::steady_clock::time_point t) {
 
 // Makes the Orders table with `rows` rows unless it already has them. Values are bound, never
 // spliced into the SQL text.
-void EnsureDatabase(TSQLConnection& db, long long rows) {
+// True when it wrote the rows, false when they were there.
+bool EnsureDatabase(TSQLConnection& db, long long rows) {
   db.ExecuteDirect(
       "CREATE TABLE IF NOT EXISTS Orders (ID INTEGER PRIMARY KEY, Customer TEXT, Amount REAL, OrderDate REAL, "
       "Paid INTEGER, Qty INTEGER, Status INTEGER)");
   auto count = db.OpenCursor("SELECT COUNT(*) FROM Orders");
   long long have = count->Next() ? count->Value(0).AsInt64() : 0;
   count->Close();
-  if (have == rows) return;
+  if (have == rows) return false;
   db.StartTransaction();
   try {
     db.ExecuteDirect("DELETE FROM Orders");
@@ -72,6 +64,7 @@ void EnsureDatabase(TSQLConnection& db, long long rows) {
     db.Rollback();
     throw;
   }
+  return true;
 }
 
 void LoadTable(TSQLConnection& db, TMemTableOx& table) {
@@ -135,32 +128,45 @@ int main(int argc, char** argv) {
   String dbFile = (std::filesystem::temp_directory_path() / "ox-dbgridview.db").string();
   long long rows = 1'000'000, top = 0, width = 1000, height = 600;
   for (int i = 1; i < argc; ++i) {
-    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* a = argv[i];
-    const char* v = nullptr;
-    if (std::strcmp(a, "--screenshot") == 0 && (v = next())) {
+    const bool known = std::strcmp(a, "--png") == 0 || std::strcmp(a, "--screenshot") == 0 ||
+                       std::strcmp(a, "--db") == 0 || std::strcmp(a, "--rows") == 0 ||
+                       std::strcmp(a, "--top") == 0 || std::strcmp(a, "--size") == 0;
+    if (!known) return viewer::BadOption("ox_dbgridview", "unknown option", a, kUsage);
+    if (i + 1 >= argc) return viewer::BadOption("ox_dbgridview", "a value is missing after", a, kUsage);
+    const char* v = argv[++i];
+    bool ok = true;
+    if (std::strcmp(a, "--png") == 0 || std::strcmp(a, "--screenshot") == 0) {
       shot = v;
-    } else if (std::strcmp(a, "--db") == 0 && (v = next())) {
+      ok = !shot.empty();
+    } else if (std::strcmp(a, "--db") == 0) {
       dbFile = v;
-    } else if (std::strcmp(a, "--rows") == 0 && (v = next())) {
-      if (!ParseInt(v, 0, 50'000'000, rows)) return Usage();
-    } else if (std::strcmp(a, "--top") == 0 && (v = next())) {
-      if (!ParseInt(v, 0, 2'000'000'000, top)) return Usage();
-    } else if (std::strcmp(a, "--size") == 0 && (v = next())) {
-      int w = 0, h = 0;
-      if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 50 || h < 50 || w > 8000 || h > 8000) return Usage();
-      width = w, height = h;
+      ok = !dbFile.empty();
+    } else if (std::strcmp(a, "--rows") == 0) {
+      ok = viewer::ParseInt(v, 0, 50'000'000, rows);
+    } else if (std::strcmp(a, "--top") == 0) {
+      ok = viewer::ParseInt(v, 0, 2'000'000'000, top);
     } else {
-      return Usage();
+      ok = viewer::ParseSize(v, width, height);
     }
+    if (!ok) return viewer::BadOption("ox_dbgridview", (String("bad value for ") + a + ":").c_str(), v, kUsage);
   }
+  if (shot.empty() && !viewer::WindowCanShow("ox_dbgridview")) return 1;
   try {
     Platform();  // starts the toolkit (headless when there is no display)
     auto t0 = std::chrono::steady_clock::now();
     TSQLConnection db;
     db.SetConnectionString("sqlite:" + dbFile + "?create=1");
     db.Open();
-    EnsureDatabase(db, rows);
+    const bool made = EnsureDatabase(db, rows);
+    std::error_code noSize;
+    const double kb = static_cast<double>(std::filesystem::file_size(dbFile, noSize)) / 1e3;
+    if (noSize)  // not a file of its own (an in-memory database)
+      std::fprintf(stderr, "database %s: %s %lld rows\n", dbFile.c_str(), made ? "made with" : "holds", rows);
+    else
+      std::fprintf(stderr, "database %s: %s %lld rows (%.*f %s); it stays for the next run, delete it when done\n",
+                   dbFile.c_str(), made ? "made with" : "reused, holds", rows, kb < 1e3 ? 0 : 1,
+                   kb < 1e3 ? kb : kb / 1e3, kb < 1e3 ? "kB" : "MB");
     auto t1 = std::chrono::steady_clock::now();
     TMemTableOx table;
     LoadTable(db, table);
@@ -183,20 +189,17 @@ int main(int argc, char** argv) {
     grid->SetOptions(grid->Options() + TDBGridOption::dgAlwaysShowSelection);
     SetUpColumns(*grid);
     grid->SetDataSource(&source);
-    if (top > 0) table.MoveBy(static_cast<int>(std::min<long long>(top, table.RecordCount())));
+    if (top > 0 && table.RecordCount() > 0) {
+      // The record goes to the top of the view (as far as the end allows), and is current.
+      const int first = static_cast<int>(std::min<long long>(top, table.RecordCount() - 1));
+      table.MoveBy(first);
+      grid->SetTopRow(grid->TopDataOffset() + first);
+    }
     if (!shot.empty()) {
-      // The window's own picture holds the scroll bars, which are child windows a paint of the
-      // grid alone leaves out; a backend without one gets the grid's paint.
-      TBitmap picture;
-      grid->HandleNeeded();
-      if (!grid->Peer() || !grid->Peer()->GrabImage(picture)) {
-        picture.SetSize(grid->ClientWidth(), grid->ClientHeight());
-        TControlDispatch::Paint(*grid, picture.Canvas(), grid->ClientRect());
-        picture.ReleaseCanvas();
-      }
-      picture.SaveToFile(shot);
-      std::printf("%s: %d records, current record %d, %d x %d\n", shot.c_str(), table.RecordCount(), table.RecNo(),
-                  grid->ClientWidth(), grid->ClientHeight());
+      viewer::SaveWindowPicture(*grid, shot);
+      const int topRecord = grid->DataRowToRecNo(grid->TopRow() - grid->TopDataOffset());
+      std::printf("%s: %d records, current record %d, top record %d, %d x %d\n", shot.c_str(), table.RecordCount(),
+                  table.RecNo(), topRecord, grid->ClientWidth(), grid->ClientHeight());
       grid->SetDataSource(nullptr);
       return 0;
     }

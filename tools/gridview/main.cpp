@@ -1,10 +1,9 @@
 // ox_gridview: the base grid over ten million rows with resizable and movable columns, for a
 // person to try scrolling, the wheel, the bars and sizing by hand.
-//   ox_gridview [--rows N] [--rtl]                                shows it in a window
-//   ox_gridview --png FILE [--rows N] [--top ROW] [--rtl] [--size WxH]
-//                                                                 writes one paint, no display needed
+//   ox_gridview [--rows N] [--top ROW] [--rtl] [--size WxH]      shows it in a window
+//   ox_gridview --png FILE [same options]                         writes its picture, no display needed
+// --screenshot FILE is the same as --png FILE. ROW counts the rows above the first one shown.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -14,6 +13,7 @@
 #include "orvex/platform/gui/Bitmap.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Control.h"
+#include "viewer/ViewerCommon.h"
 
 using namespace ox;
 
@@ -55,19 +55,8 @@ class ViewerGrid : public TCustomGridOx {
   }
 };
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: ox_gridview [--rows N] [--rtl] [--png FILE [--top ROW] [--size WxH]]\n");
-  return 2;
-}
-
-bool ParseInt(const char* s, long long lo, long long hi, long long& out) {
-  char* end = nullptr;
-  long long v = std::strtoll(s, &end, 10);
-  if (!end || *end || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
+constexpr const char* kUsage =
+    "usage: ox_gridview [--rows N] [--top ROW] [--rtl] [--size WxH] [--png FILE | --screenshot FILE]\n";
 
 }  // namespace
 
@@ -76,40 +65,33 @@ int main(int argc, char** argv) {
   long long rows = 10'000'000, top = 0, width = 900, height = 600;
   bool rtl = false;
   for (int i = 1; i < argc; ++i) {
-    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* a = argv[i];
-    const char* v = nullptr;
-    if (std::strcmp(a, "--png") == 0 && (v = next())) {
-      png = v;
-    } else if (std::strcmp(a, "--rows") == 0 && (v = next())) {
-      if (!ParseInt(v, 1, 1'000'000'000, rows)) return Usage();
-    } else if (std::strcmp(a, "--top") == 0 && (v = next())) {
-      if (!ParseInt(v, 0, 2'000'000'000, top)) return Usage();
-    } else if (std::strcmp(a, "--size") == 0 && (v = next())) {
-      int w = 0, h = 0;
-      if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 50 || h < 50 || w > 8000 || h > 8000) return Usage();
-      width = w, height = h;
-    } else if (std::strcmp(a, "--rtl") == 0) {
+    const bool takesValue = std::strcmp(a, "--png") == 0 || std::strcmp(a, "--screenshot") == 0 ||
+                            std::strcmp(a, "--rows") == 0 || std::strcmp(a, "--top") == 0 ||
+                            std::strcmp(a, "--size") == 0;
+    if (std::strcmp(a, "--rtl") == 0) {
       rtl = true;
-    } else {
-      return Usage();
+      continue;
     }
+    if (!takesValue) return viewer::BadOption("ox_gridview", "unknown option", a, kUsage);
+    if (i + 1 >= argc) return viewer::BadOption("ox_gridview", "a value is missing after", a, kUsage);
+    const char* v = argv[++i];
+    bool ok = true;
+    if (std::strcmp(a, "--png") == 0 || std::strcmp(a, "--screenshot") == 0) {
+      png = v;
+      ok = !png.empty();
+    } else if (std::strcmp(a, "--rows") == 0) {
+      ok = viewer::ParseInt(v, 1, 1'000'000'000, rows);
+    } else if (std::strcmp(a, "--top") == 0) {
+      ok = viewer::ParseInt(v, 0, 2'000'000'000, top);
+    } else {
+      ok = viewer::ParseSize(v, width, height);
+    }
+    if (!ok) return viewer::BadOption("ox_gridview", (String("bad value for ") + a + ":").c_str(), v, kUsage);
   }
+  if (png.empty() && !viewer::WindowCanShow("ox_gridview")) return 1;
   try {
     Platform();  // starts the toolkit (headless when there is no display)
-    if (!png.empty()) {
-      ViewerGrid grid(nullptr, static_cast<std::int32_t>(rows));
-      grid.SetBounds(0, 0, static_cast<int>(width), static_cast<int>(height));
-      if (rtl) grid.SetBiDiMode(TBiDiMode::bdRightToLeft);
-      grid.SetTopRow(static_cast<std::int32_t>(std::min<long long>(top + 1, rows)));
-      TBitmap picture(grid.ClientWidth(), grid.ClientHeight());
-      TControlDispatch::Paint(grid, picture.Canvas(), grid.ClientRect());
-      picture.ReleaseCanvas();
-      picture.SaveToFile(png);
-      std::printf("%s: %lld rows, top row %d, %d x %d\n", png.c_str(), rows, grid.TopRow(), grid.ClientWidth(),
-                  grid.ClientHeight());
-      return 0;
-    }
     TForm form;
     form.SetCaption("Grid viewer: " + std::to_string(rows) + " rows");
     form.SetClientSize(static_cast<int>(width), static_cast<int>(height));
@@ -117,6 +99,15 @@ int main(int argc, char** argv) {
     grid->SetParent(&form);
     if (rtl) grid->SetBiDiMode(TBiDiMode::bdRightToLeft);
     grid->SetBounds(0, 0, form.ClientWidth(), form.ClientHeight());
+    grid->SetTopRow(static_cast<std::int32_t>(std::min<long long>(top + 1, rows)));
+    if (!png.empty()) {
+      // The window's picture: the scroll bars are child windows a paint of the grid leaves out.
+      viewer::SaveWindowPicture(*grid, png);
+      std::printf("%s: %lld rows, top row %d, %d x %d, scroll bars:%s%s\n", png.c_str(), rows, grid->TopRow(),
+                  grid->ClientWidth(), grid->ClientHeight(), grid->ScrollBarShowing(TScrollBarKind::sbVertical) ? " vertical" : "",
+                  grid->ScrollBarShowing(TScrollBarKind::sbHorizontal) ? " horizontal" : "");
+      return 0;
+    }
     form.OnResize = [grid, &form](TObject*) { grid->SetBounds(0, 0, form.ClientWidth(), form.ClientHeight()); };
     Application().SetMainForm(&form);
     form.Show();

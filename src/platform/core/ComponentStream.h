@@ -60,7 +60,7 @@ class TWriter {
   void WriteFloat(double value);          // EWriteError for NaN and infinities
   void WriteSingle(float value);
   void WriteCurrency(TCurrency value);
-  void WriteDate(TDateTime value);
+  void WriteDate(TDateTime value);       // EWriteError beyond kMinDateTime..kMaxDateTime too
   void WriteString(const String& text);      // the canonical kind, see TStreamValue::FromString
   void WriteWideString(const String& text);  // always vaWString
   void WriteIdent(const String& ident);      // EWriteError when not a (dotted) identifier
@@ -127,8 +127,8 @@ class TWriter {
 // A memory stream is read in place (it must not change while the reader lives); other streams
 // are read into a buffer of the reader's own.
 //
-// Errors: a malformed stream raises EReadError "Offset %d: ..." (the stream position of the
-// offending byte); a value of the wrong type for the read asked raises EReadError
+// Errors: a malformed stream (a date-time no calendar function decodes among them) raises
+// EReadError "Offset %d: ..." (the stream position of the offending byte); a value of the wrong type for the read asked raises EReadError
 // "Invalid property value"; an unknown property raises EReadError
 // "Error reading %s.%s: Property %s does not exist". While a component is read, errors other than
 // malformed-stream errors are reported as "Error reading Name.Prop: message" and go to OnError

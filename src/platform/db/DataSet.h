@@ -53,6 +53,11 @@ class ISQLTextDataSet {
   virtual void SetSQLText(const String& sql) = 0;
 };
 
+// Threads: a dataset, its fields and whatever is bound to it (data sources and links, the
+// controls showing it, master/detail partners, its data driver and connection) are used by one
+// thread at a time; nothing inside locks. Once a control shows the dataset, that thread is the
+// main thread, which runs the application. A dataset bound to no control may be filled on a
+// worker thread and handed over once the worker has finished (joined, or through a queue).
 class TDataSet : public TComponent {
  public:
   OX_CLASS_NAME(TDataSet)

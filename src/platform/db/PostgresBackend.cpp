@@ -60,8 +60,17 @@ String ErrorOf(PGconn* conn, const PGresult* r) {
   return Collapse(PQerrorMessage(conn));
 }
 
+// The database a message names: its name and server, never the password.
+String DatabaseName(PGconn* conn) {
+  const char* name = conn ? PQdb(conn) : nullptr;
+  const char* host = conn ? PQhost(conn) : nullptr;
+  String shown = "\"" + String(name ? name : "") + "\"";
+  if (host && *host) shown += " on " + String(host) + (PQport(conn) && *PQport(conn) ? ":" + String(PQport(conn)) : String());
+  return shown;
+}
+
 [[noreturn]] void RaiseSql(PGconn* conn, const PGresult* r, const String& firstLine) {
-  throw EDatabaseError(Format("Error in SQL \"%s\": %s", {firstLine, ErrorOf(conn, r)}));
+  throw EDatabaseError(SQLErrorMessage(firstLine, DatabaseName(conn), ErrorOf(conn, r)));
 }
 
 // Rows changed by INSERT, UPDATE, DELETE or MERGE; 0 for every other command.
@@ -510,7 +519,7 @@ PGresult* PgRowSource::Receive() {
       PQclear(r);
       Drain();
       done_ = true;
-      throw EDatabaseError(Format("Error in SQL \"%s\": %s", {firstLine_, msg}));
+      throw EDatabaseError(SQLErrorMessage(firstLine_, DatabaseName(conn_), msg));
     }
   }
 }

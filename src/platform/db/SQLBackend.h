@@ -16,7 +16,7 @@ namespace ox {
 struct TSQLStatement {
   String Sql;
   std::vector<TSQLBindValue> Values;
-  String FirstLine;  // for messages: the first non-blank line of the text as written
+  String FirstLine;  // for messages: the statement as SQLFirstLine quotes it
 };
 
 // One open result. Fields() is complete when the source is made. Value() is only called on a
@@ -82,7 +82,11 @@ inline TVariant RetagText(TVariant&& value, TVarType textKind) {
   if (textKind == TVarType::varEmpty || value.VarType() == textKind) return std::move(value);
   return RetagTextSlow(std::move(value), textKind);
 }
-// The first non-blank line of `sql`, trimmed and cut to 120 characters with "..." appended.
+// `sql` as error messages quote it: the whole statement, trimmed, its line breaks (with the
+// indentation after them) turned into single blanks, and past 200 characters cut there with
+// "..." appended. (The name is older than the rule: it once gave the first line only.)
 String SQLFirstLine(const String& sql);
+// The one form of a statement's failure: Error in database <where>: <cause> (in SQL "<statement>").
+String SQLErrorMessage(const String& statement, const String& database, const String& cause);
 
 }  // namespace ox

@@ -104,18 +104,28 @@ String MaskConnectionString(const String& cs) {
 }
 
 String SQLFirstLine(const String& sql) {
-  std::size_t pos = 0;
-  while (pos < sql.size()) {
-    std::size_t end = sql.find('\n', pos);
-    if (end == String::npos) end = sql.size();
-    String line = Trim(sql.substr(pos, end - pos));
-    if (!line.empty()) {
-      if (Utf8Length(line) > 120) line = Utf8Truncate(line, 120) + "...";
-      return line;
+  String text = Trim(sql);
+  String out;
+  out.reserve(std::min<std::size_t>(text.size(), 1024));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch != '\r' && ch != '\n') {
+      out += ch;
+      continue;
     }
-    pos = end + 1;
+    // A line break and the blanks around it read as one blank.
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    while (i + 1 < text.size() && std::isspace(static_cast<unsigned char>(text[i + 1]))) ++i;
+    out += ' ';
   }
-  return String();
+  constexpr std::size_t kShown = 200;
+  if (Utf8Length(out) > kShown) out = Utf8Truncate(out, kShown) + "...";
+  return out;
+}
+
+String SQLErrorMessage(const String& statement, const String& database, const String& cause) {
+  // The database and the cause first: a message shown in one cut line still says them.
+  return Format("Error in database %s: %s (in SQL \"%s\")", {database, cause, statement});
 }
 
 void TSQLRowSource::ReadValues(const TSQLColumnRead* columns, std::size_t count, TVariant* out) const {

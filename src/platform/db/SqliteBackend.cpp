@@ -23,9 +23,17 @@ class SqliteBackend;
 
 String ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
-[[noreturn]] void RaiseSql(sqlite3* db, const String& firstLine) {
-  throw EDatabaseError(Format("Error in SQL \"%s\": %s", {firstLine, ErrorText(db)}));
+// The database a message names: its file, as the connection string gave it.
+String DatabaseName(sqlite3* db) {
+  const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+  return file && *file ? "\"" + String(file) + "\"" : String("in memory");
 }
+
+[[noreturn]] void RaiseSql(sqlite3* db, const String& statement, const String& cause) {
+  throw EDatabaseError(SQLErrorMessage(statement, DatabaseName(db), cause));
+}
+
+[[noreturn]] void RaiseSql(sqlite3* db, const String& statement) { RaiseSql(db, statement, ErrorText(db)); }
 
 bool SameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -66,8 +74,7 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const TSQLStatement& st, bool keep = 
   const sqlite3_destructor_type copy = keep ? SQLITE_TRANSIENT : SQLITE_STATIC;
   const int expected = sqlite3_bind_parameter_count(stmt);
   if (expected != static_cast<int>(st.Values.size()))
-    throw EDatabaseError(Format("Error in SQL \"%s\": the statement has placeholders that are not parameters",
-                                {st.FirstLine}));
+    RaiseSql(db, st.FirstLine, "the statement has placeholders that are not parameters");
   using K = TSQLBindValue::TKind;
   for (int i = 0; i < expected; ++i) {
     const TSQLBindValue& v = st.Values[static_cast<std::size_t>(i)];
@@ -170,7 +177,7 @@ class SqliteBackend : public TSQLBackend {
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
       String msg = err ? err : ErrorText(db_);
       sqlite3_free(err);
-      throw EDatabaseError(Format("Error in SQL \"%s\": %s", {SQLFirstLine(sql), msg}));
+      RaiseSql(db_, SQLFirstLine(sql), msg);
     }
     return sqlite3_total_changes64(db_) != before ? sqlite3_changes64(db_) : 0;
   }
@@ -260,7 +267,7 @@ class SqliteBackend : public TSQLBackend {
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db_, st.Sql.c_str(), static_cast<int>(st.Sql.size() + 1), &stmt, &tail) != SQLITE_OK)
       RaiseSql(db_, st.FirstLine);
-    if (!stmt) throw EDatabaseError(Format("Error in SQL \"%s\": the text holds no statement", {st.FirstLine}));
+    if (!stmt) RaiseSql(db_, st.FirstLine, "the text holds no statement");
     StmtGuard g;
     g.stmt = stmt;
     if (tail && *tail) {
@@ -268,9 +275,7 @@ class SqliteBackend : public TSQLBackend {
       int rc = sqlite3_prepare_v2(db_, tail, -1, &next, nullptr);
       if (next) sqlite3_finalize(next);
       if (rc != SQLITE_OK || next)
-        throw EDatabaseError(Format("Error in SQL \"%s\": only one statement can be run at a time; "
-                                    "use ExecuteDirect for scripts",
-                                    {st.FirstLine}));
+        RaiseSql(db_, st.FirstLine, "only one statement can be run at a time; use ExecuteDirect for scripts");
     }
     return g.Release();
   }
@@ -382,7 +387,7 @@ bool SqliteRowSource::Step() {
   if (rc != SQLITE_DONE) {
     String msg = ErrorText(db_);
     Close();
-    throw EDatabaseError(Format("Error in SQL \"%s\": %s", {firstLine_, msg}));
+    RaiseSql(db_, firstLine_, msg);
   }
   changes_ = sqlite3_total_changes64(db_) != totalBefore_ ? sqlite3_changes64(db_) : 0;
   // Reset, not finalized: the column names stay readable, and the read transaction ends.

@@ -12,6 +12,10 @@ namespace ox {
 
 class TForm;
 
+// Threads: the platform, the application, forms, controls, timers, the clipboard and dialogs
+// belong to the main thread: the program's first thread, which must be the one that first calls
+// Platform() or Application() and then runs Run(). Timer and window events arrive on it; no call
+// into this layer is safe from another thread.
 class TApplication : public TComponent {
  public:
   OX_CLASS_NAME(TApplication)

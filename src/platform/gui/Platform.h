@@ -53,6 +53,10 @@ class TWindowPeer {
   // Draws the window with its child windows (scroll bars, panels) into `bitmap`, resized to the
   // window's size; false when the backend cannot.
   virtual bool GrabImage(TBitmap& bitmap) { return false; }
+  // The pixels the window shows now, child windows included, as the window system holds them:
+  // nothing is repainted, so marks a missed invalidation left behind are in the picture. False
+  // when the backend cannot tell.
+  virtual bool GrabShownImage(TBitmap& bitmap) { return false; }
 };
 
 // Scroll parameters in 64 bits: position runs from Min to Max - Page + 1 (Max when Page is 0).
@@ -161,7 +165,8 @@ class TPlatform {
   virtual void Terminate() = 0;
 };
 
-// The active platform; the Qt one is made on first use when none was installed.
+// The active platform; the Qt one is made on first use when none was installed. The first call
+// must come from the program's main thread, which then owns every window (see TApplication).
 TPlatform& Platform();
 // Installs a platform and returns the previous one (nullptr when none was made yet). Windows made
 // by the previous platform must be gone before it is destroyed.

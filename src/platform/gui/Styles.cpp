@@ -2,6 +2,8 @@
 // the themes switch, with listeners told of every change.
 #include "orvex/platform/gui/Styles.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 
@@ -185,6 +187,29 @@ TColor TStyleServices::GetStyleColor(TStyleColor color) const {
 
 TColor TStyleServices::GetStyleFontColor(TStyleFont font) const {
   return Active().FontColors[static_cast<size_t>(font)];
+}
+
+// ---- contrast ----
+
+double RelativeLuminance(TColor color) {
+  const TColor rgb = StyleServices().GetSystemColor(color);
+  auto channel = [](int v) {
+    const double c = v / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(GetRValue(rgb)) + 0.7152 * channel(GetGValue(rgb)) + 0.0722 * channel(GetBValue(rgb));
+}
+
+double ContrastRatio(TColor a, TColor b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TColor ReadableColor(TColor preferred, TColor background, double minRatio) {
+  if (ContrastRatio(preferred, background) >= minRatio) return preferred;
+  for (TColor c : {clWindowText, clHighlightText, clBtnText})
+    if (ContrastRatio(c, background) >= minRatio) return c;
+  return ContrastRatio(clBlack, background) >= ContrastRatio(clWhite, background) ? clBlack : clWhite;
 }
 
 // ---- TStyleManager ----

@@ -61,6 +61,17 @@ class TStyleServices {
 };
 TStyleServices& StyleServices();
 
+// Relative luminance (WCAG 2) of a colour, 0 for black to 1 for white; system colours resolve
+// through the active style.
+double RelativeLuminance(TColor color);
+// Contrast ratio (WCAG 2) of two colours, from 1 (the same) to 21 (black on white).
+double ContrastRatio(TColor a, TColor b);
+// A colour to draw on `background` that reaches `minRatio` against it: `preferred` when it does,
+// else the first of the active style's text colours (window, selected, button text) that does,
+// else black or white, whichever contrasts more (one of them always reaches 4.5). Text wants
+// 4.5, frames and marks 3.
+TColor ReadableColor(TColor preferred, TColor background, double minRatio = 4.5);
+
 class TStyleManager {
  public:
   static const String& SystemStyleName();  // "System"

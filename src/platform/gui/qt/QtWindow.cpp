@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -465,16 +467,33 @@ class QtPeerBase : public Base {
   bool GrabImage(TBitmap& bitmap) override {
     QImage img = widget_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (img.isNull()) return false;
+    CopyImage(img, bitmap);
+    return true;
+  }
+  bool GrabShownImage(TBitmap& bitmap) override {
+    // The screen's copy of the top-level window (its backing store offscreen), cut to ours.
+    QWidget* top = widget_->window();
+    QWindow* handle = top ? top->windowHandle() : nullptr;
+    if (!handle || !handle->screen() || !widget_->isVisible()) return false;
+    QPoint at = widget_->mapTo(top, QPoint(0, 0));
+    QImage img = handle->screen()
+                     ->grabWindow(handle->winId(), at.x(), at.y(), widget_->width(), widget_->height())
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull()) return false;
+    CopyImage(img, bitmap);
+    return true;
+  }
+
+ protected:
+  static void CopyImage(const QImage& img, TBitmap& bitmap) {
     bitmap.SetSize(img.width(), img.height());
     for (int y = 0; y < img.height(); ++y) {
       auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
       std::copy(line, line + img.width(), bitmap.Bits() + static_cast<std::size_t>(y) * img.width());
     }
     bitmap.Touch();
-    return true;
   }
-
- protected:
   virtual QPoint ClientOrigin() const { return QPoint(0, 0); }
   TControl& control_;
   TWindowKind kind_;

@@ -84,13 +84,21 @@ void TMemoryRecordOx::AssignValues(const TRecDataValues& values) {
 }
 
 void TMemoryRecordOx::Relayout(const TRecordLayoutOx& from, const TRecordLayoutOx& to, const TRecDataValues& values) {
-  std::byte* old = Block();
-  from.Destroy(old);
+  // Room first: a failing allocation leaves the values as they were.
+  std::byte* outside = to.Size() > room_ ? static_cast<std::byte*>(::operator new(to.Size())) : nullptr;
+  if (outside && !extra_) {
+    try {
+      Extra();
+    } catch (...) {
+      ::operator delete(outside);
+      throw;
+    }
+  }
+  from.Destroy(Block());
   std::byte* block = reinterpret_cast<std::byte*>(this + 1);
-  if (to.Size() > room_) {
-    auto* outside = static_cast<std::byte*>(::operator new(to.Size()));
-    if (extra_ && extra_->block) ::operator delete(extra_->block);
-    Extra().block = outside;
+  if (outside) {
+    if (extra_->block) ::operator delete(extra_->block);
+    extra_->block = outside;
     block = outside;
   } else if (extra_ && extra_->block) {
     ::operator delete(extra_->block);

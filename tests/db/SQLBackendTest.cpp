@@ -1,7 +1,8 @@
 // Focus: the access layer behaves the same on SQLite and PostgreSQL. Each case runs on both
 // backends: typed round trips of every mapped type (nulls, extremes, Unicode, NUL bytes, long
-// decimals, milliseconds), parameters that look like SQL, affected rows, transactions, schema
-// listing, cursors that read forward in constant memory, and the error messages.
+// decimals, milliseconds and microseconds, names not all lower case), parameters that look
+// like SQL, affected rows, transactions, schema listing, cursors that read forward in constant
+// memory, and the error messages.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -50,6 +51,10 @@ const Column kColumns[] = {
     {"tm", "TIME", "time", F::ftTime},
     {"ts", "TIMESTAMP", "timestamp", F::ftTimeStamp},
     {"g", "UUID", "uuid", F::ftGuid},
+    // Names that are not all lower case keep their spelling; stamps keep microseconds; a
+    // numeric without a declared scale keeps 38 digits.
+    {"Stamp6", "TIMESTAMP", "timestamp", F::ftTimeStamp},
+    {"Wide", "NUMERIC", "numeric", F::ftFMTBcd},
 };
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 
@@ -67,7 +72,9 @@ std::vector<TVariant> TypicalRow() {
           TVariant::FromDateTime(EncodeDate(2024, 2, 29)),
           TVariant::FromDateTime(EncodeTime(13, 14, 15, 678)),
           TVariant(TSQLTimeStamp{2024, 2, 29, 23, 59, 58, 123}),
-          TVariant::FromText(TVarType::varString, "{0F8FAD5B-D9CB-469F-A165-70867728950E}")};
+          TVariant::FromText(TVarType::varString, "{0F8FAD5B-D9CB-469F-A165-70867728950E}"),
+          TVariant(TSQLTimeStamp{2024, 2, 29, 23, 59, 58, 123, 456}),
+          TVariant(TDecimal::Parse("12345678901234567890123456.789012345678"))};
 }
 
 std::vector<TVariant> ExtremeRow() {
@@ -84,7 +91,9 @@ std::vector<TVariant> ExtremeRow() {
           TVariant::FromDateTime(EncodeDate(1, 1, 1)),
           TVariant::FromDateTime(EncodeTime(23, 59, 59, 999)),
           TVariant(TSQLTimeStamp{9999, 12, 31, 23, 59, 59, 999}),
-          TVariant::FromText(TVarType::varString, "{00000000-0000-0000-0000-000000000000}")};
+          TVariant::FromText(TVarType::varString, "{00000000-0000-0000-0000-000000000000}"),
+          TVariant(TSQLTimeStamp{9999, 12, 31, 23, 59, 59, 999, 999}),
+          TVariant(TDecimal::Parse("-0.12345678901234567890123456789012345678"))};
 }
 
 std::vector<TVariant> ExtremeRow2() {
@@ -97,6 +106,8 @@ std::vector<TVariant> ExtremeRow2() {
   row[10] = TVariant::FromDateTime(EncodeDate(1899, 12, 30));
   row[11] = TVariant::FromDateTime(EncodeTime(0, 0, 0, 1));
   row[12] = TVariant(TSQLTimeStamp{1, 1, 1, 0, 0, 0, 0});
+  row[14] = TVariant(TSQLTimeStamp{1, 1, 1, 0, 0, 0, 0, 1});
+  row[15] = TVariant(TDecimal::Parse("99999999999999999999999999999999999999"));
   return row;
 }
 
@@ -114,9 +125,9 @@ TEST_P(SQLBackendTest, EveryMappedTypeRoundTripsWithItsKind) {
   String ddl = "CREATE TABLE rt (id INTEGER PRIMARY KEY";
   String insert = "INSERT INTO rt VALUES (:id", select = "SELECT id";
   for (const Column& c : kColumns) {
-    ddl += String(", ") + c.name + " " + Type(c.sqliteType, c.pgType);
+    ddl += ", " + conn.QuoteIdentifier(c.name) + " " + Type(c.sqliteType, c.pgType);
     insert += String(", :") + c.name;
-    select += String(", ") + c.name;
+    select += ", " + conn.QuoteIdentifier(c.name);
   }
   conn.ExecuteDirect(ddl + ")");
   TSQLCommand cmd;
@@ -133,6 +144,9 @@ TEST_P(SQLBackendTest, EveryMappedTypeRoundTripsWithItsKind) {
   EXPECT_EQ(cmd.Execute(), 1);
 
   auto cur = conn.OpenCursor(select + " FROM rt ORDER BY id");
+  // A statement while the cursor reads: PostgreSQL takes its rows off the connection first, and
+  // every value must read back from there as it would have from the server.
+  conn.ExecuteDirect("CREATE TABLE rt_other (x INTEGER)");
   ASSERT_EQ(cur->FieldCount(), kColumnCount + 1);
   for (int i = 0; i < kColumnCount; ++i) {
     EXPECT_EQ(cur->FieldName(i + 1), kColumns[i].name);

@@ -112,7 +112,8 @@ TEST(SQLValueText, ParsesIsoFormsAndRefusesTheRest) {
       {"2024-02-29", true, {2024, 2, 29}, true, false, 0},
       {"2024-02-29 23:59:58.123", true, {2024, 2, 29, 23, 59, 58, 123}, true, true, 0},
       {"2024-02-29T23:59", true, {2024, 2, 29, 23, 59, 0, 0}, true, true, 0},
-      {"2024-01-02 03:04:05.123456+05:30", true, {2024, 1, 2, 3, 4, 5, 123}, true, true, 330},
+      {"2024-01-02 03:04:05.123456+05:30", true, {2024, 1, 2, 3, 4, 5, 123, 456}, true, true, 330},
+      {"2024-01-02 03:04:05.1234567", true, {2024, 1, 2, 3, 4, 5, 123, 456}, true, true, 0},
       {"2024-01-02 03:04:05-08", true, {2024, 1, 2, 3, 4, 5, 0}, true, true, -480},
       {"2024-01-02 03:04:05Z", true, {2024, 1, 2, 3, 4, 5, 0}, true, true, 0},
       {"13:14:15.6", true, {0, 0, 0, 13, 14, 15, 600}, false, true, 0},
@@ -136,6 +137,7 @@ TEST(SQLValueText, ParsesIsoFormsAndRefusesTheRest) {
     EXPECT_EQ(out.OffsetMinutes, c.offset) << c.text;
   }
   EXPECT_EQ(SQLTimeStampText(TSQLTimeStamp{7, 1, 2, 3, 4, 5, 6}), "0007-01-02 03:04:05.006");
+  EXPECT_EQ(SQLTimeStampText(TSQLTimeStamp{7, 1, 2, 3, 4, 5, 6, 7}), "0007-01-02 03:04:05.006007");
   EXPECT_EQ(SQLDateTimeText(EncodeDateTime(2015, 1, 5, 8, 30, 0, 0)), "2015-01-05 08:30:00");
   EXPECT_EQ(SQLTimeText(EncodeTime(8, 30, 0, 5)), "08:30:00.005");
 }

@@ -46,39 +46,39 @@ TEST(DynaSQL, GoldenTexts) {
   DynaFixture fx;
   EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(2), fx.ctx),
             "insert into customer\n"
-            "  (CustNo, Company, Addr1, City)\n"
+            "  (\"CustNo\", \"Company\", \"Addr1\", \"City\")\n"
             "values\n"
             "  (:CustNo, :Company, :Addr1, :City)");
   EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx),
             "update customer\n"
             "set\n"
-            " Company = :Company,\n"
-            " Addr1 = :Addr1,\n"
-            " City = :City\n"
+            " \"Company\" = :Company,\n"
+            " \"Addr1\" = :Addr1,\n"
+            " \"City\" = :City\n"
             "where\n"
-            " CustNo = :OLD_CustNo");
+            " \"CustNo\" = :OLD_CustNo");
   EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(1), fx.ctx),
             "delete from customer\n"
             "where\n"
-            " CustNo = :OLD_CustNo");
+            " \"CustNo\" = :OLD_CustNo");
   // Two keys: every key line but the last ends in " and"; the keys not among the update fields
   // open the insert's lists.
   fx.dyna.SetKeyFields("CustNo;City");
   EXPECT_EQ(fx.dyna.GenerateDeleteSQL(*fx.Rec(1), fx.ctx),
             "delete from customer\n"
             "where\n"
-            " CustNo = :OLD_CustNo and\n"
-            " City = :OLD_City");
+            " \"CustNo\" = :OLD_CustNo and\n"
+            " \"City\" = :OLD_City");
   EXPECT_EQ(fx.dyna.GenerateInsertSQL(*fx.Rec(2), fx.ctx),
             "insert into customer\n"
-            "  (CustNo, Company, Addr1, City)\n"
+            "  (\"CustNo\", \"Company\", \"Addr1\", \"City\")\n"
             "values\n"
             "  (:CustNo, :Company, :Addr1, :City)");
   // The field the server fills is left out of inserts.
   fx.ctx.AutoIncrementField = "custno";
   EXPECT_EQ(fx.dyna.GenerateInsertSQL(*fx.Rec(2), fx.ctx),
             "insert into customer\n"
-            "  (Company, Addr1, City)\n"
+            "  (\"Company\", \"Addr1\", \"City\")\n"
             "values\n"
             "  (:Company, :Addr1, :City)");
   EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx).substr(0, 15), "update customer");
@@ -101,8 +101,8 @@ TEST(DynaSQL, LongListsWrapPastSeventyCharacters) {
                        "PhoneNumber,Größenklasse");
   EXPECT_EQ(dyna.GenerateInsertSQL(*r, {}),
             "insert into customer\n"
-            "  (CustomerNumber, CompanyName, AddressLine1, AddressLine2, CityName, StateOrProvince\n"
-            "   , PostalCode, CountryName, PhoneNumber, \"Größenklasse\")\n"
+            "  (\"CustomerNumber\", \"CompanyName\", \"AddressLine1\", \"AddressLine2\", \"CityName\"\n"
+            "   , \"StateOrProvince\", \"PostalCode\", \"CountryName\", \"PhoneNumber\", \"Größenklasse\")\n"
             "values\n"
             "  (:CustomerNumber, :CompanyName, :AddressLine1, :AddressLine2, :CityName\n"
             "   , :StateOrProvince, :PostalCode, :CountryName, :PhoneNumber, :Größenklasse)");
@@ -131,37 +131,37 @@ TEST(DynaSQL, SkipUnchangedFields) {
   EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx),
             "update customer\n"
             "set\n"
-            " Company = :Company\n"
+            " \"Company\" = :Company\n"
             "where\n"
-            " CustNo = :OLD_CustNo");
+            " \"CustNo\" = :OLD_CustNo");
   // Changed back to the old value: nothing to write.
   fx.Edit(0, 1, "Kauai");
   EXPECT_EQ(fx.Rec(0)->UpdateStatus(), TUpdateStatus::usModified);
   EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx), "");
   // A null and an empty text are different values.
   fx.Edit(0, 2, TVariant::Null());
-  EXPECT_NE(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx).find(" Addr1 = :Addr1"), String::npos);
+  EXPECT_NE(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx).find(" \"Addr1\" = :Addr1"), String::npos);
   // Inserts always write every field.
   EXPECT_NE(fx.dyna.GenerateSQL(*fx.Rec(2), fx.ctx).find("City"), String::npos);
 }
 
 TEST(DynaSQL, AChangedKeyIsWrittenThoughNotAnUpdateField) {
   DynaFixture fx;
-  EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx).find("CustNo = :CustNo"), String::npos);
+  EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx).find("\"CustNo\" = :CustNo"), String::npos);
   fx.Edit(0, 0, TVariant(10));
   EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx),
             "update customer\n"
             "set\n"
-            " Company = :Company,\n"
-            " Addr1 = :Addr1,\n"
-            " City = :City,\n"
-            " CustNo = :CustNo\n"
+            " \"Company\" = :Company,\n"
+            " \"Addr1\" = :Addr1,\n"
+            " \"City\" = :City,\n"
+            " \"CustNo\" = :CustNo\n"
             "where\n"
-            " CustNo = :OLD_CustNo");
+            " \"CustNo\" = :OLD_CustNo");
   fx.dyna.SetSkipUnchangedFields(true);
   fx.Edit(0, 1, "Kauai");  // only the key differs now
   EXPECT_EQ(fx.dyna.GenerateSQL(*fx.Rec(0), fx.ctx),
-            "update customer\nset\n CustNo = :CustNo\nwhere\n CustNo = :OLD_CustNo");
+            "update customer\nset\n \"CustNo\" = :CustNo\nwhere\n \"CustNo\" = :OLD_CustNo");
 }
 
 TEST(DynaSQL, UnusualNamesAndNullKeys) {

@@ -35,11 +35,11 @@ TEST(MacroVars, FilterUsages) {
     const char* Value;
   };
   const Case cases[] = {
-      {{U::smuUseFilterMacroOx, U::smuFilterAsWhereClauseOx}, "A = 1", "WHERE A = 1"},
+      {{U::smuUseFilterMacroOx, U::smuFilterAsWhereClauseOx}, "A = 1", "WHERE (A = 1)"},
       {{U::smuUseFilterMacroOx, U::smuFilterWithANDPrecedingOx}, "A = 1", "AND (A = 1)"},
       // The AND form wins when the default WHERE form is still in the set.
       {{U::smuUseFilterMacroOx, U::smuFilterAsWhereClauseOx, U::smuFilterWithANDPrecedingOx}, "A = 1", "AND (A = 1)"},
-      {{U::smuUseFilterMacroOx}, "  A = 1 ", "A = 1"},
+      {{U::smuUseFilterMacroOx}, "  A = 1 ", "(A = 1)"},
       {{U::smuUseFilterMacroOx, U::smuFilterWithANDPrecedingOx}, "", ""},
       {{U::smuUseFilterMacroOx, U::smuFilterWithANDPrecedingOx}, "  ", ""},
   };
@@ -67,10 +67,10 @@ TEST(MacroVars, SortUsages) {
   TMacroVarsOx mv;
   mv.SetSpecMacrosUsages({U::smuUseSortOrderMacroOx, U::smuSortOrderAsOrderByClauseOx});
   mv.ApplyOrderByText("Name; [Unit Price] desc");
-  EXPECT_EQ(mv.SpecMacros().SortOrderMacroValue(), "ORDER BY Name, \"Unit Price\" DESC");
+  EXPECT_EQ(mv.SpecMacros().SortOrderMacroValue(), "ORDER BY \"Name\", \"Unit Price\" DESC");
   mv.SetSpecMacrosUsages(mv.SpecMacrosUsages() + U::smuSortOrderWithCommaPrecedingOx);
   mv.ApplyOrderByText("Name");
-  EXPECT_EQ(mv.SpecMacros().SortOrderMacroValue(), ", Name");
+  EXPECT_EQ(mv.SpecMacros().SortOrderMacroValue(), ", \"Name\"");
   EXPECT_TRUE(mv.OrderByTextSupported());
   mv.ApplyOrderByText("");
   EXPECT_EQ(mv.SpecMacros().SortOrderMacroValue(), "");
@@ -85,7 +85,7 @@ TEST(MacroVars, RefusedTextsLeaveTheValueAlone) {
   EXPECT_THROW(mv.ApplyFilterText("1=1) OR (1=1"), EDatabaseError);
   EXPECT_THROW(mv.ApplyOrderByText("A; DROP TABLE x"), EDatabaseError);
   EXPECT_EQ(mv.SpecMacros().FilterMacroValue(), "AND (A = 1)");
-  EXPECT_EQ(mv.SpecMacros().SortOrderMacroValue(), "ORDER BY A");
+  EXPECT_EQ(mv.SpecMacros().SortOrderMacroValue(), "ORDER BY \"A\"");
 }
 
 TEST(MacroVars, OnePassOverTheTemplate) {

@@ -27,7 +27,9 @@ TEST(SQLIdentifier, BareOnlyWhenPlainAndNotReserved) {
     String Written;
   };
   const Case cases[] = {
-      {"CustNo", "CustNo"},
+      {"custno", "custno"},
+      {"CustNo", "\"CustNo\""},  // PostgreSQL folds a bare name to lower case
+      {"ITEMS", "\"ITEMS\""},
       {"_x1", "_x1"},
       {"Unit Price", "\"Unit Price\""},
       {"order", "\"order\""},
@@ -114,12 +116,14 @@ TEST(SQLOrderBy, ItemsAreCheckedAndRewritten) {
     const char* List;
   };
   const Case cases[] = {
-      {"A", "A"},
-      {"A, B DESC", "A, B DESC"},
-      {"A;b desc ; c Asc", "A, b DESC, c ASC"},
+      {"a", "a"},
+      {"A", "\"A\""},  // bare, PostgreSQL would read it as a
+      {"A, B DESC", "\"A\", \"B\" DESC"},
+      {"A;b desc ; c Asc", "\"A\", b DESC, c ASC"},
       {"[Unit Price] DESC", "\"Unit Price\" DESC"},
       {"\"order\"", "\"order\""},
-      {"t.Name", "t.Name"},
+      {"\"Name\" DESC", "\"Name\" DESC"},
+      {"t.Name", "t.\"Name\""},
       {"[a;b], c", "\"a;b\", c"},
       {"   ", ""},
   };

@@ -62,8 +62,8 @@ TEST(ServerRules, StatementsOfTheNamedServers) {
       {"MSSQL", "", "", "SELECT @@IDENTITY", "ID"},
       {"MSAccess", "", "", "SELECT @@IDENTITY", "ID"},
       {"Infromix", "", "", "SELECT DBINFO(\"sqlca.sqlerrd1\") FROM systables WHERE tabid=1", "ID"},
-      {"Interbase", "SELECT GEN_ID(GEN_CUST, 1) FROM RDB$DATABASE", "CustNo",
-       "SELECT GEN_ID(GEN_CUST, 0) FROM RDB$DATABASE", "CustNo"},
+      {"Interbase", "SELECT GEN_ID(\"GEN_CUST\", 1) FROM RDB$DATABASE", "CustNo",
+       "SELECT GEN_ID(\"GEN_CUST\", 0) FROM RDB$DATABASE", "CustNo"},
       {"Oracle", "SELECT crm.cust_seq.nextval FROM dual", "CustNo", "", "ID"},
   };
   for (const Case& c : cases) {

@@ -195,12 +195,14 @@ String TDBConnectionProviderOx::FinalConnectionString() const {
 TSQLConnection* TDBConnectionProviderOx::SQLConnection() {
   if (UsesInline()) {
     TSQLConnection& c = inline_->Connection();
-    // A changed Path or string takes effect at the next connect.
-    if (!c.Connected()) inline_->SetConnected(true);
+    // A changed Path or string takes effect at the next connect. A lost connection stays
+    // lost until the program opens it: statements of a pass must not land outside its
+    // transaction.
+    if (!c.Connected() && !c.ConnectionLost()) inline_->SetConnected(true);
     return &c;
   }
   if (!connection_) return nullptr;
-  if (!connection_->Connected()) connection_->Open();
+  if (!connection_->Connected() && !connection_->ConnectionLost()) connection_->Open();
   return connection_;
 }
 

@@ -119,21 +119,29 @@ bool TDynaSQLParamsOx::UsesDynamicSQL(TUpdateStatus status) const {
   return false;
 }
 
+namespace {
+
+// The listed names in the store's spelling, which is the server's when the structure came from
+// a read: a name typed in another case must not become a quoted name the server lacks.
+std::vector<String> StoreSpelling(const TMTDataStructOx& dataStruct, const String& list) {
+  std::vector<String> names = SplitFieldListOx(list);
+  for (String& name : names) {
+    const int i = dataStruct.FieldIndex(name);
+    if (i < 0) throw EDatabaseError(Format(drivermsg::kInvalidFieldName, {name, list}));
+    name = dataStruct.DataFields(i)->FieldName();
+  }
+  return names;
+}
+
+}  // namespace
+
 std::vector<String> TDynaSQLParamsOx::KeyFieldList(const TMTDataStructOx& dataStruct) const {
-  std::vector<String> keys = SplitFieldListOx(keyFields_);
-  for (const String& k : keys)
-    if (dataStruct.FieldIndex(k) < 0) throw EDatabaseError(Format(drivermsg::kInvalidFieldName, {k, keyFields_}));
-  return keys;
+  return StoreSpelling(dataStruct, keyFields_);
 }
 
 std::vector<String> TDynaSQLParamsOx::GetUpdateFieldList(const TMTDataStructOx& dataStruct,
                                                          const TDynaSQLContextOx& context) {
-  if (fieldListSource_ == TUpdateFieldListSourceOx::tflsListPropertyOx) {
-    std::vector<String> fields = SplitFieldListOx(updateFields_);
-    for (const String& f : fields)
-      if (dataStruct.FieldIndex(f) < 0) throw EDatabaseError(Format(drivermsg::kInvalidFieldName, {f, updateFields_}));
-    return fields;
-  }
+  if (fieldListSource_ == TUpdateFieldListSourceOx::tflsListPropertyOx) return StoreSpelling(dataStruct, updateFields_);
   if (schemaColumns_.empty()) {
     if (!context.Connection)
       throw EDatabaseError(Format("The columns of table \"%s\" cannot be listed without a connection", {updateTable_}));

@@ -52,7 +52,7 @@ class TDynaSQLParamsOx : public TPersistent {
   // The fields to write: the UpdateFields list, or the table's columns from the connection's
   // schema that are store fields, minus the key fields, in store-field order (listed once per
   // table and kept until UpdateTable or the source changes, or ResetSchemaCache). Names as the
-  // list or the schema spells them. EDatabaseError "Invalid field name "X" in field list "L""
+  // store (for the list) or the schema spells them. EDatabaseError "Invalid field name "X" in field list "L""
   // for a listed name the store lacks; EDatabaseError without a connection for the schema.
   std::vector<String> GetUpdateFieldList(const TMTDataStructOx& dataStruct, const TDynaSQLContextOx& context);
   void ResetSchemaCache();

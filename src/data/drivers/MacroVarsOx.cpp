@@ -101,9 +101,10 @@ void TMacroVarsOx::ApplyFilterText(const String& text) {
     return;
   }
   CheckSQLConditionTextOx(text);
-  const String t = Trim(text);
+  // In parentheses in every form, so that nothing in it can end the clause it is put in.
+  const String t = "(" + Trim(text) + ")";
   if (usages_.Contains(TSpecMacrosUsageOx::smuFilterWithANDPrecedingOx))
-    specMacros_.SetFilterMacroValue("AND (" + t + ")");
+    specMacros_.SetFilterMacroValue("AND " + t);
   else if (usages_.Contains(TSpecMacrosUsageOx::smuFilterAsWhereClauseOx))
     specMacros_.SetFilterMacroValue("WHERE " + t);
   else
@@ -152,16 +153,16 @@ String TMacroVarsOx::FinalText(const String& commandText) const {
   String out;
   out.reserve(commandText.size());
   const std::string_view text(commandText);
-  bool inLiteral = false;
+  char quote = 0;  // the quote of the literal or quoted name the scan is in
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
-    if (c == '\'') {
-      inLiteral = !inLiteral;  // a doubled quote toggles twice and stays inside
+    if (quote ? c == quote : (c == '\'' || c == '"')) {
+      quote = quote ? 0 : c;  // a doubled quote ends and starts again: still inside
       out.push_back(c);
       ++i;
       continue;
     }
-    if (!inLiteral) {
+    if (!quote) {
       const Entry* best = nullptr;
       for (const Entry& e : entries)
         if ((!best || e.Name.size() > best->Name.size()) && StartsWithNoCase(text, i, e.Name)) best = &e;

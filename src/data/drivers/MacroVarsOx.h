@@ -2,7 +2,7 @@
 // parts of the statement the program chooses (a table name, a join); the two special macros carry
 // the grid's server-side filter and sort order. The final text is formed in one pass over the
 // template, so a value is never searched for macro names again, and names inside '...' literals
-// of the template are left alone.
+// and "..." quoted names of the template are left alone.
 #pragma once
 #include <vector>
 
@@ -95,16 +95,17 @@ class TMacroVarsOx : public TPersistent {
   bool OrderByTextSupported() const { return usages_.Contains(TSpecMacrosUsageOx::smuUseSortOrderMacroOx); }
   // The filter text is a condition in SQL (the grid writes it, literals quoted); it is checked
   // by CheckSQLConditionTextOx so it cannot leave its place, then becomes "AND (text)" under
-  // smuFilterWithANDPrecedingOx (which wins when both forms are chosen), "WHERE text" under
-  // smuFilterAsWhereClauseOx, else the text itself. A blank text clears the value. On an error
-  // the value is unchanged.
+  // smuFilterWithANDPrecedingOx (which wins when both forms are chosen), "WHERE (text)" under
+  // smuFilterAsWhereClauseOx, else "(text)". A blank text clears the value. On an error the
+  // value is unchanged.
   void ApplyFilterText(const String& text);
   // The order text is checked and rewritten item by item (SQLOrderByListOx), then becomes
   // ", list" under smuSortOrderWithCommaPrecedingOx (winning over the other form),
   // "ORDER BY list" under smuSortOrderAsOrderByClauseOx, else the list. A blank text clears it.
   void ApplyOrderByText(const String& text);
 
-  // The final text of a command: in one pass over `commandText`, outside '...' literals, each
+  // The final text of a command: in one pass over `commandText`, outside '...' literals and
+  // "..." quoted names, each
   // occurrence of a macro name (without case; the longest name wins where several start at the
   // same place) becomes its value: the filter macro under smuUseFilterMacroOx, the sort macro
   // under smuUseSortOrderMacroOx, and every entry of Macros with a non-empty name.

@@ -27,8 +27,10 @@ const char* const kCommandNames[] = {"SelectCommand", "UpdateCommand", "InsertCo
 constexpr const char* kNoSelectDataSet = "SelectCommand.Execute does not get DataSet";
 constexpr const char* kSavepoint = "ox_apply_record";
 
-// The name of an order item: what is left without ASC/DESC, brackets or double quotes.
-String OrderItemName(String item) {
+// The name of an order item: what is left without ASC/DESC, brackets or double quotes;
+// `direction` takes " ASC", " DESC" or "".
+String OrderItemName(String item, String& direction) {
+  direction.clear();
   auto trim = [](String& s) {
     const std::size_t b = s.find_first_not_of(" \t\r\n");
     s = b == String::npos ? String() : s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
@@ -39,6 +41,7 @@ String OrderItemName(String item) {
     if (item.size() > n && SameText(std::string_view(item).substr(item.size() - n), dir)) {
       item.resize(item.size() - n);
       trim(item);
+      direction = dir;
       break;
     }
   }
@@ -107,10 +110,20 @@ void TCustomSQLDataDriverOx::ApplyOrderByText(const String& text) {
   const TCustomMemTableOx* table = Consumer();
   const TMTDataStructOx* st = table && table->MemTableData() ? table->MemTableData()->DataStruct() : nullptr;
   if (st && st->Count() > 0) {
+    // Each name in the field's own spelling, which is the server's: "name" typed for a field
+    // Name must not become a name the server folds to another column.
+    String spelled;
     for (const String& item : SplitFieldListOx(text)) {
-      const String name = OrderItemName(item);
-      if (st->FieldIndex(name) < 0) throw EDatabaseError(Format(drivermsg::kInvalidOrderText, {item, text}));
+      String direction;
+      const int index = st->FieldIndex(OrderItemName(item, direction));
+      if (index < 0) throw EDatabaseError(Format(drivermsg::kInvalidOrderText, {item, text}));
+      String name = st->DataFields(index)->FieldName();
+      if (name.find_first_of("[]") != String::npos) throw EDatabaseError(Format(drivermsg::kInvalidOrderText, {item, text}));
+      if (!spelled.empty()) spelled += ", ";
+      spelled += "[" + name + "]" + direction;
     }
+    macroVars_.ApplyOrderByText(spelled);
+    return;
   }
   macroVars_.ApplyOrderByText(text);
 }
@@ -238,8 +251,13 @@ void TCustomSQLDataDriverOx::WriteRecord(TMemTableDataOx* data, TMemoryRecordOx*
         values.push_back(after[i]);
       }
     if (fields.empty()) return;
-    for (int i : fields) record->SetDataValue(i, TDataValueVersionOx::dvvValueOx, before[static_cast<std::size_t>(i)]);
+    std::vector<TVariant> old;
+    for (int i : fields) {
+      old.push_back(before[static_cast<std::size_t>(i)]);
+      record->SetDataValue(i, TDataValueVersionOx::dvvValueOx, before[static_cast<std::size_t>(i)]);
+    }
     ReplaceRecordValuesOx(record, TDataValueVersionOx::dvvValueOx, fields, values);
+    if (txConnection_) passValues_.push_back({record, fields, std::move(old)});
   };
   if (context.Status == TUpdateStatus::usInserted) {
     // Found missing only after the insert ran, the row would be written while the record stays
@@ -302,6 +320,7 @@ void TCustomSQLDataDriverOx::DoRefreshRecord(TMemoryRecordOx* record) {
 void TCustomSQLDataDriverOx::BeginApplyUpdates(TMemTableDataOx*, int records) {
   txConnection_ = nullptr;
   ownsTransaction_ = useSavepoints_ = savepointSet_ = abortsOnError_ = false;
+  passValues_.clear();
   if (ResolveToDataSet()) return;
   TSQLConnection* conn = nullptr;
   try {
@@ -316,10 +335,10 @@ void TCustomSQLDataDriverOx::BeginApplyUpdates(TMemTableDataOx*, int records) {
     conn->StartTransaction();
     ownsTransaction_ = true;
   }
-  // After a failed statement PostgreSQL refuses the rest of the transaction. When OnUpdateError
-  // may let the pass go on, each record gets a savepoint to go back to (a round trip more per
-  // record); without it the first error ends the pass, which then writes nothing at all.
-  abortsOnError_ = conn->InTransaction() && conn->ServerType() == "PostgreSQL";
+  // Where a failed statement ends the server's transaction and OnUpdateError may let the pass
+  // go on, each record gets a savepoint to go back to (a round trip more per record); without
+  // it the first error ends the pass, which then writes nothing at all.
+  abortsOnError_ = conn->InTransaction() && ServerSpecOperations().FailedStatementEndsTransaction();
   useSavepoints_ = abortsOnError_ && static_cast<bool>(OnUpdateError);
 }
 
@@ -332,7 +351,17 @@ void TCustomSQLDataDriverOx::BeginRecordUpdate() {
 
 void TCustomSQLDataDriverOx::EndRecordUpdate(bool succeeded) {
   if (succeeded || !useSavepoints_ || !txConnection_ || !savepointSet_) return;
+  // A broken connection has no savepoint left to go back to; the attempt's own error is the
+  // one to report, and the next statement says the connection is lost.
+  if (!txConnection_->Connected()) return;
   txConnection_->ExecuteDirect(String("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+}
+
+void TCustomSQLDataDriverOx::RestorePassValues() {
+  // Latest first: a record written twice gets back what it had before the pass.
+  for (auto it = passValues_.rbegin(); it != passValues_.rend(); ++it)
+    if (it->Record->Attached()) ReplaceRecordValuesOx(it->Record, TDataValueVersionOx::dvvValueOx, it->Fields, it->Values);
+  passValues_.clear();
 }
 
 void TCustomSQLDataDriverOx::EndApplyUpdates(bool stoppedByError) {
@@ -342,26 +371,41 @@ void TCustomSQLDataDriverOx::EndApplyUpdates(bool stoppedByError) {
   const bool aborted = stoppedByError && abortsOnError_ && !useSavepoints_;
   txConnection_ = nullptr;
   ownsTransaction_ = useSavepoints_ = savepointSet_ = abortsOnError_ = false;
-  if (!conn) return;
-  if (aborted) {
-    // The server dropped the transaction's work (a COMMIT now would quietly roll back): no
-    // change counts as written.
-    if (owns && conn->InTransaction()) conn->Rollback();
-    throw EDatabaseError("The changes were not written: the transaction was rolled back");
-  }
-  if (!owns) {
-    if (savepoint && conn->InTransaction()) conn->ExecuteDirect(String("RELEASE SAVEPOINT ") + kSavepoint);
+  if (!conn) {
+    passValues_.clear();
     return;
   }
+  // Whatever raises below leaves every change pending: the values the server gave (new keys)
+  // must not stay in records the database does not have.
   try {
-    conn->Commit();
-  } catch (...) {
-    try {
-      if (conn->InTransaction()) conn->Rollback();
-    } catch (...) {
+    if (!conn->Connected())
+      throw EDatabaseError("The changes were not written: the connection to the database was lost",
+                           TDatabaseErrorKind::dekConnectionLost, "08006");
+    if (aborted) {
+      // The server dropped the transaction's work (a COMMIT now would quietly roll back): no
+      // change counts as written.
+      if (owns && conn->InTransaction()) conn->Rollback();
+      throw EDatabaseError("The changes were not written: the transaction was rolled back");
     }
+    if (!owns) {
+      if (savepoint && conn->InTransaction()) conn->ExecuteDirect(String("RELEASE SAVEPOINT ") + kSavepoint);
+      passValues_.clear();
+      return;
+    }
+    try {
+      conn->Commit();
+    } catch (...) {
+      try {
+        if (conn->Connected() && conn->InTransaction()) conn->Rollback();
+      } catch (...) {
+      }
+      throw;
+    }
+  } catch (...) {
+    RestorePassValues();
     throw;
   }
+  passValues_.clear();
 }
 
 // ---- TBaseSQLDataDriverOx ----
@@ -416,7 +460,9 @@ TSQLConnection* TDBDataDriverOx::SQLConnection() {
     }
     c = own_.get();
   }
-  if (c && !c->Connected()) c->Open();
+  // A lost connection is not opened again behind the program's back: a pass's later writes
+  // would land outside the transaction the earlier ones were lost with.
+  if (c && !c->Connected() && !c->ConnectionLost()) c->Open();
   return c;
 }
 

@@ -127,6 +127,9 @@ class TCustomSQLDataDriverOx : public TDataDriverOx {
   // SkipUnchangedFields).
   TCustomSQLCommandOx* WriteCommandFor(TMemoryRecordOx& record);
   void GetBackUpdatedValues(TMemTableDataOx* data, TMemoryRecordOx* record, TServerRulesContextOx& context);
+  // Puts back the values the pass's writes gave the records (server keys), for a pass whose
+  // work the database does not keep.
+  void RestorePassValues();
 
   std::array<std::unique_ptr<TCustomSQLCommandOx>, kKinds> commands_;
   TDynaSQLParamsOx dynaSQLParams_;
@@ -144,6 +147,12 @@ class TCustomSQLDataDriverOx : public TDataDriverOx {
   bool abortsOnError_ = false;
   bool useSavepoints_ = false;
   bool savepointSet_ = false;
+  struct TPassValues {
+    TMemoryRecordOx* Record;
+    std::vector<int> Fields;
+    std::vector<TVariant> Values;  // before the write
+  };
+  std::vector<TPassValues> passValues_;
 };
 
 class TBaseSQLDataDriverOx : public TCustomSQLDataDriverOx {
@@ -181,7 +190,8 @@ class TDBDataDriverOx : public TBaseSQLDataDriverOx {
   const String& ConnectionString() const { return connectionString_; }
   void SetConnectionString(const String& value);
 
-  // Provider, else Connection, else the own connection; opened when closed. nullptr for none.
+  // Provider, else Connection, else the own connection; opened when closed (not when lost: see
+  // TSQLConnection::Open). nullptr for none.
   TSQLConnection* SQLConnection() override;
 
   // The parameter hook under the name this driver publishes it by.

@@ -95,11 +95,19 @@ bool IsReservedSQLWordOx(const String& word) {
   return std::binary_search(sorted.begin(), sorted.end(), std::string_view(upper));
 }
 
-bool IsPlainSQLIdentifierOx(const String& name) {
+namespace {
+
+// A name that reads as one word: an ASCII letter or '_', then ASCII letters, digits or '_'.
+bool IsSQLWord(const String& name) {
   if (name.empty() || !(IsAsciiLetter(name[0]) || name[0] == '_')) return false;
-  for (char c : name)
-    if (!(IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_')) return false;
-  return !IsReservedSQLWordOx(name);
+  return std::all_of(name.begin(), name.end(), [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; });
+}
+
+}  // namespace
+
+bool IsPlainSQLIdentifierOx(const String& name) {
+  if (!IsSQLWord(name) || IsReservedSQLWordOx(name)) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 String SQLIdentifierOx(const String& name) {
@@ -184,6 +192,15 @@ void CheckSQLConditionTextOx(const String& text) {
       fail("comments are not accepted");
     } else if (c == '$' && tokenStart) {
       fail("'$' is not accepted here");
+    } else if (depth == 0 && tokenStart && IsAsciiLetter(c)) {
+      // At the condition's top level a set operation would add another query's rows to the
+      // statement's (inside the parentheses the text is put in, it cannot even parse).
+      std::size_t j = i;
+      while (j < n && IsWordChar(text[j])) ++j;
+      const std::string_view word = std::string_view(text).substr(i, j - i);
+      for (const char* op : {"UNION", "INTERSECT", "EXCEPT"})
+        if (SameText(word, op)) fail("set operations are not accepted");
+      i = j - 1;
     } else if (c == '(') {
       ++depth;
     } else if (c == ')') {
@@ -243,16 +260,17 @@ String SQLOrderByListOx(const String& orderText) {
       std::size_t j = 0;
       while (j < item.size() && item[j] != ' ' && item[j] != '\t') ++j;
       String word = item.substr(0, j);
-      // Qualified names: every part plain.
+      // Qualified names: every part a word that is not reserved, in the spelling given.
       std::size_t from = 0;
       while (true) {
         std::size_t dot = word.find('.', from);
         String part = word.substr(from, dot == String::npos ? String::npos : dot - from);
-        if (!IsPlainSQLIdentifierOx(part)) bad(item);
+        if (!IsSQLWord(part) || IsReservedSQLWordOx(part)) bad(item);
+        if (!name.empty()) name.push_back('.');
+        name += SQLIdentifierOx(part);
         if (dot == String::npos) break;
         from = dot + 1;
       }
-      name = word;
       pos = j;
     }
     const String rest = Trimmed(std::string_view(item).substr(pos));

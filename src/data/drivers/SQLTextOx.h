@@ -27,9 +27,9 @@ inline constexpr const char* kParamNotInCommand = "Parameter '%s' not found";
 }  // namespace drivermsg
 
 // A name both backends take without quotes and read exactly as written: an ASCII letter or
-// '_' followed by ASCII letters, digits or '_', and not a reserved word of SQLite or
-// PostgreSQL. (PostgreSQL folds such a name to lower case, as it did when the table was made
-// with it unquoted.)
+// '_' followed by ASCII letters, digits or '_', none of them upper case, and not a reserved
+// word of SQLite or PostgreSQL. PostgreSQL folds a bare name to lower case, so "Items" written
+// bare would name another table, items.
 bool IsPlainSQLIdentifierOx(const String& name);
 bool IsReservedSQLWordOx(const String& word);
 
@@ -52,13 +52,16 @@ std::vector<String> SplitFieldListOx(const String& list);
 // not rewritten, but it must stay inside its place: EDatabaseError "Invalid filter text ..."
 // for a ';', a comment ("--", "/*"), an unterminated literal or quoted name, parentheses that
 // close more than they open or stay open, a '$' that could start a dollar-quoted string or a
-// positional parameter, and an E'...' string (whose backslash escapes the two servers read
-// differently). Names quoted with "...", `...` and [...] and literals '...' are skipped whole.
+// positional parameter, an E'...' string (whose backslash escapes the two servers read
+// differently), and UNION, INTERSECT or EXCEPT outside parentheses. Names quoted with "...",
+// `...` and [...] and literals '...' (by the standard rules: a backslash is a character like
+// any other, which the PostgreSQL connection makes the server's rule) are skipped whole.
 void CheckSQLConditionTextOx(const String& text);
 
 // The order text of the grid's server-side sorting (field names, each optionally followed by
 // ASC or DESC, separated by ',' or ';', a name may be bracketed or double-quoted) as an ORDER BY
-// list: "A, B DESC". Each name goes through SQLIdentifierOx; dotted names are qualified names.
+// list: "a, \"B\" DESC". Each name goes through SQLIdentifierOx, so it keeps the spelling given;
+// dotted names are qualified names.
 // EDatabaseError "Invalid sort order item ..." for anything else (an unbracketed name with a
 // blank, an expression, a stray quote). An empty or blank text gives "".
 String SQLOrderByListOx(const String& orderText);

@@ -83,6 +83,11 @@ class TServerSpecOperationsOx : public TObject {
   virtual String GetBackInsertSQL(const TServerRulesContextOx& context) const { return String(); }
   virtual String GetBackInsertField(const TServerRulesContextOx& context) const;
 
+  // Whether a failed statement leaves the server's transaction refusing every later one until
+  // it is rolled back (to a savepoint): then a pass that goes on after an error needs a
+  // savepoint per record, and one that stops has written nothing.
+  virtual bool FailedStatementEndsTransaction() const { return false; }
+
  protected:
   // Runs `sql` on the context's connection and stores its single value into `field`.
   void FetchSingleValue(TServerRulesContextOx& context, const String& sql, const String& field) const;
@@ -160,6 +165,7 @@ class TPostgreSQLSpecOperationsOx : public TServerSpecOperationsOx {
  public:
   OX_CLASS_NAME(TPostgreSQLSpecOperationsOx)
   std::int64_t ExecuteUpdate(TServerRulesContextOx& context, TBaseSQLCommandOx& command) override;
+  bool FailedStatementEndsTransaction() const override { return true; }
 };
 
 // ---- registry ----

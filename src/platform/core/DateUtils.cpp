@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 #include "orvex/platform/core/Exception.h"
@@ -235,7 +236,17 @@ TDateTime Time() { return TimeOf(Now()); }
 bool IsSQLTimeStampBlank(const TSQLTimeStamp& ts) { return ts == TSQLTimeStamp{}; }
 
 bool IsValidSQLTimeStamp(const TSQLTimeStamp& ts) {
-  return ValidTimeStampParts(ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions);
+  return ts.Microseconds <= 999 &&
+         ValidTimeStampParts(ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions);
+}
+
+String SQLTimeStampPartsText(const TSQLTimeStamp& ts) {
+  char buf[64];
+  int n = std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02u:%02u:%02u.%03u", ts.Year, ts.Month, ts.Day, ts.Hour,
+                        ts.Minute, ts.Second, ts.Fractions);
+  if (ts.Microseconds != 0 && n > 0 && static_cast<std::size_t>(n) < sizeof buf)
+    std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "%03u", ts.Microseconds);
+  return buf;
 }
 
 TSQLTimeStamp DateTimeToSQLTimeStamp(TDateTime value) {

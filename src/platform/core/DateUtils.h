@@ -71,6 +71,9 @@ bool IsSQLTimeStampBlank(const TSQLTimeStamp& ts);
 // True when the parts name a real moment in years 1..9999 (a blank stamp is not valid).
 bool IsValidSQLTimeStamp(const TSQLTimeStamp& ts);
 TSQLTimeStamp DateTimeToSQLTimeStamp(TDateTime value);
+// "YYYY-MM-DD HH:MM:SS.FFF" of the parts as they are, valid or not (for messages); six
+// fraction digits when there are microseconds.
+String SQLTimeStampPartsText(const TSQLTimeStamp& ts);
 // Raises EConvertError for an invalid, non-blank stamp.
 TDateTime SQLTimeStampToDateTime(const TSQLTimeStamp& ts);
 // The offset must lie within -14:00..+14:00 with minutes carrying the hours' sign.

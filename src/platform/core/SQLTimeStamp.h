@@ -1,5 +1,6 @@
 // Time-stamp value kinds of SQL fields: calendar parts kept apart, so no precision is lost to
-// the double day count of TDateTime. Fractions count milliseconds.
+// the double day count of TDateTime. Fractions count milliseconds; a plain stamp also keeps
+// the microseconds past them, which SQL servers store.
 #pragma once
 #include <compare>
 #include <cstdint>
@@ -14,6 +15,7 @@ struct TSQLTimeStamp {
   std::uint16_t Minute = 0;
   std::uint16_t Second = 0;
   std::uint32_t Fractions = 0;  // milliseconds
+  std::uint16_t Microseconds = 0;  // past the millisecond, 0..999
   friend constexpr auto operator<=>(const TSQLTimeStamp&, const TSQLTimeStamp&) = default;
 };
 

@@ -214,6 +214,13 @@ std::int64_t StampUtcMilliseconds(const TVariant& v) {
   return StampWallMilliseconds(ts) - (static_cast<std::int64_t>(ts.TimeZoneHour) * 60 + ts.TimeZoneMinute) * 60000;
 }
 
+// For comparing: microseconds count too, so a stamp the server keeps at .123456 is not the
+// same as .123.
+std::int64_t StampUtcMicroseconds(const TVariant& v) {
+  const std::int64_t micro = v.VarType() == T::varSQLTimeStamp ? v.RawSQLTimeStamp().Microseconds : 0;
+  return StampUtcMilliseconds(v) * 1000 + micro;
+}
+
 // A stamp as a day count for comparing with dates and numbers: stamps with offsets in UTC, no
 // validation of the parts (comparisons must not fail), and running straight through
 // 1899-12-30, so that the mapping keeps the order of the stamps themselves.
@@ -865,7 +872,7 @@ TVariantRelationship VarCompareValue(const TVariant& a, const TVariant& b) {
   Cls ca = ClassOf(a.VarType()), cb = ClassOf(b.VarType());
   if (ca == Cls::Null || cb == Cls::Null || ca == Cls::Empty || cb == Cls::Empty)
     return ca == cb ? R::vrEqual : R::vrNotEqual;
-  if (ca == Cls::Stamp && cb == Cls::Stamp) return Rel(StampUtcMilliseconds(a), StampUtcMilliseconds(b));
+  if (ca == Cls::Stamp && cb == Cls::Stamp) return Rel(StampUtcMicroseconds(a), StampUtcMicroseconds(b));
   if (IsNumericCls(ca) && IsNumericCls(cb)) return CompareNum(NumericOf(a), NumericOf(b));
   if (ca == Cls::Text && cb == Cls::Text) return FromSign(AnsiCompareStr(*a.TextPtr(), *b.TextPtr()));
   if (ca == Cls::Text && IsNumericCls(cb)) return CompareTextWith(*a.TextPtr(), b, cb);

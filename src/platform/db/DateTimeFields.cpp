@@ -6,6 +6,7 @@
 
 #include "orvex/platform/core/DateTimeFormat.h"
 #include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/core/NumberFormat.h"
 #include "orvex/platform/core/Utf8.h"
@@ -108,7 +109,11 @@ void TSQLTimeStampField::SetDisplayFormat(const String& format) {
 TVariant TSQLTimeStampField::ToStorage(const TVariant& value) const {
   if (IsBlankText(value)) return TVariant::Null();
   if (value.IsText()) return TVariant(DateTimeToSQLTimeStamp(StrToDateTime(*value.TextPtr())));
-  return TVariant(value.AsSQLTimeStamp());
+  const TSQLTimeStamp ts = value.AsSQLTimeStamp();
+  // Kept, an impossible stamp would fail only later: shown, or written to the server.
+  if (!IsSQLTimeStampBlank(ts) && !IsValidSQLTimeStamp(ts))
+    throw EDatabaseError(Format("%s is not a valid time stamp for field '%s'", {SQLTimeStampPartsText(ts), FieldName()}));
+  return TVariant(ts);
 }
 
 void TSQLTimeStampField::GetText(String& text, bool displayText) const {
@@ -150,7 +155,11 @@ void TSQLTimeStampOffsetField::SetDisplayFormat(const String& format) {
 TVariant TSQLTimeStampOffsetField::ToStorage(const TVariant& value) const {
   if (IsBlankText(value)) return TVariant::Null();
   if (value.IsText()) return TVariant(DateTimeToSQLTimeStampOffset(StrToDateTime(*value.TextPtr())));
-  return VarAsType(value, TVarType::varSQLTimeStampOffset);
+  TVariant stamp = VarAsType(value, TVarType::varSQLTimeStampOffset);
+  const TSQLTimeStamp wall = SQLTimeStampOffsetToSQLTimeStamp(stamp.RawSQLTimeStampOffset());
+  if (!IsSQLTimeStampBlank(wall) && !IsValidSQLTimeStamp(wall))
+    throw EDatabaseError(Format("%s is not a valid time stamp for field '%s'", {SQLTimeStampPartsText(wall), FieldName()}));
+  return stamp;
 }
 
 void TSQLTimeStampOffsetField::GetText(String& text, bool displayText) const {

@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/db/TypeMap.h"
@@ -280,6 +281,8 @@ void TParam::SetAsDate(TDateTime value) { SetTyped(TVariant::FromDateTime(value)
 void TParam::SetAsTime(TDateTime value) { SetTyped(TVariant::FromDateTime(value), TFieldType::ftTime); }
 TSQLTimeStamp TParam::AsSQLTimeStamp() const { return IsNull() ? TSQLTimeStamp{} : value_.AsSQLTimeStamp(); }
 void TParam::SetAsSQLTimeStamp(const TSQLTimeStamp& value) {
+  if (!IsSQLTimeStampBlank(value) && !IsValidSQLTimeStamp(value))
+    throw EDatabaseError(Format("%s is not a valid time stamp for parameter '%s'", {SQLTimeStampPartsText(value), Name()}));
   SetTyped(TVariant(value), TFieldType::ftTimeStamp);
 }
 TBytes TParam::AsBytes() const { return IsNull() ? TBytes{} : value_.AsBytes(); }

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/Format.h"
@@ -69,8 +71,29 @@ String DatabaseName(PGconn* conn) {
   return shown;
 }
 
+// The kind of a failure by its SQLSTATE class; a connection libpq found broken is lost
+// whatever the server managed to say.
+TDatabaseErrorKind KindOf(PGconn* conn, const String& state) {
+  using K = TDatabaseErrorKind;
+  if (PQstatus(conn) == CONNECTION_BAD) return K::dekConnectionLost;
+  const String cls = state.substr(0, 2);
+  if (cls == "08" || state == "57P01" || state == "57P02" || state == "57P03") return K::dekConnectionLost;
+  if (cls == "23") return K::dekConstraint;
+  if (state == "55P03" || state == "40P01" || state == "40001") return K::dekBusy;
+  if (cls == "42" && state != "42501") return K::dekSyntax;
+  return K::dekOther;
+}
+
+EDatabaseError PgError(PGconn* conn, const PGresult* r, const String& message) {
+  const char* field = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  String state = field ? field : "";
+  const TDatabaseErrorKind kind = KindOf(conn, state);
+  if (state.empty() && kind == TDatabaseErrorKind::dekConnectionLost) state = "08006";
+  return EDatabaseError(message, kind, state);
+}
+
 [[noreturn]] void RaiseSql(PGconn* conn, const PGresult* r, const String& firstLine) {
-  throw EDatabaseError(SQLErrorMessage(firstLine, DatabaseName(conn), ErrorOf(conn, r)));
+  throw PgError(conn, r, SQLErrorMessage(firstLine, DatabaseName(conn), ErrorOf(conn, r)));
 }
 
 // Rows changed by INSERT, UPDATE, DELETE or MERGE; 0 for every other command.
@@ -173,6 +196,77 @@ struct PgParams {
   int Count() const { return static_cast<int>(values.size()); }
 };
 
+// Rows taken off the connection before their cursor reached them, so that the connection can
+// run another statement. They go to a temporary file, read back in order: a write pass in the
+// middle of reading a large table holds no copy of the rest of it in memory. Each row is, per
+// column, a length (-1 for null) and the server's text of the value.
+class SpilledRows {
+ public:
+  SpilledRows() = default;
+  SpilledRows(const SpilledRows&) = delete;
+  SpilledRows& operator=(const SpilledRows&) = delete;
+  ~SpilledRows() { Clear(); }
+
+  // False when no temporary file can be made; nothing is kept then.
+  bool Add(const PGresult* r) {
+    if (!file_ && !(file_ = std::tmpfile())) return false;
+    const int n = PQnfields(r);
+    for (int i = 0; i < n; ++i) {
+      const std::int32_t length = PQgetisnull(r, 0, i) ? -1 : PQgetlength(r, 0, i);
+      Write(&length, sizeof length);
+      if (length > 0) Write(PQgetvalue(r, 0, i), static_cast<std::size_t>(length));
+    }
+    ++count_;
+    return true;
+  }
+
+  bool Empty() const { return count_ == 0; }
+
+  // The next row into `text` (the values one after another) and `lengths` (-1 for null).
+  bool Take(int columns, String& text, std::vector<std::int32_t>& lengths) {
+    if (count_ == 0) return false;
+    if (!reading_) {
+      if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) Fail();
+      reading_ = true;
+    }
+    text.clear();
+    lengths.assign(static_cast<std::size_t>(columns), -1);
+    for (int i = 0; i < columns; ++i) {
+      std::int32_t length = 0;
+      Read(&length, sizeof length);
+      lengths[static_cast<std::size_t>(i)] = length;
+      if (length <= 0) continue;
+      const std::size_t at = text.size();
+      text.resize(at + static_cast<std::size_t>(length));
+      Read(text.data() + at, static_cast<std::size_t>(length));
+    }
+    --count_;
+    return true;
+  }
+
+  void Clear() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    count_ = 0;
+    reading_ = false;
+  }
+
+ private:
+  [[noreturn]] static void Fail() {
+    throw EDatabaseError("Cannot keep the rest of the result in a temporary file: it could not be written or read");
+  }
+  void Write(const void* data, std::size_t size) {
+    if (std::fwrite(data, 1, size, file_) != size) Fail();
+  }
+  void Read(void* data, std::size_t size) {
+    if (std::fread(data, 1, size, file_) != size) Fail();
+  }
+
+  std::FILE* file_ = nullptr;
+  std::int64_t count_ = 0;  // rows not taken yet
+  bool reading_ = false;
+};
+
 class PgRowSource : public TSQLRowSource {
  public:
   PgRowSource(PgBackend* owner, PGconn* conn, String firstLine);
@@ -196,6 +290,12 @@ class PgRowSource : public TSQLRowSource {
   void ClearRows();
   TVariant ValueOf(int index, TVarType textKind) const;
 
+  bool HasRow() const { return current_ || spillRow_; }
+  bool IsNull(int index) const {
+    return spillRow_ ? spillLengths_[static_cast<std::size_t>(index)] < 0 : PQgetisnull(current_, 0, index) != 0;
+  }
+  std::string_view Text(int index) const;
+
   PgBackend* owner_;
   PGconn* conn_;
   String firstLine_;
@@ -203,7 +303,12 @@ class PgRowSource : public TSQLRowSource {
   std::vector<unsigned> oids_;
   bool described_ = false;
   PGresult* current_ = nullptr;     // the current row, a one-row result
-  std::deque<PGresult*> buffered_;  // rows taken early by BufferRest
+  SpilledRows spilled_;             // rows taken early by BufferRest
+  std::deque<PGresult*> buffered_;  // the same, where no temporary file could be made
+  bool spillRow_ = false;           // the current row is the one read from spilled_
+  String spillText_;
+  std::vector<std::int32_t> spillLengths_;
+  std::vector<std::size_t> spillOffsets_;
   bool pending_ = false;            // current_ holds the first row, not yet reached by Next
   bool streaming_ = true;           // results still to come
   bool done_ = false;
@@ -220,6 +325,7 @@ class PgBackend : public TSQLBackend {
   }
 
   const char* ServerType() const override { return "PostgreSQL"; }
+  bool Lost() const override { return PQstatus(conn_) == CONNECTION_BAD; }
   TParamMarker Marker() const override { return TParamMarker::pmDollar; }
   TSQLDialect Dialect() const override { return TSQLDialect::sdPostgreSQL; }
 
@@ -515,11 +621,11 @@ PGresult* PgRowSource::Receive() {
       Drain();
       return nullptr;
     default: {
-      String msg = ErrorOf(conn_, r);
+      EDatabaseError error = PgError(conn_, r, SQLErrorMessage(firstLine_, DatabaseName(conn_), ErrorOf(conn_, r)));
       PQclear(r);
       Drain();
       done_ = true;
-      throw EDatabaseError(SQLErrorMessage(firstLine_, DatabaseName(conn_), msg));
+      throw error;
     }
   }
 }
@@ -532,11 +638,22 @@ void PgRowSource::Drain() {
 
 void PgRowSource::BufferRest() {
   while (streaming_)
-    if (PGresult* r = Receive()) buffered_.push_back(r);
+    if (PGresult* row = Receive()) {
+      ResultPtr r(row);
+      if (!buffered_.empty() || !spilled_.Add(r.get())) buffered_.push_back(r.release());
+    }
+}
+
+std::string_view PgRowSource::Text(int index) const {
+  if (!spillRow_)
+    return std::string_view(PQgetvalue(current_, 0, index), static_cast<std::size_t>(PQgetlength(current_, 0, index)));
+  const auto i = static_cast<std::size_t>(index);
+  return std::string_view(spillText_).substr(spillOffsets_[i], static_cast<std::size_t>(std::max(spillLengths_[i], 0)));
 }
 
 bool PgRowSource::Next() {
-  if (detached_) throw EDatabaseError("The cursor's connection was closed");
+  if (detached_)
+    throw EDatabaseError("The cursor's connection was closed", TDatabaseErrorKind::dekConnectionLost, String());
   if (pending_) {
     pending_ = false;
     return true;
@@ -545,6 +662,16 @@ bool PgRowSource::Next() {
   if (current_) {
     PQclear(current_);
     current_ = nullptr;
+  }
+  spillRow_ = spilled_.Take(static_cast<int>(fields_.size()), spillText_, spillLengths_);
+  if (spillRow_) {
+    spillOffsets_.resize(spillLengths_.size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < spillLengths_.size(); ++i) {
+      spillOffsets_[i] = at;
+      at += static_cast<std::size_t>(std::max(spillLengths_[i], 0));
+    }
+    return true;
   }
   if (!buffered_.empty()) {
     current_ = buffered_.front();
@@ -557,24 +684,26 @@ bool PgRowSource::Next() {
 }
 
 TVariant PgRowSource::Value(int index) const {
-  if (!current_) throw EDatabaseError("The cursor has no current row");
+  if (!HasRow()) throw EDatabaseError("The cursor has no current row");
   return ValueOf(index, TVarType::varEmpty);
 }
 
 void PgRowSource::ReadValues(const TSQLColumnRead* columns, std::size_t count, TVariant* out) const {
-  if (!current_) throw EDatabaseError("The cursor has no current row");
+  if (!HasRow()) throw EDatabaseError("The cursor has no current row");
   for (std::size_t i = 0; i < count; ++i) out[i] = ValueOf(columns[i].Column, columns[i].TextKind);
 }
 
 TVariant PgRowSource::ValueOf(int index, TVarType textKind) const {
-  if (PQgetisnull(current_, 0, index)) return TVariant::Null();
-  const char* text = PQgetvalue(current_, 0, index);
-  const auto length = static_cast<std::size_t>(PQgetlength(current_, 0, index));
+  if (IsNull(index)) return TVariant::Null();
+  const std::string_view raw = Text(index);
+  const char* text = raw.data();
+  const std::size_t length = raw.size();
   const unsigned oid = oids_[static_cast<std::size_t>(index)];
   const TSQLColumnInfo& f = fields_[static_cast<std::size_t>(index)];
   if (oid == pgtype::kBytea) {
     std::size_t size = 0;
-    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+    const String terminated(raw);  // the unescaping reads up to a NUL
+    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(terminated.c_str()), &size);
     if (!bytes) throw EDatabaseError(Format("Cannot read the bytea value of column \"%s\"", {f.Name}));
     TBytes out(bytes, bytes + size);
     PQfreemem(bytes);
@@ -592,9 +721,14 @@ TVariant PgRowSource::ValueOf(int index, TVarType textKind) const {
   } else {
     read = ConvertSQLText(std::string_view(text, length), f.DataType, f.Scale, textKind, v);
   }
-  if (!read)
-    throw EDatabaseError(Format("Cannot read the value '%s' of column \"%s\" as %s",
-                                {Utf8Truncate(String(text, length), 60), f.Name, FieldTypeName(f.DataType)}));
+  if (!read) {
+    // A numeric without a declared scale may hold more digits than a decimal field keeps:
+    // refused rather than rounded, since a rounded value would be written back as if read.
+    const bool wide = f.DataType == TFieldType::ftFMTBcd;
+    throw EDatabaseError(Format("Cannot read the value '%s' of column \"%s\" as %s%s",
+                                {Utf8Truncate(String(text, length), 60), f.Name, FieldTypeName(f.DataType),
+                                 String(wide ? " without losing digits (a decimal keeps 38)" : "")}));
+  }
   return RetagText(std::move(v), textKind);
 }
 
@@ -603,6 +737,8 @@ void PgRowSource::ClearRows() {
   current_ = nullptr;
   for (PGresult* r : buffered_) PQclear(r);
   buffered_.clear();
+  spilled_.Clear();
+  spillRow_ = false;
   pending_ = false;
 }
 
@@ -663,7 +799,11 @@ std::unique_ptr<TSQLBackend> OpenPostgresBackend(const String& uri, const String
   auto backend = std::make_unique<PgBackend>(conn);
   if (PQsetClientEncoding(conn, "UTF8") != 0)
     throw EDatabaseError(Format("Cannot use UTF-8 with PostgreSQL database %s: %s", {target, Collapse(PQerrorMessage(conn))}));
-  backend->ExecuteDirect("SET DateStyle TO 'ISO, YMD'; SET TimeZone TO 'UTC'; SET lc_monetary TO 'C'");
+  // The filter checks read '...' literals by the standard rules, where a backslash is an
+  // ordinary character; a server set otherwise would end such a literal elsewhere.
+  backend->ExecuteDirect(
+      "SET DateStyle TO 'ISO, YMD'; SET TimeZone TO 'UTC'; SET lc_monetary TO 'C'; "
+      "SET standard_conforming_strings TO on");
   return backend;
 }
 

@@ -38,6 +38,8 @@ class TSQLBackend {
  public:
   virtual ~TSQLBackend() = default;
   virtual const char* ServerType() const = 0;
+  // The connection broke under the backend (a server that went away); it is not used again.
+  virtual bool Lost() const { return false; }
   // Which placeholders the backend wants from ParseSQLParams.
   virtual TParamMarker Marker() const = 0;
   virtual TSQLDialect Dialect() const = 0;

@@ -159,6 +159,7 @@ String TSQLConnection::ServerType() const {
 }
 
 void TSQLConnection::Open() {
+  if (backend_ && backend_->Lost()) Close();
   if (backend_) return;
   const String shown = MaskConnectionString(Trim(connectionString_));
   if (shown.empty()) throw EDatabaseError("No connection string is set");
@@ -183,8 +184,16 @@ void TSQLConnection::SetConnected(bool value) {
   else Close();
 }
 
+bool TSQLConnection::Connected() const { return backend_ && !backend_->Lost(); }
+
+bool TSQLConnection::ConnectionLost() const { return backend_ && backend_->Lost(); }
+
 TSQLBackend& TSQLConnection::Backend() {
-  Open();
+  if (!backend_) Open();
+  if (backend_->Lost())
+    throw EDatabaseError(Format("The connection to %s was lost; close and open it again",
+                                {MaskConnectionString(Trim(connectionString_))}),
+                         TDatabaseErrorKind::dekConnectionLost, "08003");  // only a server connection breaks
   return *backend_;
 }
 
@@ -195,11 +204,13 @@ void TSQLConnection::StartTransaction() {
 }
 
 void TSQLConnection::Commit() {
+  if (backend_) Backend();  // a lost connection says so, not that no transaction is active
   if (!InTransaction()) throw EDatabaseError("No transaction is active");
   backend_->Commit();
 }
 
 void TSQLConnection::Rollback() {
+  if (backend_) Backend();
   if (!InTransaction()) throw EDatabaseError("No transaction is active");
   backend_->Rollback();
 }

@@ -35,9 +35,14 @@ class TSQLConnection : public TComponent {
   // server "Cannot connect to PostgreSQL database "db" at host:port: reason", an unknown scheme
   // "Unknown database scheme in connection string: ...". Closing rolls back an open
   // transaction and ends every cursor still open on the connection.
+  // A connection that broke (the server went away or ended the session) is not connected: its
+  // statements raise EDatabaseError of kind dekConnectionLost, nothing reconnects by itself
+  // (statements of a transaction must not land outside it), and Open connects again.
   void Open();
   void Close();
-  bool Connected() const { return backend_ != nullptr; }
+  bool Connected() const;
+  // The connection broke and has not been closed or opened since.
+  bool ConnectionLost() const;
   void SetConnected(bool value);
   // "SQLite" or "PostgreSQL" by the connection string's scheme, open or not; "" for none.
   String ServerType() const;
@@ -61,7 +66,8 @@ class TSQLConnection : public TComponent {
 
   // A forward-only cursor over the statement's rows, read on demand. On PostgreSQL the rows
   // arrive one at a time; a statement run on the connection while a cursor is still reading
-  // first moves that cursor's remaining rows into memory, so the cursor stays valid.
+  // first moves that cursor's remaining rows to a temporary file (not into memory), so the
+  // cursor stays valid.
   std::unique_ptr<TSQLCursor> OpenCursor(const String& sql, const TParams* params = nullptr);
   std::unique_ptr<TSQLCursor> OpenCursor(const String& sql, std::initializer_list<TVariant> values);
 

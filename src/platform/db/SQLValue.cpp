@@ -49,7 +49,7 @@ bool Digits(std::string_view s, std::size_t& pos, int count, int& out) {
 }
 
 bool ParseTimePart(std::string_view s, std::size_t& pos, TSQLTimeStamp& ts) {
-  int h, mi, sec = 0, ms = 0;
+  int h, mi, sec = 0, micro = 0;
   if (!Digits(s, pos, 2, h) || pos >= s.size() || s[pos] != ':') return false;
   ++pos;
   if (!Digits(s, pos, 2, mi)) return false;
@@ -60,19 +60,20 @@ bool ParseTimePart(std::string_view s, std::size_t& pos, TSQLTimeStamp& ts) {
       ++pos;
       int count = 0;
       while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) {
-        if (count < 3) ms = ms * 10 + (s[pos] - '0');
+        if (count < 6) micro = micro * 10 + (s[pos] - '0');
         ++count;
         ++pos;
       }
       if (count == 0) return false;
-      for (int k = count; k < 3; ++k) ms *= 10;
+      for (int k = count; k < 6; ++k) micro *= 10;
     }
   }
   if (h > 23 || mi > 59 || sec > 59) return false;
   ts.Hour = static_cast<std::uint16_t>(h);
   ts.Minute = static_cast<std::uint16_t>(mi);
   ts.Second = static_cast<std::uint16_t>(sec);
-  ts.Fractions = static_cast<std::uint32_t>(ms);
+  ts.Fractions = static_cast<std::uint32_t>(micro / 1000);
+  ts.Microseconds = static_cast<std::uint16_t>(micro % 1000);
   return true;
 }
 
@@ -147,6 +148,25 @@ String NormalizeGuid(const String& text) {
   return out + "}";
 }
 
+// Whether a plain decimal text ("-123.4500") has no more digits than TDecimal keeps, so that
+// reading it loses none: from the first non-zero digit to the last non-zero fraction digit
+// (the integer part counts whole). Texts with an exponent are left to the parser.
+bool DecimalTextFits(std::string_view text) {
+  if (text.find_first_of("eE") != std::string_view::npos) return true;
+  const std::size_t dot = text.find('.');
+  std::string_view whole = text.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  while (!whole.empty() && (whole.front() < '1' || whole.front() > '9')) whole.remove_prefix(1);  // sign, zeros
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  if (fraction.size() > static_cast<std::size_t>(TDecimal::kMaxScale)) return false;
+  std::size_t digits = whole.size() + fraction.size();
+  if (whole.empty()) {
+    const std::size_t first = fraction.find_first_not_of('0');
+    digits = first == std::string_view::npos ? 0 : fraction.size() - first;
+  }
+  return digits <= static_cast<std::size_t>(TDecimal::kMaxPrecision);
+}
+
 // SQLite stores a date-time it computed itself as a Julian day number.
 constexpr double kJulianDayOfDelphiEpoch = 2415018.5;
 
@@ -188,7 +208,9 @@ std::optional<TVariant> ToTemporal(const TVariant& raw, TFieldType type) {
     hasTime = parsed.HasTime;
     if (parsed.HasOffset && parsed.OffsetMinutes != 0 && hasDate) {
       TDateTime local = SQLTimeStampToDateTime(ts);
+      const std::uint16_t micro = ts.Microseconds;
       ts = DateTimeToSQLTimeStamp(local - parsed.OffsetMinutes / 1440.0);
+      ts.Microseconds = micro;
     }
   } else if (raw.VarType() == TVarType::varInt64 || raw.VarType() == TVarType::varDouble) {
     double jd = raw.AsDouble();
@@ -198,7 +220,7 @@ std::optional<TVariant> ToTemporal(const TVariant& raw, TFieldType type) {
   } else {
     return std::nullopt;
   }
-  bool midnight = ts.Hour == 0 && ts.Minute == 0 && ts.Second == 0 && ts.Fractions == 0;
+  bool midnight = ts.Hour == 0 && ts.Minute == 0 && ts.Second == 0 && ts.Fractions == 0 && ts.Microseconds == 0;
   switch (type) {
     case TFieldType::ftDate:
       if (!hasDate || !midnight) return std::nullopt;
@@ -236,8 +258,10 @@ String SQLDateTimeText(TDateTime value, bool alwaysMs) {
 }
 
 String SQLTimeStampText(const TSQLTimeStamp& ts) {
-  return DatePart(ts.Year, ts.Month, ts.Day) + " " +
-         TimePart(ts.Hour, ts.Minute, ts.Second, static_cast<int>(ts.Fractions), true);
+  String text = DatePart(ts.Year, ts.Month, ts.Day) + " " +
+                TimePart(ts.Hour, ts.Minute, ts.Second, static_cast<int>(ts.Fractions), true);
+  if (ts.Microseconds != 0) text += Pad(ts.Microseconds, 3);
+  return text;
 }
 
 String SQLTimeStampOffsetText(const TSQLTimeStampOffset& ts) {
@@ -345,7 +369,7 @@ std::optional<TVariant> ConvertSQLValue(const TVariant& raw, TFieldType type, in
         std::optional<TDecimal> dec;
         if (isInt) dec = TDecimal::FromInt64(raw.RawInt());
         else if (isFloat) dec = TDecimal::FromDouble(raw.RawDouble());
-        else if (text) dec = TDecimal::TryParse(*text);
+        else if (text && DecimalTextFits(*text)) dec = TDecimal::TryParse(*text);
         if (!dec) return std::nullopt;
         if (scale > dec->Scale()) dec = dec->Round(scale);
         return TVariant(*dec);

@@ -14,7 +14,8 @@ namespace ox {
 class TParam;
 
 // 'YYYY-MM-DD', 'HH:MM:SS[.SSS]', 'YYYY-MM-DD HH:MM:SS[.SSS]': the fraction is written when
-// `alwaysMs` is set or the milliseconds are not zero. Time stamps are always written whole.
+// `alwaysMs` is set or the milliseconds are not zero. Time stamps are always written whole,
+// with six fraction digits when they have microseconds.
 String SQLDateText(TDateTime value);
 String SQLTimeText(TDateTime value, bool alwaysMs = false);
 String SQLDateTimeText(TDateTime value, bool alwaysMs = false);
@@ -30,7 +31,7 @@ struct TSQLDateTimeText {
 };
 
 // Reads 'YYYY-MM-DD', 'HH:MM[:SS[.f...]]' or both separated by ' ' or 'T', optionally followed
-// by 'Z' or an offset (+HH, +HH:MM, +HHMM). Fractions beyond milliseconds are cut. False for
+// by 'Z' or an offset (+HH, +HH:MM, +HHMM). Fractions beyond microseconds are cut. False for
 // anything else, including dates outside years 1..9999 and impossible calendar dates.
 bool ParseSQLDateTime(std::string_view text, TSQLDateTimeText& out);
 

@@ -29,8 +29,32 @@ String DatabaseName(sqlite3* db) {
   return file && *file ? "\"" + String(file) + "\"" : String("in memory");
 }
 
+// The kind of the connection's last failure by its result code. SQLite reports a statement it
+// cannot compile and many other failures alike as SQLITE_ERROR; only the message tells a syntax
+// error or an unknown name apart.
+EDatabaseError SqliteError(sqlite3* db, const String& message) {
+  using K = TDatabaseErrorKind;
+  const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+  K kind = K::dekOther;
+  switch (code & 0xff) {
+    case SQLITE_CONSTRAINT: kind = K::dekConstraint; break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: kind = K::dekBusy; break;
+    case SQLITE_IOERR: kind = K::dekConnectionLost; break;  // the file can no longer be read or written
+    case SQLITE_ERROR: {
+      const String text = ErrorText(db);
+      if (text.find("syntax error") != String::npos) kind = K::dekSyntax;
+      for (const char* start : {"incomplete input", "unrecognized token", "no such table", "no such column"})
+        if (text.rfind(start, 0) == 0) kind = K::dekSyntax;
+      break;
+    }
+    default: break;
+  }
+  return EDatabaseError(message, kind, std::to_string(code));
+}
+
 [[noreturn]] void RaiseSql(sqlite3* db, const String& statement, const String& cause) {
-  throw EDatabaseError(SQLErrorMessage(statement, DatabaseName(db), cause));
+  throw SqliteError(db, SQLErrorMessage(statement, DatabaseName(db), cause));
 }
 
 [[noreturn]] void RaiseSql(sqlite3* db, const String& statement) { RaiseSql(db, statement, ErrorText(db)); }
@@ -99,7 +123,7 @@ void Bind(sqlite3* db, sqlite3_stmt* stmt, const TSQLStatement& st, bool keep = 
         break;
     }
     if (rc != SQLITE_OK)
-      throw EDatabaseError(Format("Cannot bind parameter '%s': %s", {v.Name, ErrorText(db)}));
+      throw SqliteError(db, Format("Cannot bind parameter '%s': %s", {v.Name, ErrorText(db)}));
   }
 }
 
@@ -385,9 +409,10 @@ bool SqliteRowSource::Step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE) {
-    String msg = ErrorText(db_);
+    // Read before Close: finishing the statement resets the connection's error.
+    EDatabaseError error = SqliteError(db_, SQLErrorMessage(firstLine_, DatabaseName(db_), ErrorText(db_)));
     Close();
-    RaiseSql(db_, firstLine_, msg);
+    throw error;
   }
   changes_ = sqlite3_total_changes64(db_) != totalBefore_ ? sqlite3_changes64(db_) : 0;
   // Reset, not finalized: the column names stay readable, and the read transaction ends.
@@ -397,7 +422,8 @@ bool SqliteRowSource::Step() {
 }
 
 bool SqliteRowSource::Next() {
-  if (detached_) throw EDatabaseError("The cursor's connection was closed");
+  if (detached_)
+    throw EDatabaseError("The cursor's connection was closed", TDatabaseErrorKind::dekConnectionLost, String());
   if (done_) return false;
   if (pending_) {
     pending_ = false;

@@ -33,18 +33,7 @@ namespace {
 
 bool IsTextKind(TFieldType t) { return IsStringFieldType(t) || IsTextBlobFieldType(t); }
 
-bool NeedsFormulaEscape(const String& v) {
-  if (v.empty()) return false;
-  const char c = v[0] == '\'' && v.size() > 1 ? v[1] : v[0];
-  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
-}
 
-int NaturalSize(const TField* f) {
-  const TFieldType t = f->DataType();
-  if (IsStringFieldType(t)) return f->Size();
-  if (IsBlobFieldType(t) || t == TFieldType::ftBytes || t == TFieldType::ftVarBytes) return 0;
-  return f->DisplayWidth();
-}
 
 // Currency and BCD texts always carry four decimals ("12.3400"); the file gets the value ("12.34").
 String TrimFraction(String text) {
@@ -105,14 +94,10 @@ void TDataSetTextExporterOx::Prepare() {
     TField* field = dataSet_->FieldByName(item->DataSetFieldName());
     TPrepared p{item, field, 0, 0};
     if (fixed) {
-      p.Pos = item->FileFieldPos() >= 0 ? item->FileFieldPos() : end;
-      if (p.Pos < end)
-        throw ETextFileErrorOx(Format(
-            "Field '%s' has small FileFieldPos value which cause overlapping of previous values during export of fields.",
-            {item->DataSetFieldName()}));
+      p.Pos = textio::FixedFieldPos(*item, end);
       p.Size = item->FileFieldLen();
       if (p.Size <= 0) {
-        p.Size = NaturalSize(field);
+        p.Size = textio::NaturalFieldSize(field);
         if (OnGetFieldSize) OnGetFieldSize(this, item, p.Size);
       }
       if (p.Size <= 0) throw ETextFileErrorOx(Format("Can't get column width for field: '%s'", {item->DataSetFieldName()}));
@@ -301,7 +286,7 @@ String TDataSetTextExporterOx::DefaultFormatExportValue(TExportFieldsMapItemOx* 
     if (formats_.DecimalSeparator != "." && IsNumericFieldType(t) && !IsIntegerFieldType(t))
       text = textio::WithDecimalSeparator(text, ".", formats_.DecimalSeparator);
   }
-  if (escapeFormulas_ && IsTextKind(t) && NeedsFormulaEscape(text)) text.insert(0, 1, '\'');
+  if (escapeFormulas_ && IsTextKind(t) && textio::StartsLikeFormula(text)) text.insert(0, 1, '\'');
   return text;
 }
 

@@ -38,18 +38,7 @@ String Trimmed(std::string_view s) {
   return String(s.substr(b, e - b));
 }
 
-int NaturalSize(const TField* f) {
-  const TFieldType t = f->DataType();
-  if (IsStringFieldType(t)) return f->Size();
-  if (IsBlobFieldType(t) || t == TFieldType::ftBytes || t == TFieldType::ftVarBytes) return 0;
-  return f->DisplayWidth();
-}
 
-bool NeedsFormulaEscape(std::string_view v) {
-  if (v.empty()) return false;
-  const char c = v[0] == '\'' && v.size() > 1 ? v[1] : v[0];
-  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
-}
 
 [[noreturn]] void NotValid(const String& text, const char* what) {
   throw EConvertError(Format("'%s' is not a valid %s", {text, what}));
@@ -181,14 +170,10 @@ void TDataSetTextImporterOx::Prepare() {
     index = item->FileFieldPos() >= 0 ? item->FileFieldPos() : index + 1;
     p.Index = fixed ? i : index;
     if (fixed) {
-      p.Pos = item->FileFieldPos() >= 0 ? item->FileFieldPos() : end;
-      if (p.Pos < end)
-        throw ETextFileErrorOx(Format(
-            "Field '%s' has small FileFieldPos value which cause overlapping of previous values during export of fields.",
-            {item->DataSetFieldName()}));
+      p.Pos = textio::FixedFieldPos(*item, end);
       p.Size = item->FileFieldLen();
       if (p.Size <= 0) {
-        p.Size = NaturalSize(field);
+        p.Size = textio::NaturalFieldSize(field);
         if (OnGetFieldSize) OnGetFieldSize(this, item, p.Size);
       }
       if (p.Size <= 0) throw ETextFileErrorOx(Format("Can't get column width for field: '%s'", {item->DataSetFieldName()}));
@@ -309,7 +294,7 @@ TVariant TDataSetTextImporterOx::DefaultParseImportValue(TImportFieldsMapItemOx*
   if (text.empty()) return TVariant::Null();
   const TFieldType t = field->DataType();
   if (IsStringFieldType(t) || IsTextBlobFieldType(t)) {
-    if (escapeFormulas_ && text[0] == '\'' && NeedsFormulaEscape(std::string_view(text).substr(1))) return TVariant(text.substr(1));
+    if (escapeFormulas_ && text[0] == '\'' && textio::StartsLikeFormula(std::string_view(text).substr(1))) return TVariant(text.substr(1));
     return TVariant(text);
   }
   if ((IsBlobFieldType(t)) || t == TFieldType::ftBytes || t == TFieldType::ftVarBytes)

@@ -2,14 +2,39 @@
 // TextValuesOxInt.h).
 #include "orvex/impexp/TextValuesOxInt.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/db/Field.h"
 
 namespace ox::textio {
+
+int NaturalFieldSize(const TField* f) {
+  const TFieldType t = f->DataType();
+  if (IsStringFieldType(t)) return f->Size();
+  if (IsBlobFieldType(t) || t == TFieldType::ftBytes || t == TFieldType::ftVarBytes) return 0;
+  return f->DisplayWidth();
+}
+
+bool StartsLikeFormula(std::string_view v) {
+  if (v.empty()) return false;
+  const char c = v[0] == '\'' && v.size() > 1 ? v[1] : v[0];
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+int FixedFieldPos(const TFieldsMapItemOx& item, int end) {
+  const int pos = item.FileFieldPos() >= 0 ? item.FileFieldPos() : end;
+  if (pos < end)
+    throw ETextFileErrorOx(Format(
+        "Field '%s' has small FileFieldPos value which cause overlapping of previous values during export of fields.",
+        {item.DataSetFieldName()}));
+  return pos;
+}
 
 String DoubleText(double value) {
   char buf[64];

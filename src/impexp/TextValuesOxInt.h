@@ -6,7 +6,20 @@
 #include "orvex/impexp/FieldsMapOx.h"
 #include "orvex/platform/core/Types.h"
 
+namespace ox {
+class TField;
+}
+
 namespace ox::textio {
+
+// A fixed-layout width the field itself suggests: its Size for text, its display width for
+// numbers and dates, 0 (none) for blobs.
+int NaturalFieldSize(const TField* field);
+// Whether a text starts (after one "'") with what spreadsheets read as a formula.
+bool StartsLikeFormula(std::string_view text);
+// Places a fixed-layout field after the previous one ending at `end`: the position it takes,
+// raising the overlap error when FileFieldPos lies inside the previous field.
+int FixedFieldPos(const TFieldsMapItemOx& item, int end);
 
 // Shortest text that reads back to the same value, with "." (std::to_chars).
 String DoubleText(double value);

@@ -31,11 +31,23 @@ bool SameName(const String& a, const String& b) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-String Trimmed(std::string_view s) {
+std::string_view TrimmedView(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
-  return String(s.substr(b, e - b));
+  return s.substr(b, e - b);
+}
+
+String Trimmed(std::string_view s) { return String(TrimmedView(s)); }
+
+// The whole of `s` as a number of type T (a leading "+" allowed); false otherwise.
+template <class T>
+bool ReadNumber(std::string_view s, T& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  if (b != e && *b == '+') ++b;
+  const auto r = std::from_chars(b, e, out);
+  return b != e && r.ec == std::errc() && r.ptr == e;
 }
 
 
@@ -300,9 +312,9 @@ TVariant TDataSetTextImporterOx::DefaultParseImportValue(TImportFieldsMapItemOx*
   if ((IsBlobFieldType(t)) || t == TFieldType::ftBytes || t == TFieldType::ftVarBytes)
     return TVariant::FromBytes(textio::BytesFromText(text, binaryAsText_));
   if (IsIntegerFieldType(t)) {
-    std::int64_t v = 0;
-    if (!TryStrToInt64(Trimmed(text), v)) NotValid(text, "integer value");
-    return TVariant(static_cast<long long>(v));
+    long long v = 0;
+    if (!ReadNumber(TrimmedView(text), v)) NotValid(text, "integer value");
+    return TVariant(v);
   }
   if (t == TFieldType::ftBoolean) {
     const String s = Trimmed(text);
@@ -311,7 +323,13 @@ TVariant TDataSetTextImporterOx::DefaultParseImportValue(TImportFieldsMapItemOx*
     NotValid(text, "boolean value");
   }
   if (IsNumericFieldType(t)) {
-    const String s = textio::WithDecimalSeparator(Trimmed(text), formats_.DecimalSeparator, ".");
+    // Only a separator other than "." costs a copy.
+    String replaced;
+    std::string_view s = TrimmedView(text);
+    if (formats_.DecimalSeparator != ".") {
+      replaced = textio::WithDecimalSeparator(s, formats_.DecimalSeparator, ".");
+      s = replaced;
+    }
     if (t == TFieldType::ftCurrency || t == TFieldType::ftBCD || t == TFieldType::ftFMTBcd) {
       const std::optional<TDecimal> d = TDecimal::TryParse(s, '.');
       if (!d) NotValid(text, "number");
@@ -319,15 +337,11 @@ TVariant TDataSetTextImporterOx::DefaultParseImportValue(TImportFieldsMapItemOx*
       return TVariant(*d);
     }
     double v = 0;
-    const char* b = s.data();
-    const char* e = b + s.size();
-    if (b != e && *b == '+') ++b;
-    const auto r = std::from_chars(b, e, v);
-    if (r.ec != std::errc() || r.ptr != e) NotValid(text, "floating point value");
+    if (!ReadNumber(s, v)) NotValid(text, "floating point value");
     return TVariant(v);
   }
   if (IsDateTimeFieldType(t)) {
-    const String s = Trimmed(text);
+    const std::string_view s = TrimmedView(text);
     const bool withTime = t != TFieldType::ftDate && t != TFieldType::ftTime;
     const String& first = t == TFieldType::ftTime ? formats_.TimeFormat : formats_.DateFormat;
     const char* what = t == TFieldType::ftTime ? "time" : t == TFieldType::ftDate ? "date" : "date and time";
@@ -335,7 +349,10 @@ TVariant TDataSetTextImporterOx::DefaultParseImportValue(TImportFieldsMapItemOx*
       TFormatSettings fs = FormatSettings();
       fs.DateSeparator = formats_.DateSeparator;
       fs.TimeSeparator = formats_.TimeSeparator;
-      return TVariant::FromDateTime(t == TFieldType::ftTime ? StrToTime(s, fs) : t == TFieldType::ftDate ? StrToDate(s, fs) : StrToDateTime(s, fs));
+      const String whole(s);
+      return TVariant::FromDateTime(t == TFieldType::ftTime   ? StrToTime(whole, fs)
+                                    : t == TFieldType::ftDate ? StrToDate(whole, fs)
+                                                              : StrToDateTime(whole, fs));
     }
     textio::TDateTimeParts parts;
     std::size_t pos = 0;

@@ -355,3 +355,39 @@ TEST(TextImporterFile, ReadsAFileAndRefusesAMissingOne) {
 
 }  // namespace
 }  // namespace ox::testing
+
+namespace ox::testing {
+namespace {
+
+// Random bytes rich in the characters the reader and parser act on, in every encoding and both
+// layouts: each import either succeeds or raises one of our errors, and never reads out of
+// bounds (the sanitizer build runs this too).
+TEST(TextImporterRobustness, RandomInputEndsInRecordsOrAnError) {
+  std::mt19937 rng(7);
+  const std::string alphabet = std::string("ab;\"\r\n +-/'=\xC3\xA9\xFE\xFF\x80\xD8", 19) + std::string(1, '\0');
+  for (int i = 0; i < 400; ++i) {
+    std::string bytes;
+    const std::size_t len = rng() % 200;
+    for (std::size_t k = 0; k < len; ++k) bytes += alphabet[rng() % alphabet.size()];
+    const E e = static_cast<E>(rng() % 7);
+    const bool fixed = rng() % 3 == 0;
+    auto t = MakeTable({{"A", TFieldType::ftString, 10}, {"B", TFieldType::ftInteger}});
+    try {
+      ImportText(*t, bytes, [&](TDataSetTextImporterOx& im) {
+        im.SetEncoding(e);
+        im.SetLineBreakAutoDetect(rng() % 2);
+        im.SetIsFirstLineFieldNames(rng() % 2);
+        if (fixed) {
+          im.SetValueSeparationStyle(TValueSeparationStyleOx::vssFixedPositionAndSizeOx);
+          im.FieldsMap().Add("A", "", -1, 3);
+          im.FieldsMap().Add("B", "", -1, 2);
+        }
+      });
+    } catch (const ETextFileErrorOx&) {
+    }
+    EXPECT_EQ(t->State(), TDataSetState::dsBrowse);
+  }
+}
+
+}  // namespace
+}  // namespace ox::testing

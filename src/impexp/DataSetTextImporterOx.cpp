@@ -306,8 +306,13 @@ TVariant TDataSetTextImporterOx::DefaultParseImportValue(TImportFieldsMapItemOx*
   if (text.empty()) return TVariant::Null();
   const TFieldType t = field->DataType();
   if (IsStringFieldType(t) || IsTextBlobFieldType(t)) {
-    if (escapeFormulas_ && text[0] == '\'' && textio::StartsLikeFormula(std::string_view(text).substr(1))) return TVariant(text.substr(1));
-    return TVariant(text);
+    const bool escaped = escapeFormulas_ && text[0] == '\'' && textio::StartsLikeFormula(std::string_view(text).substr(1));
+    const std::string_view value = std::string_view(text).substr(escaped ? 1 : 0);
+    // The field would cut a longer text silently; an import says so instead (the error handler
+    // may still accept a shortened value).
+    if (IsStringFieldType(t) && field->Size() > 0 && Utf8Length(value) > static_cast<std::size_t>(field->Size()))
+      throw EConvertError(Format("'%s' is longer than the %d characters the field holds", {String(value), field->Size()}));
+    return TVariant(String(value));
   }
   if ((IsBlobFieldType(t)) || t == TFieldType::ftBytes || t == TFieldType::ftVarBytes)
     return TVariant::FromBytes(textio::BytesFromText(text, binaryAsText_));

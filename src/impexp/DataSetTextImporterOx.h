@@ -71,7 +71,8 @@ class TDataSetTextImporterOx : public TComponent {
   void DefaultParseLine(const String& line, std::vector<String>& values);
   // Matches the title's names to the map (delimited layout; see the class comment for errors).
   void DefaultImportTitle(const String& line);
-  // Text to a value of the field's kind with the import formats; empty text gives null.
+  // Text to a value of the field's kind with the import formats; empty text gives null. A text
+  // longer than a string field's Size raises rather than being cut.
   TVariant DefaultParseImportValue(TImportFieldsMapItemOx* item, TField* field, const String& text);
   // Converts and writes the mapped values into the fields of the record being built.
   void DefaultWriteRecordValues(const std::vector<String>& values);

@@ -334,6 +334,18 @@ TEST(TextImporterFailures, AFailingRecordIsCancelledAndNamesLineAndField) {
                                                           const String&, TVariant&, bool&) {};
                         }),
             "Line 3, field 'ID': 'zz' is not a valid integer value");
+  // A text longer than the field is refused, not cut; the handler may accept a shortened one.
+  EXPECT_EQ(ImportError("ID;Name\n1;abcdefghijk\n", {}),
+            "Line 2, field 'Name': 'abcdefghijk' is longer than the 10 characters the field holds");
+  auto w = MakeTable({{"ID", TFieldType::ftInteger}, {"Name", TFieldType::ftString, 10}});
+  ImportText(*w, "ID;Name\n1;abcdefghijk\n", [](TDataSetTextImporterOx& im) {
+    im.OnParseImportValueError = [](TDataSetTextImporterOx*, TImportFieldsMapItemOx*, TField*, const String& text, const String&,
+                                    TVariant& value, bool& accept) {
+      value = TVariant(text.substr(0, 9) + "~");
+      accept = true;
+    };
+  });
+  EXPECT_EQ(Dump(*w), "1|abcdefghi~|\n");
   // A value the field refuses (out of its range) fails the same way.
   EXPECT_EQ(ImportError("ID;Name\n99999999999;a\n", {}).substr(0, 20), "Line 2, field 'ID': ");
 }

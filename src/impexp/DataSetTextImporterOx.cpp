@@ -310,7 +310,8 @@ TVariant TDataSetTextImporterOx::DefaultParseImportValue(TImportFieldsMapItemOx*
     const std::string_view value = std::string_view(text).substr(escaped ? 1 : 0);
     // The field would cut a longer text silently; an import says so instead (the error handler
     // may still accept a shortened value).
-    if (IsStringFieldType(t) && field->Size() > 0 && Utf8Length(value) > static_cast<std::size_t>(field->Size()))
+    const std::size_t size = static_cast<std::size_t>(std::max(field->Size(), 0));
+    if (IsStringFieldType(t) && size > 0 && value.size() > size && Utf8Length(value) > size)
       throw EConvertError(Format("'%s' is longer than the %d characters the field holds", {String(value), field->Size()}));
     return TVariant(String(value));
   }

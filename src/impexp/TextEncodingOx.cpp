@@ -65,6 +65,47 @@ int SequenceLength(Byte b) {
   return 1;
 }
 
+// The validity test of the UTF-8 reader, run over every byte of a file: words of ASCII skip
+// eight bytes at a time; other sequences follow the well-formed table of Unicode 3.9.
+bool IsWellFormedUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+      return i + k < n && p[i + k] >= lo && p[i + k] <= hi;
+    };
+    if (b >= 0xC2 && b <= 0xDF) {
+      if (!cont(1)) return false;
+      i += 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+      if (!cont(1, lo, hi) || !cont(2)) return false;
+      i += 3;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      const unsigned char lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+      if (!cont(1, lo, hi) || !cont(2) || !cont(3)) return false;
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* EncodingName(TExportImportEncodingOx encoding) {
@@ -287,7 +328,7 @@ void TTextStreamReaderOx::Decode(const Byte* data, std::size_t size, bool last, 
         }
       }
       const std::string_view part(reinterpret_cast<const char*>(p), end);
-      if (IsValidUtf8(part))
+      if (IsWellFormedUtf8(part))
         out.append(part);
       else
         out += Utf8Sanitize(part);

@@ -94,3 +94,24 @@ TEST(TextEncoding, InvalidInputBecomesReplacementCharacters) {
 
 }  // namespace
 }  // namespace ox::testing
+
+namespace ox::testing {
+namespace {
+
+// The reader's own validity test against the library's: every short sequence of interesting
+// bytes decodes to what the library's sanitizer makes of it.
+TEST(TextEncoding, Utf8ReaderAgreesWithTheLibraryOnEveryShortSequence) {
+  const unsigned char bytes[] = {0x41, 0x7F, 0x80, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xA0, 0xED, 0x9F,
+                                 0xA0, 0xEF, 0xF0, 0x90, 0xF4, 0x8F, 0xF5, 0xFF};
+  const std::size_t k = sizeof bytes;
+  for (std::size_t a = 0; a < k; ++a)
+    for (std::size_t b = 0; b < k; ++b)
+      for (std::size_t c = 0; c < k; ++c) {
+        const std::string s = {'x', static_cast<char>(bytes[a]), static_cast<char>(bytes[b]), static_cast<char>(bytes[c]),
+                               'y', 'z', 'a', 'b', 'c', 'd', 'e', 'f'};
+        ASSERT_EQ(DecodeText(TBytes(s.begin(), s.end()), E::eieUTF8Ox), IsValidUtf8(s) ? s : Utf8Sanitize(s)) << a << b << c;
+      }
+}
+
+}  // namespace
+}  // namespace ox::testing

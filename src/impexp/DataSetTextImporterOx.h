@@ -69,7 +69,10 @@ class TDataSetTextImporterOx : public TComponent {
   // ---- what runs when the events below leave the work to the importer; callable from them ----
   // Splits a record into values (a quoted value may hold delimiters and line breaks).
   void DefaultParseLine(const String& line, std::vector<String>& values);
-  // Matches the title's names to the map (delimited layout; see the class comment for errors).
+  // Matches the title's names to the map, without case (delimited layout only). A name that no
+  // map item (with an empty map: no dataset field) takes raises "Unknown field name 'X'." unless
+  // OnUnknownFieldName handles it; a map item the title lacks raises "File contains less number
+  // of fields than expected by FieldMap.".
   void DefaultImportTitle(const String& line);
   // Text to a value of the field's kind with the import formats; empty text gives null. A text
   // longer than a string field's Size raises rather than being cut.

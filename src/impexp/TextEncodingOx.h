@@ -54,8 +54,8 @@ class TTextStreamWriterOx {
   int bitCount_ = 0;
 };
 
-// Reads a stream as text and hands it out as UTF-8 in chunks. Invalid input becomes U+FFFD,
-// a leading byte-order mark is dropped.
+// Reads a stream as text and hands it out as UTF-8 in chunks. Invalid input becomes U+FFFD (in
+// ASCII, a byte above 127 becomes "?"); a leading byte-order mark is dropped.
 class TTextStreamReaderOx {
  public:
   TTextStreamReaderOx(TStream& stream, TExportImportEncodingOx encoding);

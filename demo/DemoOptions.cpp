@@ -8,7 +8,7 @@
 namespace ox::demo {
 
 const char* DemoUsage() {
-  return "usage: ox_demo [--page N] [--lang ABBR] [--ini FILE] [--data-dir DIR] [--screenshot FILE]"
+  return "usage: ox_demo [--page N] [--lang ABBR] [--style NAME] [--ini FILE] [--data-dir DIR] [--screenshot FILE]"
          " [--non-interactive]\n";
 }
 
@@ -22,10 +22,13 @@ TDemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
     };
     if (arg == "--page") {
       String v = value();
-      int page = 0;
-      bool digits = !v.empty() && v.size() <= 3 && v.find_first_not_of("0123456789") == String::npos;
-      if (digits) page = std::stoi(v);
-      if (!digits || page < 1 || page > kMenuRowCount)
+      // Any decimal spelling of a row: leading zeros ("0003") and a plus sign are fine.
+      String digits = !v.empty() && v[0] == '+' ? v.substr(1) : v;
+      bool decimal = !digits.empty() && digits.find_first_not_of("0123456789") == String::npos;
+      size_t first = decimal ? digits.find_first_not_of('0') : String::npos;
+      String significant = first == String::npos ? String("0") : digits.substr(first);
+      int page = decimal && significant.size() <= 3 ? std::stoi(significant) : 0;
+      if (!decimal || page < 1 || page > kMenuRowCount)
         throw EInvalidArgument("--page takes a menu row from 1 to " + std::to_string(kMenuRowCount) + ", not \"" + v + "\"");
       cl.Page = page;
     } else if (arg == "--screenshot") {
@@ -33,6 +36,8 @@ TDemoCommandLine ParseDemoCommandLine(int argc, const char* const* argv) {
       cl.NonInteractive = true;
     } else if (arg == "--lang") {
       cl.Language = value();
+    } else if (arg == "--style") {
+      cl.Style = value();
     } else if (arg == "--ini") {
       cl.IniFile = value();
     } else if (arg == "--data-dir") {

@@ -1,7 +1,8 @@
 // The demonstration's command line:
-//   ox_demo [--page N] [--lang ABBR] [--ini FILE] [--data-dir DIR] [--screenshot FILE] [--non-interactive]
+//   ox_demo [--page N] [--lang ABBR] [--style NAME] [--ini FILE] [--data-dir DIR] [--screenshot FILE]
+//           [--non-interactive]
 // --page opens on menu row N (1 .. 25), --lang uses a language for this run without changing
-// the settings file, --ini and --data-dir name the settings file and the sample data's folder,
+// the settings file, --style starts with a visual style of the chooser, --ini and --data-dir name the settings file and the sample data's folder,
 // --screenshot writes a picture of the window to FILE (PNG) and quits, and --non-interactive
 // (implied by --screenshot) sends errors to stderr instead of message boxes.
 #pragma once
@@ -13,6 +14,7 @@ struct TDemoCommandLine {
   int Page = 0;  // 0: the first row
   String Screenshot;
   String Language;
+  String Style;
   String IniFile;
   String DataDir;
   bool NonInteractive = false;

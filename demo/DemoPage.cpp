@@ -1,6 +1,7 @@
 #include "DemoPage.h"
 
-#include "DemoControls.h"
+#include "DemoPaint.h"
+#include "orvex/platform/gui/StdCtrls.h"
 
 namespace ox::demo {
 
@@ -58,13 +59,11 @@ TDemoPlaceholderPage::TDemoPlaceholderPage(TComponent* owner, IDemoShell& shell,
     : TDemoPage(owner, shell, heading), features_(std::move(features)) {
   notice_ = "Not yet available: this page is waiting for " + waitsFor + ".\n\nIt will show:";
   for (const String& f : features_) notice_ += "\n  \xE2\x80\xA2 " + f;
-  info_ = new TDemoLabel(this);
+  info_ = new TMemo(this);
   info_->SetName("InfoPanel");
   info_->SetParent(this);
-  info_->SetColor(clWindow);
-  info_->SetFormat({F::tfWordBreak, F::tfTop});
-  info_->SetPadding(12);
-  info_->SetCaption(notice_);
+  info_->SetReadOnly(true);
+  info_->SetText(notice_);
   LayoutContent(ContentRect());
 }
 

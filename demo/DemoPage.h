@@ -12,11 +12,10 @@
 
 namespace ox {
 class TDBConnectionProviderOx;
+class TMemo;
 }
 
 namespace ox::demo {
-
-class TDemoLabel;
 
 // What a page asks of the main window.
 class IDemoShell {
@@ -78,7 +77,7 @@ class TDemoPlaceholderPage : public TDemoPage {
  private:
   std::vector<String> features_;
   String notice_;
-  TDemoLabel* info_ = nullptr;
+  TMemo* info_ = nullptr;
 };
 
 using TDemoPageFactory = std::function<TDemoPage*(TComponent* owner, IDemoShell& shell)>;

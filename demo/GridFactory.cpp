@@ -1,5 +1,6 @@
 #include "GridFactory.h"
 
+#include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Graphics.h"
 
 namespace ox::demo {
@@ -19,9 +20,10 @@ TDemoGrid* CreateMenuGrid(TComponent* owner, TDataSource* source) {
   grid->SetRowLines(2);
   grid->SetAutoFitColWidths(true);
   grid->SetBorderStyle(TBorderStyle::bsNone);
-  grid->SetColor(RGBColor(240, 240, 240));
-  grid->SetGridLineColor(RGBColor(222, 222, 222));
-  grid->Font().SetColor(clNavy);
+  // Colours of the style, not fixed ones, so the menu reads under a dark style as well.
+  grid->SetColor(clBtnFace);
+  grid->SetGridLineColor(clBtnShadow);
+  FollowStyle(*grid);
   grid->OutBoundaryData().SetRightIndent(1);
   TDBGridColumnOx* name = grid->Columns().Add();
   name->SetFieldName("MenuName");
@@ -35,6 +37,13 @@ TDemoGrid* CreateMenuGrid(TComponent* owner, TDataSource* source) {
   grid->EndLayout();
   grid->SetDataSource(source);
   return grid;
+}
+
+void FollowStyle(TDemoGrid& menuGrid) {
+  // Navy on a light face; the style's own button text on a dark one, where navy would vanish.
+  TColor face = TCanvas::Resolve(clBtnFace);
+  int luma = (GetRValue(face) * 299 + GetGValue(face) * 587 + GetBValue(face) * 114) / 1000;
+  menuGrid.Font().SetColor(luma >= 128 ? clNavy : clBtnText);
 }
 
 TDemoGrid* CreateDataGrid(TComponent* owner, TDataSource* source, const std::vector<TDemoGridColumn>& columns) {

@@ -20,8 +20,11 @@ struct TDemoGridColumn {
 
 // The vertical menu: read-only, the one column MenuName (width 149) fitting the width, two text
 // lines a row, no titles and no indicator, row lines only, flat on a grey background with a
-// right border, whole rows selected, the current row bold, navy text.
+// right border, whole rows selected, the current row bold, navy text (the style's text under a
+// dark style).
 TDemoGrid* CreateMenuGrid(TComponent* owner, TDataSource* source);
+// The menu grid's text colour for the active style; called again when the style changed.
+void FollowStyle(TDemoGrid& menuGrid);
 // A read-only data grid with titles and record numbers over the given columns.
 TDemoGrid* CreateDataGrid(TComponent* owner, TDataSource* source, const std::vector<TDemoGridColumn>& columns);
 void SetGridColumnTitle(TDemoGrid& grid, int column, const String& title);

@@ -1,11 +1,14 @@
 #include "MainForm.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 
 #include "AppLanguageConsts.h"
 #include "DemoFiles.h"
 #include "DemoIniFile.h"
+#include "DemoPaint.h"
 #include "ShellOpen.h"
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/RefObjectField.h"
@@ -16,7 +19,7 @@
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Dialogs.h"
 #include "orvex/platform/gui/Styles.h"
-#include "orvex/platform/gui/Timer.h"
+#include "orvex/platform/gui/StdCtrls.h"
 
 namespace ox::demo {
 
@@ -64,10 +67,17 @@ bool UnindentedRow(int row) { return row == 17 || row == 21 || row == 22 || row 
 
 constexpr const char* kIniSection = "LanguageResources";
 constexpr const char* kIniKey = "ActiveLanguage";
-constexpr int kMenuBarHeight = 22;
+constexpr int kMenuBarHeight = 24;
 constexpr int kPanel2Height = 34;
-constexpr int kStatusHeight = 20;
+constexpr int kStatusHeight = 22;
 constexpr int kStylePanelWidth = 225;
+
+// A menu caption whose first letter opens it with Alt ("&Language"); a "&" of the text stays one.
+String WithAccelerator(const String& text) {
+  String out = "&";
+  for (char c : text) out += c == '&' ? String("&&") : String(1, c);
+  return text.empty() ? text : out;
+}
 
 // Counts a nesting level for the lifetime of the scope.
 class TLevel {
@@ -91,9 +101,9 @@ class TDemoAboutForm : public TForm {
     SetColor(clBtnFace);
     int y = 14;
     auto label = [&](const String& text, int height, bool bold = false) {
-      auto* l = new TDemoLabel(this);
+      auto* l = new TLabel(this);
       l->SetParent(this);
-      l->SetFormat({F::tfWordBreak, F::tfTop});
+      l->SetWordWrap(true);
       l->SetCaption(text);
       if (bold) l->Font().SetStyle({TFontStyle::fsBold});
       l->SetBounds(16, y, ClientWidth() - 32, height);
@@ -105,17 +115,17 @@ class TDemoAboutForm : public TForm {
     label(String(kDemoVersion) + " " + kDemoBuild, 18);
     label(t.AboutWin_TechnicalSupport(), 18, true);
     auto link = [&](const String& caption, const String& target) {
-      TDemoLabel* l = label(caption + ": " + target, 18);
+      TLabel* l = label(caption + ": " + target, 18);
       l->SetLink(true);
       l->OnClick = [target](TObject*) { ShellOpen(target); };
     };
     link(t.AboutWin_EMail(), "mailto:support@example.org");
     link(t.AboutWin_Forum(), "https://example.org/forum");
-    auto* close = new TDemoButton(this);
+    auto* close = new TButton(this);
     close->SetParent(this);
     close->SetCaption(t.AboutWin_Close());
     close->SetBounds(ClientWidth() - 96, ClientHeight() - 36, 80, 26);
-    close->OnClick = [this](TObject*) { SetModalResult(TModalResult::mrOk); };
+    close->SetModalResult(TModalResult::mrOk);
   }
 };
 
@@ -124,11 +134,9 @@ class TDemoObjectInspector : public TForm {
  public:
   explicit TDemoObjectInspector(TComponent* owner) : TForm(owner) {
     SetCaption("Object Inspector");
-    SetColor(clWindow);
-    info_ = new TDemoLabel(this);
+    info_ = new TMemo(this);
     info_->SetParent(this);
-    info_->SetColor(clWindow);
-    info_->SetFormat({F::tfWordBreak, F::tfTop});
+    info_->SetReadOnly(true);
   }
   void Inspect(const TControl* c) {
     String text;
@@ -141,7 +149,7 @@ class TDemoObjectInspector : public TForm {
              "\nVisible: " + (c->Visible() ? "True" : "False") + "\nEnabled: " + (c->Enabled() ? "True" : "False");
       if (c->Owner()) text += String("\nOwner: ") + c->Owner()->ClassName();
     }
-    info_->SetCaption(text);
+    info_->SetText(text);
   }
 
  protected:
@@ -151,7 +159,7 @@ class TDemoObjectInspector : public TForm {
   }
 
  private:
-  TDemoLabel* info_ = nullptr;
+  TMemo* info_ = nullptr;
 };
 
 }  // namespace
@@ -182,7 +190,7 @@ void TForm1::CreateComponents() {
   SetColor(clBtnFace);
   SetBounds(80, 60, 1100, 720);
 
-  MainMenu1 = new TDemoMainMenu(this);
+  MainMenu1 = new TMainMenu(this);
   MainMenu1->SetName("MainMenu1");
   Exit1 = new TMenuItem(this);
   Exit1->SetName("Exit1");
@@ -195,7 +203,7 @@ void TForm1::CreateComponents() {
   MainMenu1->Items().Add(Exit1);
   MainMenu1->Items().Add(miLanguage);
   MainMenu1->Items().Add(miAbout);
-  MenuBar1 = new TDemoMenuBar(this);
+  MenuBar1 = new TMenuBar(this);
   MenuBar1->SetName("MenuBar1");
   MenuBar1->SetParent(this);
   MenuBar1->SetMenu(MainMenu1);
@@ -204,33 +212,20 @@ void TForm1::CreateComponents() {
   Panel2->SetName("Panel2");
   Panel2->SetBevelOuter(TBevelCut::bvNone);
   Panel2->SetParent(this);
-  ToolBar1 = new TDemoToolBar(this);
+  ToolBar1 = new TToolBar(this);
   ToolBar1->SetName("ToolBar1");
   ToolBar1->SetParent(Panel2);
   PanelXEStyles = new TPanel(this);
   PanelXEStyles->SetName("PanelXEStyles");
   PanelXEStyles->SetBevelOuter(TBevelCut::bvNone);
+  PanelXEStyles->SetColor(clBtnFace);
   PanelXEStyles->SetParent(Panel2);
-  PaintBox1 = new TCustomControl(this);
-  PaintBox1->SetName("PaintBox1");
-  PaintBox1->SetParent(PanelXEStyles);
-  auto styleGradient = [](TCanvas& canvas, const TRect& rect) {
-    FillGradient(canvas, rect, MixColors(clBtnFace, clWindow, 170), clBtnFace);
-  };
-  PaintBox1->OnPaint = [this, styleGradient](TObject*, TCanvas& canvas, const TRect&) {
-    styleGradient(canvas, PaintBox1->ClientRect());
-  };
-  stVCLStyle = new TDemoLabel(this);
+  stVCLStyle = new TLabel(this);
   stVCLStyle->SetName("stVCLStyle");
-  stVCLStyle->SetParent(PaintBox1);
-  // The label shows the strip's gradient behind its text, lined up with the strip.
-  stVCLStyle->OnPaintBackground = [this, styleGradient](TDemoLabel* l, TCanvas& canvas, const TRect&) {
-    styleGradient(canvas, TRect(-l->Left(), -l->Top(), PaintBox1->ClientWidth() - l->Left(),
-                                PaintBox1->ClientHeight() - l->Top()));
-  };
-  DBComboBoxOx1 = new TDemoComboBox(this);
+  stVCLStyle->SetParent(PanelXEStyles);
+  DBComboBoxOx1 = new TComboBox(this);
   DBComboBoxOx1->SetName("DBComboBoxOx1");
-  DBComboBoxOx1->SetParent(PaintBox1);
+  DBComboBoxOx1->SetParent(PanelXEStyles);
   DBComboBoxOx1->OnChange = [this](TObject*) { TStyleManager::SetStyle(DBComboBoxOx1->Text()); };
 
   MemTableOx1 = new TMemTableOx(this);
@@ -245,7 +240,7 @@ void TForm1::CreateComponents() {
   DBGridOx1->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
     if (ActionList1->IsShortCut(key, shift)) key = 0;
   };
-  Splitter1 = new TDemoSplitter(this);
+  Splitter1 = new TSplitter(this);
   Splitter1->SetName("Splitter1");
   Splitter1->SetParent(this);
   Splitter1->SetControl(DBGridOx1);
@@ -256,7 +251,7 @@ void TForm1::CreateComponents() {
   Panel1->SetCaption("To Do");
   Panel1->SetBevelOuter(TBevelCut::bvNone);
   Panel1->SetParent(this);
-  StatusBar1 = new TDemoStatusBar(this);
+  StatusBar1 = new TStatusBar(this);
   StatusBar1->SetName("StatusBar1");
   StatusBar1->SetParent(this);
 
@@ -264,33 +259,28 @@ void TForm1::CreateComponents() {
   ADOConnectionProviderOx1->SetName("ADOConnectionProviderOx1");
   ADOConnectionProviderOx2 = new TDBConnectionProviderOx(this);
   ADOConnectionProviderOx2->SetName("ADOConnectionProviderOx2");
-
-  idleTimer_ = new TTimer(this);
-  idleTimer_->SetInterval(250);
-  idleTimer_->SetOnTimer([this](TObject*) { ActionList1->UpdateActions(); });
 }
 
 void TForm1::CreateActions() {
-  ActionList1 = new TDemoActionList(this);
+  ActionList1 = new TActionList(this);
   ActionList1->SetName("ActionList1");
   auto make = [this](const char* name, const String& caption) {
-    auto* a = new TDemoAction(this);
+    auto* a = new TAction(this);
     a->SetName(name);
     a->SetCaption(caption);
     ActionList1->Add(a);
     return a;
   };
   actExit = make("actExit", "Exit");
-  actExit->OnExecute = [this](TDemoAction*) { Close(); };
+  actExit->OnExecute = [this](TAction*) { Close(); };
   actPreview = make("actPreview", "Preview");
   // Previewing is for the data grids, vertical grids, planners and pivot grids; of those only
-  // data grids exist so far.
-  actPreview->OnUpdate = [](TDemoAction* a) {
-    TControl* focused = Platform().FocusedControl();
-    a->SetEnabled(dynamic_cast<TCustomDBGridOx*>(focused) != nullptr);
-  };
-  actPreview->OnExecute = [this](TDemoAction*) {
-    ReportError("Print preview is not available yet: it comes with the printing of grids.");
+  // data grids exist so far. The grid is the one the user worked in last: pressing the tool
+  // button leaves the focus there.
+  actPreview->OnUpdate = [this](TAction* a) { a->SetEnabled(dynamic_cast<TCustomDBGridOx*>(WorkControl()) != nullptr); };
+  actPreview->OnExecute = [this](TAction*) {
+    // Not an error: said as information, and not counted among the errors of a picture run.
+    Inform("Print preview is not available yet: it comes with the printing of grids.");
   };
   actEditCut = make("actEditCut", "Cut");
   actEditCopy = make("actEditCopy", "Copy");
@@ -298,17 +288,17 @@ void TForm1::CreateActions() {
   // The standard edit actions: the focused control gets the usual key strokes.
   for (auto [action, key] : {std::pair{actEditCut, Word('X')}, std::pair{actEditCopy, Word('C')},
                              std::pair{actEditPaste, Word('V')}}) {
-    action->OnUpdate = [](TDemoAction* a) { a->SetEnabled(Platform().FocusedControl() != nullptr); };
-    action->OnExecute = [key](TDemoAction*) {
+    action->OnUpdate = [](TAction* a) { a->SetEnabled(Platform().FocusedControl() != nullptr); };
+    action->OnExecute = [key](TAction*) {
       if (TControl* focused = Platform().FocusedControl())
         Platform().SendKey(*focused, key, {TShiftStateItem::ssCtrl}, 0);
     };
   }
   actShowObjInspector = make("actShowObjInspector", "Object Inspector");
   actShowObjInspector->SetShortCut(VK_F11);
-  actShowObjInspector->OnExecute = [this](TDemoAction*) { ShowObjectInspector(); };
+  actShowObjInspector->OnExecute = [this](TAction*) { ShowObjectInspector(); };
   actAbout = make("actAbout", "About");
-  actAbout->OnExecute = [this](TDemoAction*) { ShowAbout(); };
+  actAbout->OnExecute = [this](TAction*) { ShowAbout(); };
 
   ToolBar1->AddButton(actExit);
   ToolBar1->AddSeparator();
@@ -326,6 +316,21 @@ void TForm1::FormCreate() {
   // (1) The styles, the first one chosen.
   DBComboBoxOx1->SetItems(TStyleManager::StyleNames());
   DBComboBoxOx1->SetItemIndex(0);
+  if (!options_.Style.empty()) {
+    const auto& names = DBComboBoxOx1->Items();
+    auto it = std::find_if(names.begin(), names.end(), [&](const String& n) {
+      return n.size() == options_.Style.size() &&
+             std::equal(n.begin(), n.end(), options_.Style.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+    });
+    if (it != names.end())
+      DBComboBoxOx1->SetItemIndex(static_cast<int>(it - names.begin()));
+    else
+      ReportError("Style \"" + options_.Style + "\" is not one of the styles (" + [&] {
+        String all;
+        for (const String& n : names) all += (all.empty() ? "" : ", ") + n;
+        return all;
+      }() + ")");
+  }
   if (!DBComboBoxOx1->Text().empty()) TStyleManager::TrySetStyle(DBComboBoxOx1->Text());
   PanelXEStyles->Show();
   styleListener_ = TStyleManager::AddChangeListener([this] { StyleChanged(); });
@@ -364,7 +369,6 @@ void TForm1::FormCreate() {
   languages_.OnLanguageChanged = [this] { SettingsChanged(); };
   LayoutControls();
   ActionList1->UpdateActions();
-  idleTimer_->SetEnabled(true);
 }
 
 void TForm1::FillMenuTable() {
@@ -660,13 +664,12 @@ void TForm1::ApplyTexts() {
   const auto& t = ApplicationLanguageConsts();
   SetCaption(t.Caption() + ". " + kDemoVersion + " " + kDemoBuild);
   StatusBar1->SetSimpleText(t.StatusBarInfo());
-  miLanguage->SetCaption(t.MenuLanguage());
-  Exit1->SetCaption(t.MenuExit());
-  miAbout->SetCaption(t.MenuAbout());
+  miLanguage->SetCaption(WithAccelerator(t.MenuLanguage()));
+  Exit1->SetCaption(WithAccelerator(t.MenuExit()));
+  miAbout->SetCaption(WithAccelerator(t.MenuAbout()));
   actExit->SetCaption(t.MenuExit());
   actAbout->SetCaption(t.MenuAbout());
   stVCLStyle->SetCaption(t.VCLStyle());
-  MenuBar1->Invalidate();
   if (!MemTableOx1->Active()) return;
   // The current row stays current: a language switch must not change the page shown.
   int keep = std::max(1, CurrentMenuRow());
@@ -693,7 +696,7 @@ void TForm1::ApplyTexts() {
 // ---- style, layout, actions ----
 
 void TForm1::StyleChanged() {
-  ToolBar1->SetGradient(MixColors(RGBColor(214, 214, 214), clWindow, 30), MixColors(clWindow, RGBColor(214, 214, 214), 30));
+  FollowStyle(*DBGridOx1);
   Invalidate();
   for (int i = 0; i < ComponentCount(); ++i)
     if (auto* c = dynamic_cast<TControl*>(Components(i))) c->Invalidate();
@@ -716,15 +719,25 @@ void TForm1::LayoutControls() {
   int styleWidth = PanelXEStyles->Visible() ? kStylePanelWidth : 0;
   ToolBar1->SetBounds(0, 0, std::max(w - styleWidth, 0), kPanel2Height);
   PanelXEStyles->SetBounds(w - styleWidth, 0, styleWidth, kPanel2Height);
-  PaintBox1->SetBounds(0, 0, styleWidth, kPanel2Height);
   stVCLStyle->SetBounds(8, 0, 66, kPanel2Height);
-  DBComboBoxOx1->SetBounds(76, (kPanel2Height - 22) / 2, std::max(styleWidth - 84, 40), 22);
+  DBComboBoxOx1->SetBounds(76, (kPanel2Height - 24) / 2, std::max(styleWidth - 84, 40), 24);
   int top = kMenuBarHeight + kPanel2Height;
   int bottom = std::max(h - kStatusHeight, top);
   StatusBar1->SetBounds(0, bottom, w, kStatusHeight);
   Splitter1->SetMaxSize(std::max(w - 200, Splitter1->MinSize()));
   int gridWidth = std::min(DBGridOx1->Width(), std::max(w - 200, 120));
-  DBGridOx1->SetBounds(0, top, gridWidth, bottom - top);
+  // The menu shows whole rows only: its height is a multiple of the row height (the rows are
+  // all two lines high), so neither the last row at the bottom nor the top row after a scroll
+  // is cut; the few pixels left over stay the window's background.
+  // Sized once: a passing taller size would let the grid scroll to a position between rows.
+  int gridHeight = bottom - top;
+  int rowHeight = DBGridOx1->RowCount() > 0 ? DBGridOx1->RowHeights(0) : 0;
+  if (rowHeight > 0) {
+    int chrome = std::max(0, DBGridOx1->Height() - DBGridOx1->GridClientHeight());
+    int rows = std::max(1, (gridHeight - chrome) / rowHeight);
+    gridHeight = std::min(gridHeight, rows * rowHeight + chrome);
+  }
+  DBGridOx1->SetBounds(0, top, gridWidth, gridHeight);
   Splitter1->SetBounds(gridWidth, top, 4, bottom - top);
   Panel1->SetBounds(gridWidth + 4, top, std::max(w - gridWidth - 4, 0), bottom - top);
   if (frame_) frame_->SetBounds(0, 0, Panel1->ClientWidth(), Panel1->ClientHeight());
@@ -738,6 +751,11 @@ void TForm1::KeyDown(Word& key, TShiftState shift) {
   TForm::KeyDown(key, shift);
 }
 
+TControl* TForm1::WorkControl() const {
+  if (TWinControl* active = ActiveControl(); active && active->Showing()) return active;
+  return frame_;
+}
+
 void TForm1::ReportError(const String& text) {
   errors_.push_back(text);
   if (options_.NonInteractive) {
@@ -745,6 +763,14 @@ void TForm1::ReportError(const String& text) {
     return;
   }
   MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+}
+
+void TForm1::Inform(const String& text) {
+  if (options_.NonInteractive) {
+    std::fprintf(stderr, "ox_demo: %s\n", text.c_str());
+    return;
+  }
+  MessageDlg(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
 }
 
 void TForm1::ShowAbout() {
@@ -761,7 +787,7 @@ void TForm1::ShowObjectInspector() {
   }
   // Beside the window, as tall as it.
   inspector->SetBounds(Left() + Width() + 10, Top(), 300, Height());
-  inspector->Inspect(Platform().FocusedControl());
+  inspector->Inspect(WorkControl());
   if (!options_.NonInteractive) inspector->Show();
 }
 

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "DemoControls.h"
 #include "DemoLanguages.h"
 #include "DemoPage.h"
 #include "GridFactory.h"
+#include "orvex/platform/gui/ActionList.h"
+#include "orvex/platform/gui/ComCtrls.h"
+#include "orvex/platform/gui/Menus.h"
 
 namespace ox {
 class TDataSource;
@@ -18,7 +20,6 @@ class TDBConnectionProviderOx;
 class TField;
 class TMemTableOx;
 class TRefObjectField;
-class TTimer;
 }  // namespace ox
 
 namespace ox::demo {
@@ -35,6 +36,8 @@ struct TDemoShellOptions {
   std::filesystem::path IniFileName;
   // A language for this run, the settings file left alone (--lang).
   String Language;
+  // A visual style of the chooser to start with (--style); empty for the first.
+  String Style;
   // Errors go to stderr instead of message boxes, and no modal window opens.
   bool NonInteractive = false;
 };
@@ -52,30 +55,29 @@ class TForm1 : public TForm, public IDemoShell {
 
   // ---- components ----
   TPanel* Panel1 = nullptr;
-  TDemoSplitter* Splitter1 = nullptr;
+  TSplitter* Splitter1 = nullptr;
   TDemoGrid* DBGridOx1 = nullptr;
   TMemTableOx* MemTableOx1 = nullptr;
   TDataSource* DataSource1 = nullptr;
-  TDemoStatusBar* StatusBar1 = nullptr;
-  TDemoMainMenu* MainMenu1 = nullptr;
-  TDemoMenuBar* MenuBar1 = nullptr;
+  TStatusBar* StatusBar1 = nullptr;
+  TMainMenu* MainMenu1 = nullptr;
+  TMenuBar* MenuBar1 = nullptr;
   TMenuItem* Exit1 = nullptr;
   TMenuItem* miLanguage = nullptr;
   TMenuItem* miAbout = nullptr;
   TPanel* Panel2 = nullptr;
-  TDemoToolBar* ToolBar1 = nullptr;
+  TToolBar* ToolBar1 = nullptr;
   TPanel* PanelXEStyles = nullptr;
-  TCustomControl* PaintBox1 = nullptr;
-  TDemoLabel* stVCLStyle = nullptr;
-  TDemoComboBox* DBComboBoxOx1 = nullptr;
-  TDemoActionList* ActionList1 = nullptr;
-  TDemoAction* actPreview = nullptr;
-  TDemoAction* actExit = nullptr;
-  TDemoAction* actAbout = nullptr;
-  TDemoAction* actShowObjInspector = nullptr;
-  TDemoAction* actEditCut = nullptr;
-  TDemoAction* actEditCopy = nullptr;
-  TDemoAction* actEditPaste = nullptr;
+  TLabel* stVCLStyle = nullptr;
+  TComboBox* DBComboBoxOx1 = nullptr;
+  TActionList* ActionList1 = nullptr;
+  TAction* actPreview = nullptr;
+  TAction* actExit = nullptr;
+  TAction* actAbout = nullptr;
+  TAction* actShowObjInspector = nullptr;
+  TAction* actEditCut = nullptr;
+  TAction* actEditCopy = nullptr;
+  TAction* actEditPaste = nullptr;
   TDBConnectionProviderOx* ADOConnectionProviderOx1 = nullptr;  // DBTest
   TDBConnectionProviderOx* ADOConnectionProviderOx2 = nullptr;  // BioLife
   TMenuItem* AutoDetectMi = nullptr;
@@ -103,9 +105,15 @@ class TForm1 : public TForm, public IDemoShell {
   String LanguageOfItem(const TMenuItem* item) const;
   TMenuItem* LanguageItem(const String& abbr) const;
 
+  // What the Object Inspector and Preview act on: the control the user worked in last (tool
+  // buttons never take the focus), else the page shown.
+  TControl* WorkControl() const;
+
   // Errors shown to the user since the window started (also kept when shown in a box).
   const std::vector<String>& ReportedErrors() const { return errors_; }
   void ReportError(const String& text) override;
+  // Tells the user something that is no error (a message box, or stderr as errors go).
+  void Inform(const String& text);
 
   // ---- IDemoShell ----
   TDBConnectionProviderOx& DatabaseProvider(TDemoDatabase database) override;
@@ -155,7 +163,6 @@ class TForm1 : public TForm, public IDemoShell {
   // Why each provider has no database (empty when it has one).
   String providerError_[2];
   std::vector<std::filesystem::path> dataFolders_;
-  TTimer* idleTimer_ = nullptr;
   int styleListener_ = -1;
 };
 

@@ -50,11 +50,15 @@ int main(int argc, char** argv) {
     options.DataDir = cl.DataDir;
     options.IniFileName = cl.IniFile;
     options.Language = cl.Language;
+    options.Style = cl.Style;
     options.NonInteractive = cl.NonInteractive;
     TForm1 form(options);
     Application().SetMainForm(&form);
     form.Show();
     if (cl.Page > 0) form.SelectMenuRow(cl.Page);
+    // The user starts in the menu; Tab goes on to the page.
+    form.SetActiveControl(form.DBGridOx1);
+    form.ActionList1->UpdateActions();
     if (!cl.Screenshot.empty()) {
       for (int i = 0; i < 5; ++i) Application().ProcessMessages();
       QWidget* window = FormWidget(form);

@@ -3,10 +3,10 @@
 #include <exception>
 
 #include "AppLanguageConsts.h"
-#include "DemoControls.h"
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/gui/StdCtrls.h"
 
 namespace ox::demo {
 
@@ -52,7 +52,7 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
                           {"VPreferred", t.DBGridOx1Preferred(), 70, {}}});
   grid_->SetName("DBGridOx1");
   grid_->SetParent(this);
-  errorLabel_ = new TDemoLabel(this);
+  errorLabel_ = new TLabel(this);
   errorLabel_->SetParent(this);
   errorLabel_->Font().SetColor(clMaroon);
   errorLabel_->SetVisible(false);

@@ -9,13 +9,12 @@
 
 namespace ox {
 class TDataSource;
+class TLabel;
 class TDBDataDriverOx;
 class TMemTableOx;
 }  // namespace ox
 
 namespace ox::demo {
-
-class TDemoLabel;
 
 class TfrMainGrid : public TDemoPage {
  public:
@@ -42,7 +41,7 @@ class TfrMainGrid : public TDemoPage {
   TDBDataDriverOx* driver_ = nullptr;
   TDataSource* dataSource1_ = nullptr;
   TDemoGrid* grid_ = nullptr;
-  TDemoLabel* errorLabel_ = nullptr;
+  TLabel* errorLabel_ = nullptr;
   String loadError_;
 };
 

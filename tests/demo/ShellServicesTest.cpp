@@ -220,10 +220,15 @@ TEST(ShellCommandLine, TakesTheAutomationOptions) {
   EXPECT_EQ(cl.DataDir, "d");
   EXPECT_TRUE(cl.NonInteractive) << "a screenshot run has nobody to answer a message box";
   EXPECT_FALSE(parse({}).NonInteractive);
+  // Issue 15, item 8: any decimal spelling of a valid row.
+  for (auto [text, row] : std::vector<std::pair<const char*, int>>{
+           {"3", 3}, {"0003", 3}, {"007", 7}, {"25", 25}, {"00000000000025", 25}, {"+4", 4}})
+    EXPECT_EQ(parse({"--page", text}).Page, row) << text;
   for (std::vector<const char*> bad : std::vector<std::vector<const char*>>{
-           {"--page", "0"}, {"--page", "26"}, {"--page", "1x"}, {"--page", "-1"}, {"--page"}, {"--screenshot"},
-           {"--lang", ""}, {"--bogus"}})
-    EXPECT_THROW(parse(bad), EInvalidArgument) << bad[0];
+           {"--page", "0"}, {"--page", "000"}, {"--page", "26"}, {"--page", "0026"}, {"--page", "1x"},
+           {"--page", "-1"}, {"--page", "+"}, {"--page", "1000000000000000000003"}, {"--page", " 3"}, {"--page"},
+           {"--screenshot"}, {"--lang", ""}, {"--bogus"}})
+    EXPECT_THROW(parse(bad), EInvalidArgument) << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
 }
 
 }  // namespace

@@ -12,11 +12,15 @@
 #include "DemoFiles.h"
 #include "DemoIniFile.h"
 #include "MainForm.h"
+#include "orvex/platform/gui/StdCtrls.h"
 #include "SampleDataKit.h"
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "kit/FakePlatform.h"
+#include "pages/FrameDataSetExporter.h"
+#include "pages/FrameDataSetImporter.h"
 #include "pages/FrameMainGrid.h"
+#include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/db/SQLCursor.h"
 #include "orvex/platform/gui/Styles.h"
@@ -101,9 +105,11 @@ TEST_F(ShellWindow, StartsOnTheMainGridWithTheDemonstrationsTexts) {
   TForm1& form = Open();
   EXPECT_EQ(form.Caption(), "Orvex Main Complex Demo. Orvex 9.5 Build 9.5.012");
   EXPECT_EQ(form.StatusBar1->SimpleText(), "Orvex Main Demo. Shows All Major Features and Functions of the Library");
-  EXPECT_EQ(form.miLanguage->Caption(), "Language");
-  EXPECT_EQ(form.Exit1->Caption(), "Exit");
-  EXPECT_EQ(form.miAbout->Caption(), "About");
+  // The menu bar shows the main menu, each item opened with Alt and its first letter.
+  EXPECT_EQ(form.miLanguage->Caption(), "&Language");
+  EXPECT_EQ(form.Exit1->Caption(), "&Exit");
+  EXPECT_EQ(form.miAbout->Caption(), "&About");
+  EXPECT_EQ(form.MenuBar1->WidgetState().Items, (std::vector<String>{"&Exit", "&Language", "&About"}));
   EXPECT_EQ(form.stVCLStyle->Caption(), "VCL Style");
   EXPECT_EQ(form.Panel1->Caption(), "To Do");
   const char* const expected[kMenuRowCount] = {
@@ -177,6 +183,64 @@ TEST_F(ShellWindow, EveryMenuRowCanBeSelected) {
   EXPECT_EQ(seen.size(), 23u);
   EXPECT_EQ(PageCount(), 23);
   EXPECT_TRUE(form.ReportedErrors().empty()) << form.ReportedErrors().front();
+}
+
+// The two text pages: the stored orders go out to a file and come back into the empty orders
+// table equal, delimited in UTF-8 and fixed-width in UTF-16; SaleDate travels as YYYYMMDD, so
+// only its date comes back.
+TEST_F(ShellWindow, TextPagesExportTheOrdersAndImportThemBack) {
+  TForm1& form = Open();
+  TempDir dir;
+  const String file = dir.File("orders.txt");
+  ClickRow(24);
+  auto* exporter = dynamic_cast<TfrDataSetExporter*>(form.Frame());
+  ASSERT_NE(exporter, nullptr);
+  ClickRow(25);
+  auto* importer = dynamic_cast<TfrDataSetImporter*>(form.Frame());
+  ASSERT_NE(importer, nullptr);
+  TMemTableOx& src = *exporter->mtOrders();
+  TMemTableOx& dst = *importer->mtOrders();
+  ASSERT_GT(src.RecordCount(), 10);
+  EXPECT_EQ(dst.RecordCount(), 0);
+  EXPECT_EQ(dst.FieldCount(), src.FieldCount());
+  for (bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed, UTF-16" : "delimited, UTF-8");
+    for (TTextFileOptions* o : {&exporter->Options(), &importer->Options()}) {
+      o->FileEdit()->SetText(file);
+      o->Fixed()->SetChecked(fixed);
+      o->CodePage()->SetItemIndex(fixed ? 2 : 0);
+    }
+    exporter->ExportButton()->Click();
+    EXPECT_EQ(exporter->Status(), std::to_string(src.RecordCount()) + " records written to " + file);
+    importer->EmptyButton()->Click();
+    importer->ImportButton()->Click();
+    EXPECT_EQ(importer->Status(), std::to_string(src.RecordCount()) + " records read from " + file);
+    ASSERT_EQ(dst.RecordCount(), src.RecordCount());
+    src.First();
+    dst.First();
+    for (; !src.Eof(); src.Next(), dst.Next())
+      for (TField* f : src.Fields()) {
+        TField* g = dst.FieldByName(f->FieldName());
+        if (f->FieldName() == "SaleDate" && !f->IsNull())
+          EXPECT_EQ(g->AsDateTime(), DateOf(f->AsDateTime()));
+        else
+          EXPECT_EQ(g->AsString(), f->AsString()) << f->FieldName();
+      }
+  }
+  // Clear leaves the map empty; Reset brings every field back.
+  importer->Options().ClearButton()->Click();
+  EXPECT_EQ(importer->Options().MapTable()->RecordCount(), 0);
+  importer->Options().ResetButton()->Click();
+  EXPECT_EQ(importer->Options().MapTable()->RecordCount(), dst.FieldCount());
+  // A file that is not there: the error reaches the user, the table keeps its records.
+  const String missing = dir.File("missing.txt");
+  importer->Options().FileEdit()->SetText(missing);
+  fake->Dialogs().Expect("Cannot open file \"" + missing + "\". No such file or directory", TModalResult::mrOk);
+  importer->ImportButton()->Click();
+  EXPECT_EQ(dst.RecordCount(), src.RecordCount());
+  EXPECT_NE(importer->Status().find("missing.txt"), String::npos);
+  ASSERT_FALSE(form.ReportedErrors().empty());
+  EXPECT_EQ(form.ReportedErrors().back(), importer->Status());
 }
 
 TEST_F(ShellWindow, LanguageComesFromTheSettingsFile) {
@@ -433,12 +497,13 @@ TEST_F(ShellWindow, StylesAndActions) {
   const auto& names = form.DBComboBoxOx1->Items();
   auto slate = std::find(names.begin(), names.end(), "Slate");
   ASSERT_NE(slate, names.end());
-  TColor before = form.ToolBar1->GradientFrom();
-  form.DBComboBoxOx1->Choose(static_cast<int>(slate - names.begin()));
+  EXPECT_EQ(fake->Window(*form.DBComboBoxOx1).State().Items, names);
+  fake->Window(*form.DBComboBoxOx1).UserChoose(static_cast<int>(slate - names.begin()));
   EXPECT_EQ(TStyleManager::ActiveStyleName(), "Slate");
-  // The tool bar's gradient follows the style's window colour.
-  EXPECT_EQ(form.ToolBar1->GradientFrom(), MixColors(RGBColor(214, 214, 214), clWindow, 30));
-  EXPECT_NE(form.ToolBar1->GradientFrom(), before);
+  // The menu grid follows the style instead of keeping a light grey of its own.
+  EXPECT_EQ(TCanvas::Resolve(form.DBGridOx1->Color()), StyleServices().GetSystemColor(clBtnFace));
+  fake->Window(*form.DBComboBoxOx1).UserChoose(0);
+  EXPECT_EQ(TStyleManager::ActiveStyleName(), names[0]);
 
   // Preview only while a data grid has the focus; the preview itself is not there yet.
   form.DBGridOx1->SetFocus();
@@ -461,6 +526,73 @@ TEST_F(ShellWindow, StylesAndActions) {
 
   EXPECT_TRUE(form.actExit->Execute());
   EXPECT_FALSE(form.Visible());
+}
+
+// Issue 15, item 5: the tool bar's buttons leave the focus in the grid, so Preview stays enabled
+// and says that it is not there yet, and the Object Inspector inspects the grid, not the button.
+TEST_F(ShellWindow, ToolButtonsActOnTheControlTheUserWorksIn) {
+  TForm1& form = Open();
+  TDemoGrid& pageGrid = *form.frMainGrid()->DBGridOx1();
+  pageGrid.SetFocus();
+  form.ActionList1->UpdateActions();
+  TToolButton* preview = nullptr;
+  TToolButton* inspect = nullptr;
+  for (TToolButton* b : form.ToolBar1->Buttons()) {
+    if (b->Action() == form.actPreview) preview = b;
+    if (b->Action() == form.actShowObjInspector) inspect = b;
+  }
+  ASSERT_TRUE(preview && inspect);
+  EXPECT_FALSE(fake->Window(*preview).State().Focusable);
+  EXPECT_TRUE(preview->Enabled());
+  EXPECT_EQ(fake->Window(*inspect).State().ShortCut, "F11");
+  fake->Dialogs().Expect("Print preview is not available yet: it comes with the printing of grids.", TModalResult::mrOk);
+  fake->Window(*preview).UserClick();
+  EXPECT_EQ(fake->Dialogs().Pending(), 0u);
+  EXPECT_TRUE(fake->Dialogs().Problems().empty());
+  EXPECT_EQ(fake->Dialogs().Shown().back().Type, TMsgDlgType::mtInformation);
+  EXPECT_TRUE(form.ReportedErrors().empty()) << "no error, only not there yet";
+  EXPECT_TRUE(preview->Enabled());
+
+  fake->Window(*inspect).UserClick();
+  auto* inspector = dynamic_cast<TForm*>(form.FindComponent("ObjectInspector"));
+  ASSERT_NE(inspector, nullptr);
+  auto* text = dynamic_cast<TMemo*>(inspector->Controls(0));
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text->Text().find("Class: TDBGridOx"), String::npos) << text->Text();
+  EXPECT_NE(text->Text().find("Name: DBGridOx1"), String::npos) << text->Text();
+  EXPECT_EQ(text->Text().find("TToolButton"), String::npos);
+
+  // Without a grid to work in there is nothing to preview.
+  form.DBComboBoxOx1->SetFocus();
+  form.ActionList1->UpdateActions();
+  EXPECT_FALSE(preview->Enabled());
+  EXPECT_FALSE(fake->Window(*preview).State().Enabled);
+}
+
+// Issue 15, item 3: whole rows only in the menu grid, at the window's first size, after
+// choosing row 22, and at other heights.
+TEST_F(ShellWindow, TheMenuGridShowsWholeRowsOnly) {
+  TForm1& form = Open();
+  TDemoGrid& grid = *form.DBGridOx1;
+  auto wholeRows = [&](const String& when) {
+    SCOPED_TRACE(when);
+    int rowHeight = grid.RowHeights(0);
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_EQ(grid.GridClientHeight() % rowHeight, 0) << "client " << grid.GridClientHeight();
+    TRect top = grid.CellRect(FirstDataCol(grid), grid.TopRow());
+    EXPECT_EQ(top.Top, 0);
+    EXPECT_EQ(top.Height(), rowHeight);
+  };
+  wholeRows("first size");
+  form.SelectMenuRow(22);
+  wholeRows("row 22 chosen");
+  TRect planner = grid.CellRect(FirstDataCol(grid), GridRowOfDataRow(grid, 21));
+  EXPECT_LE(planner.Bottom, grid.GridClientHeight());
+  EXPECT_FALSE(planner.IsEmpty());
+  for (int h : {500, 611, 777}) {
+    form.SetBounds(form.Left(), form.Top(), form.Width(), h);
+    wholeRows("height " + std::to_string(h));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // image lists and theme elements. Expectations are computed from each canvas's own metrics.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "kit/GuiPrint.h"
 #include "kit/PixelCheck.h"
 #include "kit/RecordingCanvas.h"
@@ -383,7 +385,7 @@ TYPED_TEST(CanvasContract, BlendMixesByOpacity) {
 // ---- Colours ----
 
 TYPED_TEST(CanvasContract, SystemColoursResolveThroughTheActiveStyle) {
-  std::vector<TColor> windows;
+  std::map<String, TColor> windows;
   for (const String& name : TStyleManager::StyleNames()) {
     SCOPED_TRACE(name);
     TStyleManager::SetStyle(name);
@@ -399,10 +401,10 @@ TYPED_TEST(CanvasContract, SystemColoursResolveThroughTheActiveStyle) {
     // Plain RGB is never touched by the style.
     this->Fill({100, 0, 110, 10}, RGBColor(1, 2, 3));
     EXPECT_EQ(this->s.ColorAt(105, 5), RGBColor(1, 2, 3));
-    windows.push_back(style->SystemColors[clWindow & 0xFF]);
+    windows[name] = style->SystemColors[clWindow & 0xFF];
   }
-  ASSERT_GE(windows.size(), 3u);
-  EXPECT_NE(windows[1], windows[2]);  // the named palettes differ
+  ASSERT_TRUE(windows.count("System") && windows.count("Slate"));
+  EXPECT_NE(windows["System"], windows["Slate"]);  // the dark palette is its own
   EXPECT_EQ(TStyleManager::IsCustomStyleActive(), TStyleManager::ActiveStyleName() != "System");
 }
 

@@ -5,14 +5,76 @@
 
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/Utf8.h"
+#include "orvex/platform/gui/ActionList.h"
 
 namespace ox::testkit {
 
 // ---- FakeWindow ----
 
-FakeWindow::FakeWindow(FakePlatform* platform, TControl& control, TWindowKind kind, FakeWindow* parent)
-    : platform_(platform), control_(control), kind_(kind), parent_(parent) {
+FakeWindow::FakeWindow(FakePlatform* platform, TControl& control, TWindowKind kind, FakeWindow* parent,
+                       std::optional<TStdKind> stdKind)
+    : platform_(platform), control_(control), kind_(kind), parent_(parent), stdKind_(stdKind) {
   if (platform_) platform_->windows_.push_back(this);
+}
+
+// ---- Standard controls ----
+
+void FakeWindow::UserClick() { TControlDispatch::StdNotify(control_, TStdNotify::snClick, 0, String()); }
+
+void FakeWindow::UserToggle(bool checked) {
+  checked_ = checked;
+  TControlDispatch::StdNotify(control_, TStdNotify::snToggled, checked ? 1 : 0, String());
+}
+
+void FakeWindow::UserChoose(int index) {
+  if (index < 0 || index >= static_cast<int>(items_.size()))
+    throw EInvalidOperation("The widget has no item " + std::to_string(index));
+  index_ = index;
+  TControlDispatch::StdNotify(control_, TStdNotify::snIndexChosen, index, String());
+}
+
+void FakeWindow::UserEdit(const String& text) {
+  if (flags_.Contains(TStdFlag::sfReadOnly)) return;  // a read-only widget takes no typing
+  text_ = text;
+  TControlDispatch::StdNotify(control_, TStdNotify::snTextEdited, 0, text);
+}
+
+void FakeWindow::UserDrag(int dx) { TControlDispatch::StdNotify(control_, TStdNotify::snDragged, dx, String()); }
+void FakeWindow::UserDragEnd() { TControlDispatch::StdNotify(control_, TStdNotify::snDragEnded, 0, String()); }
+
+TStdState FakeWindow::State() const {
+  TStdState s;
+  s.Text = text_;
+  for (const TStdItem& i : items_) s.Items.push_back(i.Text);
+  if (stdKind_ == TStdKind::skMenuBar && menu_) {
+    for (int i = 0; i < menu_->Count(); ++i)
+      if (menu_->Items(i)->Visible() && !menu_->Items(i)->IsLine()) s.Items.push_back(menu_->Items(i)->Caption());
+  }
+  s.ItemIndex = index_;
+  s.Checked = checked_;
+  s.Position = position_;
+  s.Enabled = enabled_;
+  s.Focusable = stdKind_ != TStdKind::skToolButton && stdKind_ != TStdKind::skLabel &&
+                stdKind_ != TStdKind::skToolBar && stdKind_ != TStdKind::skToolSeparator;
+  if (shortCutKey_) s.ShortCut = ShortCutToText(shortCutKey_, shortCutShift_);
+  return s;
+}
+
+bool FakeWindow::ChooseMenuItem(const std::vector<String>& path) {
+  TMenuItem* item = menu_;
+  if (!item || path.empty()) return false;
+  for (const String& caption : path) {
+    TMenuItem* found = nullptr;
+    for (int i = 0; i < item->Count() && !found; ++i) {
+      TMenuItem* c = item->Items(i);
+      if (c->Visible() && StripAccelerator(c->Caption()) == StripAccelerator(caption)) found = c;
+    }
+    if (!found || !found->Enabled()) return false;
+    item = found;
+  }
+  if (item->Count() > 0) return false;
+  item->Click();
+  return true;
 }
 
 FakeWindow::~FakeWindow() {
@@ -166,6 +228,22 @@ void ScriptedDialogs::Reset() {
   script_.clear();
   shown_.clear();
   problems_.clear();
+  fileScript_.clear();
+  fileShown_.clear();
+}
+
+void ScriptedDialogs::AnswerFile(const String& path) { fileScript_.emplace_back(path); }
+void ScriptedDialogs::CancelFile() { fileScript_.emplace_back(std::nullopt); }
+
+std::optional<String> ScriptedDialogs::RespondFile(const TFileDialogRequest& request) {
+  fileShown_.push_back(request);
+  if (fileScript_.empty()) {
+    problems_.push_back("unexpected file dialog \"" + request.Title + "\"");
+    return std::nullopt;
+  }
+  auto answer = fileScript_.front();
+  fileScript_.pop_front();
+  return answer;
 }
 
 TModalResult ScriptedDialogs::Respond(const TMessageRequest& request) {
@@ -302,6 +380,10 @@ std::unique_ptr<TWindowPeer> FakePlatform::CreateWindowPeer(TControl& control, T
 
 std::unique_ptr<TScrollBarPeer> FakePlatform::CreateScrollBarPeer(TScrollBar& bar, TWindowPeer* parent) {
   return std::make_unique<FakeWindow>(this, bar, TWindowKind::wkChild, dynamic_cast<FakeWindow*>(parent));
+}
+
+std::unique_ptr<TWindowPeer> FakePlatform::CreateStdControlPeer(TControl& control, TStdKind kind, TWindowPeer* parent) {
+  return std::make_unique<FakeWindow>(this, control, TWindowKind::wkChild, dynamic_cast<FakeWindow*>(parent), kind);
 }
 
 std::unique_ptr<TCanvas> FakePlatform::CreateBitmapCanvas(TBitmap&) {

@@ -35,10 +35,14 @@ struct FakeScroll {
   int Dy = 0;
 };
 
-class FakeWindow : public TScrollBarPeer {
+// The fake window of every control; for standard controls (made with a kind) it also stands for
+// the toolkit's widget: it keeps what the control pushed and lets a test act as the user.
+class FakeWindow : public TScrollBarPeer, public TStdControlPeer {
  public:
-  FakeWindow(FakePlatform* platform, TControl& control, TWindowKind kind, FakeWindow* parent);
+  FakeWindow(FakePlatform* platform, TControl& control, TWindowKind kind, FakeWindow* parent,
+             std::optional<TStdKind> stdKind = std::nullopt);
   ~FakeWindow() override;
+  std::optional<TStdKind> StdKind() const { return stdKind_; }
 
   TControl& Control() const { return control_; }
   TWindowKind Kind() const { return kind_; }
@@ -93,7 +97,10 @@ class FakeWindow : public TScrollBarPeer {
   void SetBounds(const TRect& bounds) override { bounds_ = bounds; }
   void SetVisible(bool visible) override { visible_ = visible; }
   void SetEnabled(bool enabled) override { enabled_ = enabled; }
-  void SetCaption(const String& caption) override { caption_ = caption; }
+  void SetCaption(const String& caption) override {
+    caption_ = caption;
+    if (stdKind_) text_ = caption;
+  }
   void SetNonClientMargins(const TRect& margins) override { margins_ = margins; }
   TSize ClientSize() const override;
   void Invalidate(const TRect* rect) override;
@@ -108,6 +115,45 @@ class FakeWindow : public TScrollBarPeer {
   void SetCursor(TCursor cursor) override { cursor_ = cursor; }
   void BringToFront() override { ++raised_; }
   void SetScrollParams(const TScrollParams& params, bool enabled) override;
+
+  TStdControlPeer* Std() override { return stdKind_ ? this : nullptr; }
+
+  // ---- A standard control's widget ----
+  const String& Text() const { return text_; }
+  const String& Hint() const { return hint_; }
+  TStdFlags Flags() const { return flags_; }
+  const std::vector<TStdItem>& Items() const { return items_; }
+  int ItemIndex() const { return index_; }
+  bool Checked() const { return checked_; }
+  int RangeMin() const { return min_; }
+  int RangeMax() const { return max_; }
+  int Position() const { return position_; }
+  TMenuItem* MenuRoot() const { return menu_; }
+  int MenuBuilds() const { return menuBuilds_; }
+  // What the user does: a click (button, link, short cut), a check toggled, an item or tab
+  // chosen, the text edited, the splitter dragged by dx and released. Each updates the widget
+  // first, as the toolkit's widget would, then tells the control.
+  void UserClick();
+  void UserToggle(bool checked);
+  void UserChoose(int index);
+  void UserEdit(const String& text);
+  void UserDrag(int dx);
+  void UserDragEnd();
+
+  // ---- TStdControlPeer ----
+  void SetText(const String& text) override { text_ = text; }
+  void SetHint(const String& hint) override { hint_ = hint; }
+  void SetFlags(TStdFlags flags) override { flags_ = flags; }
+  void SetFont(const TFontData& font) override { font_ = font; }
+  const TFontData& Font() const { return font_; }
+  void SetItems(const std::vector<TStdItem>& items) override { items_ = items; }
+  void SetItemIndex(int index) override { index_ = index; }
+  void SetChecked(bool checked) override { checked_ = checked; }
+  void SetRange(int min, int max, int position) override { min_ = min, max_ = max, position_ = position; }
+  void SetShortCut(Word key, TShiftState shift) override { shortCutKey_ = key, shortCutShift_ = shift; }
+  void SetMenu(TMenuItem* root) override { menu_ = root, ++menuBuilds_; }
+  TStdState State() const override;
+  bool ChooseMenuItem(const std::vector<String>& path) override;
 
   void Orphan() { platform_ = nullptr; }
 
@@ -131,6 +177,19 @@ class FakeWindow : public TScrollBarPeer {
   TScrollParams params_;
   bool scrollEnabled_ = false;
   int paramsCalls_ = 0;
+  std::optional<TStdKind> stdKind_;
+  String text_;
+  String hint_;
+  TStdFlags flags_;
+  TFontData font_;
+  std::vector<TStdItem> items_;
+  int index_ = -1;
+  bool checked_ = false;
+  int min_ = 0, max_ = 0, position_ = 0;
+  Word shortCutKey_ = 0;
+  TShiftState shortCutShift_;
+  TMenuItem* menu_ = nullptr;
+  int menuBuilds_ = 0;
 };
 
 // Answers message boxes from a queue and keeps every one shown.
@@ -140,6 +199,11 @@ class ScriptedDialogs {
   void Answer(TModalResult answer);
   void Expect(const String& expectedText, TModalResult answer);
   const std::vector<TMessageRequest>& Shown() const { return shown_; }
+  // The next file dialog chooses `path`, or (CancelFile) is cancelled.
+  void AnswerFile(const String& path);
+  void CancelFile();
+  const std::vector<TFileDialogRequest>& FileDialogsShown() const { return fileShown_; }
+  std::optional<String> RespondFile(const TFileDialogRequest& request);
   // Dialogs shown with nothing scripted, or with another text than expected (each described).
   const std::vector<String>& Problems() const { return problems_; }
   size_t Pending() const { return script_.size(); }
@@ -153,6 +217,8 @@ class ScriptedDialogs {
   };
   std::deque<Step> script_;
   std::vector<TMessageRequest> shown_;
+  std::deque<std::optional<String>> fileScript_;
+  std::vector<TFileDialogRequest> fileShown_;
   std::vector<String> problems_;
 };
 
@@ -207,6 +273,7 @@ class FakePlatform : public TPlatform {
   // ---- TPlatform ----
   std::unique_ptr<TWindowPeer> CreateWindowPeer(TControl& control, TWindowKind kind, TWindowPeer* parent) override;
   std::unique_ptr<TScrollBarPeer> CreateScrollBarPeer(TScrollBar& bar, TWindowPeer* parent) override;
+  std::unique_ptr<TWindowPeer> CreateStdControlPeer(TControl& control, TStdKind kind, TWindowPeer* parent) override;
   TControl* CaptureControl() const override { return capture_; }
   TControl* FocusedControl() const override { return focus_; }
   std::unique_ptr<TCanvas> CreateBitmapCanvas(TBitmap& bitmap) override;
@@ -226,6 +293,7 @@ class FakePlatform : public TPlatform {
   void SetClipboardData(const std::vector<std::pair<String, TBytes>>& formats) override;
   void ShowPopupMenu(TPopupMenu& menu, TPoint screenPos) override;
   TModalResult MessageDialog(const TMessageRequest& request) override { return dialogs_.Respond(request); }
+  std::optional<String> FileDialog(const TFileDialogRequest& request) override { return dialogs_.RespondFile(request); }
   void RunModal(TControl& form, const std::function<bool()>& done) override;
   void Post(std::function<void()> fn) override { posted_.push_back(std::move(fn)); }
   void ProcessMessages() override { RunPosted(); }

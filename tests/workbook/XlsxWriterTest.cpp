@@ -348,6 +348,7 @@ TEST(XlsxWriter, FailedFileExportLeavesTheOldFileAndNoTemporary) {
   testkit::TempDir dir;
   const std::string path = dir.File("old.xlsx");
   { TFileStream(path, TFileMode::fmCreate).WriteBuffer("old", 3); }
+  const String decimal = FormatSettings().DecimalSeparator, thousands = FormatSettings().ThousandSeparator;
   try {
     TXlsxWriterOx w(path);
     w.BeginSheet({{64}, 2});
@@ -357,6 +358,8 @@ TEST(XlsxWriter, FailedFileExportLeavesTheOldFileAndNoTemporary) {
   } catch (const EAbort&) {
   }
   EXPECT_EQ(wbtest::ReadText(path), "old");
+  EXPECT_EQ(FormatSettings().DecimalSeparator, decimal);
+  EXPECT_EQ(FormatSettings().ThousandSeparator, thousands);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
 }
 

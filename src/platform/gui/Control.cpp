@@ -390,6 +390,13 @@ void TForm::SetActiveControl(TWinControl* control) {
   }
 }
 
+void TForm::FocusArrived(TWinControl* control) {
+  if (control == active_ || control == this) return;
+  if (active_) active_->RemoveFreeNotification(this);
+  active_ = control;
+  if (active_) active_->FreeNotification(this);
+}
+
 void TForm::Notification(TComponent* component, TOperation operation) {
   TCustomControl::Notification(component, operation);
   if (operation == TOperation::opRemove && component == active_) active_ = nullptr;
@@ -509,7 +516,16 @@ void TControlDispatch::MouseLeave(TControl& c) { c.MouseLeave(); }
 void TControlDispatch::KeyDown(TControl& c, Word& key, TShiftState shift) { c.KeyDown(key, shift); }
 void TControlDispatch::KeyPress(TControl& c, char32_t& key) { c.KeyPress(key); }
 void TControlDispatch::KeyUp(TControl& c, Word& key, TShiftState shift) { c.KeyUp(key, shift); }
-void TControlDispatch::FocusIn(TControl& c) { c.DoEnter(); }
+void TControlDispatch::FocusIn(TControl& c) {
+  if (auto* w = dynamic_cast<TWinControl*>(&c)) {
+    for (TWinControl* p = w->Parent(); p; p = p->Parent())
+      if (auto* form = dynamic_cast<TForm*>(p)) {
+        form->FocusArrived(w);
+        break;
+      }
+  }
+  c.DoEnter();
+}
 void TControlDispatch::FocusOut(TControl& c) { c.DoExit(); }
 
 void TControlDispatch::CancelMode(TControl& c) {
@@ -536,6 +552,10 @@ void TControlDispatch::NonClientMouseUp(TControl& c, TMouseButton button, TShift
 TCursor TControlDispatch::NonClientCursor(TControl& c, TPoint windowPos) { return c.NonClientCursor(windowPos); }
 bool TControlDispatch::WantTabs(const TControl& c) { return c.WantTabs(); }
 bool TControlDispatch::EraseBackground(const TControl& c) { return c.EraseBackground(); }
+
+void TControlDispatch::StdNotify(TControl& c, TStdNotify what, int value, const String& text) {
+  c.StdNotify(what, value, text);
+}
 
 bool TControlDispatch::CloseRequested(TControl& c) {
   if (auto* form = dynamic_cast<TForm*>(&c)) {

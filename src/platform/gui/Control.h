@@ -146,6 +146,8 @@ class TControl : public TComponent {
   virtual TCursor NonClientCursor(TPoint windowPos) { return cursor_; }
   // Whether Tab and Shift+Tab reach KeyDown instead of moving the focus.
   virtual bool WantTabs() const { return false; }
+  // A user's action on the toolkit's widget behind a standard control.
+  virtual void StdNotify(TStdNotify what, int value, const String& text) {}
 
   virtual TWindowKind WindowKind() const { return TWindowKind::wkChild; }
   virtual std::unique_ptr<TWindowPeer> CreatePeer(TWindowPeer* parentPeer);
@@ -237,6 +239,7 @@ class TForm : public TCustomControl {
   explicit TForm(TComponent* owner = nullptr);
   ~TForm() override;
 
+  // The control that has (or last had) the focus on this form; follows the focus as it moves.
   TWinControl* ActiveControl() const;
   void SetActiveControl(TWinControl* control);
   // Asks OnCloseQuery, then OnClose with caHide; caFree deletes the form later (never inside the
@@ -256,6 +259,9 @@ class TForm : public TCustomControl {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  friend class TControlDispatch;
+  // The focus arrived at a control on the form: it becomes the active control.
+  void FocusArrived(TWinControl* control);
   TWinControl* active_ = nullptr;
   TModalResult modalResult_ = TModalResult::mrNone;
   bool modal_ = false;
@@ -302,6 +308,8 @@ class TControlDispatch {
   static bool EraseBackground(const TControl& c);
   // Asks a form whether it may close and runs its OnClose; true when the window may go.
   static bool CloseRequested(TControl& c);
+  // A user's action on a standard control's widget (TStdControl::StdNotify).
+  static void StdNotify(TControl& c, TStdNotify what, int value, const String& text);
 };
 
 }  // namespace ox

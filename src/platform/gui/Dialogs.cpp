@@ -5,6 +5,19 @@
 
 namespace ox {
 
+bool TOpenDialog::Execute() {
+  std::optional<String> chosen = Platform().FileDialog(request_);
+  if (!chosen) return false;
+  String name = *chosen;
+  if (!request_.DefaultExt.empty()) {
+    size_t slash = name.find_last_of('/');
+    String base = slash == String::npos ? name : name.substr(slash + 1);
+    if (!base.empty() && base.find('.') == String::npos) name += "." + request_.DefaultExt;
+  }
+  request_.FileName = name;
+  return true;
+}
+
 TModalResult ModalResultOf(TMsgDlgBtn button) {
   switch (button) {
     case TMsgDlgBtn::mbYes: return TModalResult::mrYes;

@@ -11,8 +11,44 @@ namespace ox {
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
 
 TMenuItem::~TMenuItem() {
+  onTreeChange_ = nullptr;  // a tree being torn down tells nobody of each item
   Clear();
   if (parent_) parent_->Remove(this);
+}
+
+void TMenuItem::Changed() {
+  for (TMenuItem* p = this; p; p = p->parent_)
+    if (p->onTreeChange_) {
+      auto handler = p->onTreeChange_;
+      handler();
+      return;
+    }
+}
+
+void TMenuItem::SetCaption(const String& c) {
+  if (c == caption_) return;
+  caption_ = c;
+  Changed();
+}
+void TMenuItem::SetChecked(bool v) {
+  if (v == checked_) return;
+  checked_ = v;
+  Changed();
+}
+void TMenuItem::SetEnabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  Changed();
+}
+void TMenuItem::SetVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  Changed();
+}
+void TMenuItem::SetRadioItem(bool v) {
+  if (v == radio_) return;
+  radio_ = v;
+  Changed();
 }
 
 TMenuItem* TMenuItem::Items(int index) const {
@@ -30,6 +66,7 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
   index = std::clamp(index, 0, Count());
   items_.insert(items_.begin() + index, item);
   item->parent_ = this;
+  Changed();
 }
 
 void TMenuItem::Remove(TMenuItem* item) {
@@ -37,6 +74,7 @@ void TMenuItem::Remove(TMenuItem* item) {
   if (it == items_.end()) return;
   items_.erase(it);
   item->parent_ = nullptr;
+  Changed();
 }
 
 void TMenuItem::Delete(int index) { delete Items(index); }
@@ -64,6 +102,36 @@ TMenuItem* NewItem(const String& caption, std::function<void(TObject*)> onClick,
 }
 
 TMenuItem* NewLine() { return NewItem("-"); }
+
+String StripAccelerator(const String& caption) {
+  String out;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (i + 1 < caption.size() && caption[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += caption[i];
+  }
+  return out;
+}
+
+TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), items_(std::make_unique<TMenuItem>(nullptr)) {
+  items_->SetTreeChangeHandler([this] {
+    auto copy = listeners_;
+    for (auto& [id, fn] : copy) fn();
+  });
+}
+
+TMainMenu::~TMainMenu() { listeners_.clear(); }
+
+int TMainMenu::AddChangeListener(std::function<void()> listener) {
+  listeners_.emplace_back(nextListener_, std::move(listener));
+  return nextListener_++;
+}
+
+void TMainMenu::RemoveChangeListener(int id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
 
 TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), items_(std::make_unique<TMenuItem>(nullptr)) {}
 TPopupMenu::~TPopupMenu() = default;

@@ -15,16 +15,17 @@ class TMenuItem : public TComponent {
   explicit TMenuItem(TComponent* owner = nullptr);
   ~TMenuItem() override;
 
+  // "&" before a letter marks it as the item's accelerator ("&&" is a plain "&").
   const String& Caption() const { return caption_; }
-  void SetCaption(const String& c) { caption_ = c; }
+  void SetCaption(const String& c);
   bool Checked() const { return checked_; }
-  void SetChecked(bool v) { checked_ = v; }
+  void SetChecked(bool v);
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool v) { enabled_ = v; }
+  void SetEnabled(bool v);
   bool Visible() const { return visible_; }
-  void SetVisible(bool v) { visible_ = v; }
+  void SetVisible(bool v);
   bool RadioItem() const { return radio_; }
-  void SetRadioItem(bool v) { radio_ = v; }
+  void SetRadioItem(bool v);
   bool IsLine() const { return caption_ == "-"; }
 
   int Count() const { return static_cast<int>(items_.size()); }
@@ -44,7 +45,13 @@ class TMenuItem : public TComponent {
 
   std::function<void(TObject*)> OnClick;
 
+  // Called after anything in the tree under this item changed (an item's settings, items added
+  // or removed); for the root item of a menu that shows the tree.
+  void SetTreeChangeHandler(std::function<void()> handler) { onTreeChange_ = std::move(handler); }
+
  private:
+  void Changed();
+  std::function<void()> onTreeChange_;
   String caption_;
   bool checked_ = false;
   bool enabled_ = true;
@@ -58,6 +65,27 @@ class TMenuItem : public TComponent {
 TMenuItem* NewItem(const String& caption, std::function<void(TObject*)> onClick = {}, bool checked = false,
                    bool enabled = true);
 TMenuItem* NewLine();
+
+// The caption without its "&" markers ("&&" stays one "&").
+String StripAccelerator(const String& caption);
+
+// The items of a window's main menu, which a TMenuBar shows.
+class TMainMenu : public TComponent {
+ public:
+  OX_CLASS_NAME(TMainMenu)
+  explicit TMainMenu(TComponent* owner = nullptr);
+  ~TMainMenu() override;
+  TMenuItem& Items() { return *items_; }
+  const TMenuItem& Items() const { return *items_; }
+  // Called after the tree changed; returns an id for removal.
+  int AddChangeListener(std::function<void()> listener);
+  void RemoveChangeListener(int id);
+
+ private:
+  std::unique_ptr<TMenuItem> items_;
+  std::vector<std::pair<int, std::function<void()>>> listeners_;
+  int nextListener_ = 1;
+};
 
 class TPopupMenu : public TComponent {
  public:

@@ -18,6 +18,7 @@ namespace ox {
 class TBitmap;
 class TCanvas;
 class TControl;
+class TMenuItem;
 class TPopupMenu;
 class TScrollBar;
 class TTimer;
@@ -50,6 +51,8 @@ class TWindowPeer {
   virtual bool Focused() const = 0;
   virtual void SetCursor(TCursor cursor) = 0;
   virtual void BringToFront() = 0;
+  // The standard-control side of the peer; nullptr for windows the control paints itself.
+  virtual class TStdControlPeer* Std() { return nullptr; }
   // Draws the window with its child windows (scroll bars, panels) into `bitmap`, resized to the
   // window's size; false when the backend cannot.
   virtual bool GrabImage(TBitmap& bitmap) { return false; }
@@ -57,6 +60,71 @@ class TWindowPeer {
   // nothing is repainted, so marks a missed invalidation left behind are in the picture. False
   // when the backend cannot tell.
   virtual bool GrabShownImage(TBitmap& bitmap) { return false; }
+};
+
+// ---- Standard controls ----
+// The toolkit's own widgets behind label, buttons, edits, lists, bars and menus. The control
+// keeps its state and pushes it here; what the user does comes back through
+// TControlDispatch::StdNotify, never by the peer changing the control behind its back.
+enum class TStdKind {
+  skLabel, skButton, skToolButton, skToolSeparator, skCheckBox, skRadioButton, skGroupBox, skEdit,
+  skMemo, skComboBox, skProgressBar, skToolBar, skStatusBar, skTabs, skMenuBar, skSplitter
+};
+
+// What a user did to a standard control.
+enum class TStdNotify {
+  snClick,         // a button pressed, a link followed, a short cut typed
+  snToggled,       // check box or radio button; value 1 checked, 0 not
+  snIndexChosen,   // combo box item or tab chosen; value the index
+  snTextEdited,    // edit or memo; text the new text
+  snDragged,       // splitter; value the pixels moved since the press
+  snDragEnded,
+};
+
+enum class TStdFlag { sfReadOnly, sfWordWrap, sfLink, sfAlignRight, sfAlignCenter, sfVertical, sfPassword };
+using TStdFlags = TSet<TStdFlag, 8>;
+
+// An item of a list, a tab, or a status-bar panel (Width 0: the rest of the bar).
+struct TStdItem {
+  String Text;
+  int Width = 0;
+  friend bool operator==(const TStdItem&, const TStdItem&) = default;
+};
+
+// What the toolkit's widget shows now, read back for tests and checks.
+struct TStdState {
+  String Text;
+  std::vector<String> Items;  // list items, tabs, panels, or the menu bar's top items
+  int ItemIndex = -1;
+  bool Checked = false;
+  int Position = 0;
+  bool Enabled = true;
+  bool Focusable = true;  // whether a click or Tab can give the widget the focus
+  String ShortCut;        // as the toolkit spells it ("F11"), empty for none
+};
+
+class TStdControlPeer {
+ public:
+  virtual ~TStdControlPeer() = default;
+  virtual void SetText(const String& text) = 0;
+  virtual void SetHint(const String& hint) = 0;
+  virtual void SetFlags(TStdFlags flags) = 0;
+  // The control's font; an RGB colour overrides the style's text colour, a system colour leaves
+  // the text to the style.
+  virtual void SetFont(const TFontData& font) = 0;
+  virtual void SetItems(const std::vector<TStdItem>& items) = 0;
+  virtual void SetItemIndex(int index) = 0;
+  virtual void SetChecked(bool checked) = 0;
+  virtual void SetRange(int min, int max, int position) = 0;
+  // A key that clicks the control wherever the focus is in its window (key 0: none).
+  virtual void SetShortCut(Word key, TShiftState shift) = 0;
+  // The menu bar shows the items under `root` (nullptr: none), with "&" marking accelerators;
+  // called again whenever the tree changed.
+  virtual void SetMenu(TMenuItem* root) = 0;
+  virtual TStdState State() const = 0;
+  // Chooses a menu item as a user would, by captions from the bar ("&" markers ignored); false
+  // when there is no such enabled item.
+  virtual bool ChooseMenuItem(const std::vector<String>& path) = 0;
 };
 
 // Scroll parameters in 64 bits: position runs from Min to Max - Page + 1 (Max when Page is 0).
@@ -92,6 +160,17 @@ enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore,
 using TMsgDlgButtons = TSet<TMsgDlgBtn, 16>;
 enum class TModalResult { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo, mrAll, mrNoToAll, mrYesToAll, mrClose };
 
+struct TFileDialogRequest {
+  bool Save = false;
+  String Title;
+  String InitialDir;
+  String FileName;
+  // "Text files (*.txt)|*.txt|All files (*)|*": description and pattern pairs.
+  String Filter;
+  String DefaultExt;
+  bool OverwritePrompt = true;
+};
+
 struct TMessageRequest {
   String Caption;
   String Text;
@@ -113,6 +192,8 @@ class TPlatform {
   virtual std::unique_ptr<TWindowPeer> CreateWindowPeer(TControl& control, TWindowKind kind,
                                                         TWindowPeer* parent) = 0;
   virtual std::unique_ptr<TScrollBarPeer> CreateScrollBarPeer(TScrollBar& bar, TWindowPeer* parent) = 0;
+  // A window whose Std() side is the toolkit's widget of that kind.
+  virtual std::unique_ptr<TWindowPeer> CreateStdControlPeer(TControl& control, TStdKind kind, TWindowPeer* parent) = 0;
   // The control holding the mouse capture, or nullptr.
   virtual TControl* CaptureControl() const = 0;
   // The control with the keyboard focus, or nullptr.
@@ -151,6 +232,8 @@ class TPlatform {
   virtual void SetClipboardData(const std::vector<std::pair<String, TBytes>>& formats) = 0;
   virtual void ShowPopupMenu(TPopupMenu& menu, TPoint screenPos) = 0;
   virtual TModalResult MessageDialog(const TMessageRequest& request) = 0;
+  // The file chosen, or nothing when the user cancelled.
+  virtual std::optional<String> FileDialog(const TFileDialogRequest& request) = 0;
   // Runs the event loop until `done` says so, with the form shown modally (other windows take no
   // input meanwhile). The form is already visible.
   virtual void RunModal(TControl& form, const std::function<bool()>& done) = 0;

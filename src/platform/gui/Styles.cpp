@@ -1,5 +1,5 @@
-// The style registry: the built-in palettes ("System", "Slate", "Harbor"), the active style and
-// the themes switch, with listeners told of every change.
+// The style registry: the built-in palettes ("System" and the dark "Slate"), the styles the
+// backend adds, the active style and the themes switch, with listeners told of every change.
 #include "orvex/platform/gui/Styles.h"
 
 #include <algorithm>
@@ -73,18 +73,12 @@ struct Registry {
                                                      clWhite, RGBColor(105, 105, 105), clWhite,
                                                      clBlack, RGBColor(48, 140, 198), clWhite,
                                                      RGBColor(120, 120, 120))));
-    // A dark slate palette.
+    // A dark slate palette, drawn with the neutral engine.
     styles.push_back(MakeStyle("Slate", MakePalette(RGBColor(58, 62, 70), RGBColor(34, 37, 42),
                                                     RGBColor(88, 94, 104), RGBColor(20, 22, 25),
                                                     RGBColor(44, 47, 53), RGBColor(224, 226, 230),
                                                     RGBColor(214, 132, 38), RGBColor(20, 22, 25),
                                                     RGBColor(128, 132, 140))));
-    // A light sea-blue palette.
-    styles.push_back(MakeStyle("Harbor", MakePalette(RGBColor(214, 228, 240), RGBColor(124, 152, 180),
-                                                     RGBColor(246, 250, 253), RGBColor(52, 74, 98),
-                                                     RGBColor(250, 252, 255), RGBColor(16, 36, 60),
-                                                     RGBColor(0, 96, 160), clWhite,
-                                                     RGBColor(110, 130, 150))));
   }
 
   void Notify() {
@@ -246,7 +240,7 @@ void TStyleManager::SetStyle(const String& name) {
   if (!TrySetStyle(name)) throw EInvalidOperation("Style '" + name + "' not found");
 }
 
-void TStyleManager::RegisterStyle(const TVisualStyle& style) {
+void TStyleManager::RegisterStyle(const TVisualStyle& style, int position) {
   auto& r = Reg();
   for (size_t i = 0; i < r.styles.size(); ++i) {
     if (SameTextAscii(r.styles[i].Name, style.Name)) {
@@ -255,7 +249,9 @@ void TStyleManager::RegisterStyle(const TVisualStyle& style) {
       return;
     }
   }
-  r.styles.push_back(style);
+  size_t at = position < 0 ? r.styles.size() : std::min(static_cast<size_t>(position), r.styles.size());
+  r.styles.insert(r.styles.begin() + static_cast<std::ptrdiff_t>(at), style);
+  if (at <= r.active && r.styles.size() > 1) ++r.active;
 }
 
 const TVisualStyle* TStyleManager::FindStyle(const String& name) {

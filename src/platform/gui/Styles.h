@@ -1,7 +1,8 @@
 // Visual styles chosen by name: each is a palette of system colours plus the element and font
-// colours that controls ask for. "System" is the platform's own look (its palette is taken from
-// the windowing backend when one starts); the others are custom styles drawn with that backend's
-// neutral theme engine in their own palette. Whether themed drawing is on at all is a separate
+// colours that controls ask for, and the toolkit style engine that draws its widgets. "System"
+// is the platform's own look (its palette is taken from the windowing backend when one starts);
+// the backend adds each of its own styles in its standard palette; "Slate" is a dark palette
+// drawn with the backend's neutral engine. Whether themed drawing is on at all is a separate
 // switch (TStyleServices::Enabled).
 #pragma once
 #include <array>
@@ -31,6 +32,8 @@ struct TVisualStyle {
   std::array<TColor, kSystemColorCount> SystemColors{};  // RGB per system-colour index
   std::array<TColor, kStyleColorCount> StyleColors{};
   std::array<TColor, kStyleFontCount> FontColors{};
+  // The toolkit's style engine by name ("Fusion"); empty for the backend's choice.
+  String Engine;
   // Fills StyleColors and FontColors from SystemColors, for styles that give only a palette.
   void DeriveElementColors();
 };
@@ -81,8 +84,9 @@ class TStyleManager {
   // Raises EInvalidOperation "Style 'Name' not found" for an unknown name (compared without case).
   static void SetStyle(const String& name);
   static bool TrySetStyle(const String& name);
-  // Adds a style or replaces the one of the same name; the active style is re-read when replaced.
-  static void RegisterStyle(const TVisualStyle& style);
+  // Adds a style (at `position` in the list, the end for -1) or replaces the one of the same
+  // name in its place; the active style is re-read when replaced.
+  static void RegisterStyle(const TVisualStyle& style, int position = -1);
   static const TVisualStyle* FindStyle(const String& name);
 
   // Called after the active style or the themes switch changed; returns an id for removal.

@@ -14,19 +14,25 @@
 #include <QRect>
 #include <QScrollBar>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
+#include "orvex/platform/gui/Bitmap.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Control.h"
 #include "orvex/platform/gui/Platform.h"
 #include "orvex/platform/gui/ScrollBar.h"
 #include "orvex/platform/gui/Styles.h"
 
+class QMenu;
 class QStyle;
 
 namespace ox::qt {
+
+// The dynamic property naming the control behind a toolkit widget (a quintptr).
+inline constexpr const char* kControlProperty = "oxControl";
 
 // ---- Conversions ----
 inline QColor ToQColor(TColor rgb) { return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)); }
@@ -144,6 +150,38 @@ class OxWidget : public QWidget {
 
 void NoteCapture(TControl* control);
 TControl* CapturedControl();
+
+// A peer whose widget can hold the windows of child controls.
+class QtHostPeer {
+ public:
+  virtual ~QtHostPeer() = default;
+  // The widget the control's window is.
+  virtual QWidget* MainWidget() const = 0;
+  // Where child windows go, and where the client area starts in MainWidget.
+  virtual QWidget* ChildParent() const = 0;
+  virtual QPoint ClientOriginInWidget() const = 0;
+};
+
+// The widget child windows of this peer go in (nullptr for none: a top-level window).
+QWidget* ParentWidget(TWindowPeer* parent);
+
+// The toolkit widget of one standard control with everything kind-specific about it; the
+// window peer in QtWindow.cpp holds one and forwards the standard-control calls to it.
+class QtStdWidget : public TStdControlPeer {
+ public:
+  virtual QWidget* MainWidget() const = 0;
+  virtual QWidget* ChildParent() const = 0;
+  // Where the client area (and child windows) start in MainWidget.
+  virtual QPoint ClientOrigin() const = 0;
+  virtual void SetMargins(const TRect& margins) = 0;
+};
+std::unique_ptr<QtStdWidget> MakeStdWidget(TControl& control, TStdKind kind, QWidget* parent);
+
+std::unique_ptr<TWindowPeer> MakeStdControlPeer(TControl& control, TStdKind kind, TWindowPeer* parent);
+// Fills a menu with the visible items under `items`; the actions run the items' clicks.
+void BuildQMenu(QMenu* menu, TMenuItem& items);
+// A caption with Qt's own "&" rules is ours; this keeps it for the toolkit.
+inline QString MenuText(const String& caption) { return ToQString(caption); }
 std::unique_ptr<TWindowPeer> MakeWindowPeer(TControl& control, TWindowKind kind, TWindowPeer* parent);
 std::unique_ptr<TScrollBarPeer> MakeScrollBarPeer(TScrollBar& bar, TWindowPeer* parent);
 // The control whose window holds this widget, nullptr for foreign widgets.

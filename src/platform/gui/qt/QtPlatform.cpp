@@ -5,12 +5,14 @@
 #include "orvex/platform/gui/qt/QtBackend_p.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QMenu>
@@ -161,7 +163,9 @@ QMessageBox::StandardButton ToQtButton(TMsgDlgBtn b) {
   return QMessageBox::Ok;
 }
 
-void BuildMenu(QMenu* menu, TMenuItem& items) {
+}  // namespace
+
+void BuildQMenu(QMenu* menu, TMenuItem& items) {
   for (int i = 0; i < items.Count(); ++i) {
     TMenuItem* item = items.Items(i);
     if (!item->Visible()) continue;
@@ -172,10 +176,17 @@ void BuildMenu(QMenu* menu, TMenuItem& items) {
     if (item->Count() > 0) {
       QMenu* sub = menu->addMenu(ToQString(item->Caption()));
       sub->setEnabled(item->Enabled());
-      BuildMenu(sub, *item);
+      BuildQMenu(sub, *item);
       continue;
     }
     QAction* a = menu->addAction(ToQString(item->Caption()));
+    if (item->RadioItem()) {
+      // Radio items show as such only inside an exclusive group; the checks stay the items'.
+      auto* group = menu->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+      if (!group) group = new QActionGroup(menu);
+      group->setExclusive(true);
+      group->addAction(a);
+    }
     a->setCheckable(item->Checked() || item->RadioItem());
     a->setChecked(item->Checked());
     a->setEnabled(item->Enabled());
@@ -185,6 +196,8 @@ void BuildMenu(QMenu* menu, TMenuItem& items) {
     });
   }
 }
+
+namespace {
 
 class QtPlatform : public TPlatform {
  public:
@@ -207,6 +220,16 @@ class QtPlatform : public TPlatform {
     QApplication::setFont(ToQFont(TFontData{}));
     systemStyleName_ = FromQString(QApplication::style()->name());
     TStyleManager::RegisterStyle(FromQPalette(TStyleManager::SystemStyleName(), QApplication::palette()));
+    // Each of Qt's styles in its own standard palette, after the platform's look and before the
+    // custom palettes drawn with Fusion.
+    int at = 1;
+    for (const QString& key : QStyleFactory::keys()) {
+      std::unique_ptr<QStyle> style(QStyleFactory::create(key));
+      if (!style) continue;
+      TVisualStyle v = FromQPalette(FromQString(key), style->standardPalette());
+      v.Engine = FromQString(key);
+      TStyleManager::RegisterStyle(v, at++);
+    }
     styleListener_ = TStyleManager::AddChangeListener([this] { ApplyStyle(); });
     ApplyStyle();
     start_ = std::chrono::steady_clock::now();
@@ -224,6 +247,9 @@ class QtPlatform : public TPlatform {
   }
   std::unique_ptr<TScrollBarPeer> CreateScrollBarPeer(TScrollBar& bar, TWindowPeer* parent) override {
     return MakeScrollBarPeer(bar, parent);
+  }
+  std::unique_ptr<TWindowPeer> CreateStdControlPeer(TControl& control, TStdKind kind, TWindowPeer* parent) override {
+    return MakeStdControlPeer(control, kind, parent);
   }
   TControl* CaptureControl() const override { return CapturedControl(); }
   TControl* FocusedControl() const override { return ControlOfWidget(QApplication::focusWidget()); }
@@ -356,7 +382,7 @@ class QtPlatform : public TPlatform {
   void ShowPopupMenu(TPopupMenu& menu, TPoint screenPos) override {
     auto* qm = new QMenu;
     qm->setAttribute(Qt::WA_DeleteOnClose);
-    BuildMenu(qm, menu.Items());
+    BuildQMenu(qm, menu.Items());
     qm->popup(QPoint(screenPos.X, screenPos.Y));
   }
 
@@ -386,6 +412,27 @@ class QtPlatform : public TPlatform {
     return result;
   }
 
+  std::optional<String> FileDialog(const TFileDialogRequest& r) override {
+    // Without a screen nobody can choose: the dialog is cancelled.
+    QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal") return std::nullopt;
+    // Qt's own dialog, not the desktop's: it looks like the rest of the window and shows under
+    // any display.
+    QFileDialog dialog(QApplication::activeWindow(), ToQString(r.Title), ToQString(r.InitialDir));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(r.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(r.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.OverwritePrompt);
+    if (!r.DefaultExt.empty()) dialog.setDefaultSuffix(ToQString(r.DefaultExt));
+    QStringList filters;
+    QStringList parts = ToQString(r.Filter).split('|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!r.FileName.empty()) dialog.selectFile(ToQString(r.FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return FromQString(dialog.selectedFiles().first());
+  }
+
   void RunModal(TControl& form, const std::function<bool()>& done) override {
     QWidget* w = WidgetOf(form);
     if (w) {
@@ -408,7 +455,10 @@ class QtPlatform : public TPlatform {
   static TModalResult ModalResultFor(TMsgDlgBtn b);
 
   void ApplyStyle() {
-    const String wanted = StyleServices().IsCustomStyle() ? String("Fusion") : systemStyleName_;
+    const TVisualStyle& active = StyleServices().Active();
+    const String wanted = !active.Engine.empty()            ? active.Engine
+                          : StyleServices().IsCustomStyle() ? String("Fusion")
+                                                            : systemStyleName_;
     if (QApplication::style()->name().compare(ToQString(wanted), Qt::CaseInsensitive) != 0) {
       if (QStyle* s = QStyleFactory::create(ToQString(wanted))) QApplication::setStyle(s);
     }

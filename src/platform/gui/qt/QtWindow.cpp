@@ -143,10 +143,11 @@ OxWidget::OxWidget(TControl& control, TWindowKind kind, QWidget* parent)
   if (kind == TWindowKind::wkPopup) {
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     setFocusPolicy(Qt::NoFocus);
-  } else if (kind == TWindowKind::wkTopLevel) {
-    setFocusPolicy(Qt::NoFocus);
   } else {
-    setFocusPolicy(Qt::ClickFocus);
+    // No focus from Qt's own click handling: it would hand the focus of a click on a widget that
+    // takes none (a tool button) to the nearest window above that does (the panel holding the
+    // tool bar). A press on a tab stop focuses it below; SetFocus works whatever the policy.
+    setFocusPolicy(Qt::NoFocus);
   }
 }
 
@@ -193,10 +194,15 @@ bool OxWidget::event(QEvent* e) {
 bool OxWidget::focusNextPrevChild(bool next) {
   TControl* c = Control();
   if (!c) return QWidget::focusNextPrevChild(next);
-  // Our own tab order: the nearest form's tab stops.
-  TWinControl* top = c->Parent();
-  while (top && top->Parent()) top = top->Parent();
-  auto* self = dynamic_cast<TWinControl*>(c);
+  // Our own tab order over our controls and the toolkit's widgets alike: the tab stops of the
+  // window, moving on from the control that has the focus (a widget's Tab arrives here through
+  // its parents).
+  TControl* from = ControlOfWidget(QApplication::focusWidget());
+  if (!from) from = c;
+  TControl* topControl = from;
+  while (topControl->Parent()) topControl = topControl->Parent();
+  auto* top = dynamic_cast<TWinControl*>(topControl);
+  auto* self = dynamic_cast<TWinControl*>(from);
   if (!top) return false;
   Guarded([&] {
     if (TWinControl* n = top->FindNextControl(self, next, true); n && n->CanFocus()) n->SetFocus();
@@ -276,8 +282,9 @@ void OxWidget::Mouse(QMouseEvent* e, int what) {
 
 void OxWidget::mousePressEvent(QMouseEvent* e) {
   // The inner host passes presses up to us; children handle their own.
-  if (TControl* c = Control(); c && focusPolicy() != Qt::NoFocus && e->button() == Qt::LeftButton) {
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->CanFocus() && !hasFocus()) setFocus(Qt::MouseFocusReason);
+  if (TControl* c = Control(); c && kind_ == TWindowKind::wkChild && e->button() == Qt::LeftButton) {
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->TabStop() && w->CanFocus() && !hasFocus())
+      setFocus(Qt::MouseFocusReason);
   }
   Mouse(e, 0);
 }
@@ -500,9 +507,7 @@ class QtPeerBase : public Base {
   QPointer<QWidget> widget_;
 };
 
-QWidget* ParentWidget(TWindowPeer* parent);
-
-class QtWindowPeer : public QtPeerBase<TWindowPeer> {
+class QtWindowPeer : public QtPeerBase<TWindowPeer>, public QtHostPeer {
  public:
   QtWindowPeer(TControl& control, TWindowKind kind, TWindowPeer* parent) : QtPeerBase(control, kind) {
     QWidget* pw = kind == TWindowKind::wkChild ? ParentWidget(parent) : nullptr;
@@ -518,6 +523,9 @@ class QtWindowPeer : public QtPeerBase<TWindowPeer> {
   }
   void SetNonClientMargins(const TRect& m) override { ox_->SetMargins(m); }
   OxWidget* Widget() const { return ox_; }
+  QWidget* MainWidget() const override { return ox_; }
+  QWidget* ChildParent() const override { return ox_->ChildParent(); }
+  QPoint ClientOriginInWidget() const override { return ox_->ClientQRect().topLeft(); }
 
  protected:
   QPoint ClientOrigin() const override { return ox_->ClientQRect().topLeft(); }
@@ -525,11 +533,6 @@ class QtWindowPeer : public QtPeerBase<TWindowPeer> {
  private:
   QPointer<OxWidget> ox_;
 };
-
-QWidget* ParentWidget(TWindowPeer* parent) {
-  if (auto* p = dynamic_cast<QtWindowPeer*>(parent)) return p->Widget()->ChildParent();
-  return nullptr;
-}
 
 // Qt's scroll bar behind TScrollBar. Its actions are reported as scroll codes and the thumb is
 // put back where the control's position says afterwards, so the owner stays in charge.
@@ -593,7 +596,33 @@ class QtScrollBarPeer : public QtPeerBase<TScrollBarPeer> {
   QPointer<QScrollBar> qbar_;
 };
 
+// The window of a standard control: the toolkit's widget of its kind (QtStdControls.cpp).
+class QtStdPeer : public QtPeerBase<TWindowPeer>, public QtHostPeer {
+ public:
+  QtStdPeer(TControl& control, TStdKind kind, TWindowPeer* parent)
+      : QtPeerBase(control, TWindowKind::wkChild), std_(MakeStdWidget(control, kind, ParentWidget(parent))) {
+    widget_ = std_->MainWidget();
+  }
+  TStdControlPeer* Std() override { return std_.get(); }
+  void SetCaption(const String& caption) override { std_->SetText(caption); }
+  void SetNonClientMargins(const TRect& m) override { std_->SetMargins(m); }
+  QWidget* MainWidget() const override { return std_->MainWidget(); }
+  QWidget* ChildParent() const override { return std_->ChildParent(); }
+  QPoint ClientOriginInWidget() const override { return std_->ClientOrigin(); }
+
+ protected:
+  QPoint ClientOrigin() const override { return std_->ClientOrigin(); }
+
+ private:
+  std::unique_ptr<QtStdWidget> std_;
+};
+
 }  // namespace
+
+QWidget* ParentWidget(TWindowPeer* parent) {
+  if (auto* p = dynamic_cast<QtHostPeer*>(parent)) return p->ChildParent();
+  return nullptr;
+}
 
 std::unique_ptr<TWindowPeer> MakeWindowPeer(TControl& control, TWindowKind kind, TWindowPeer* parent) {
   return std::make_unique<QtWindowPeer>(control, kind, parent);
@@ -601,6 +630,10 @@ std::unique_ptr<TWindowPeer> MakeWindowPeer(TControl& control, TWindowKind kind,
 
 std::unique_ptr<TScrollBarPeer> MakeScrollBarPeer(TScrollBar& bar, TWindowPeer* parent) {
   return std::make_unique<QtScrollBarPeer>(bar, parent);
+}
+
+std::unique_ptr<TWindowPeer> MakeStdControlPeer(TControl& control, TStdKind kind, TWindowPeer* parent) {
+  return std::make_unique<QtStdPeer>(control, kind, parent);
 }
 
 int QtKeyFromVirtual(Word vk) {
@@ -647,19 +680,23 @@ Qt::KeyboardModifiers ModifiersToQt(TShiftState s) {
 
 QWidget* WidgetOf(TControl& c) {
   c.HandleNeeded();
-  if (auto* p = dynamic_cast<QtWindowPeer*>(c.Peer())) return p->Widget();
+  if (auto* p = dynamic_cast<QtHostPeer*>(c.Peer())) return p->MainWidget();
   if (auto* p = dynamic_cast<QtScrollBarPeer*>(c.Peer())) return p->QWidgetOf();
   return nullptr;
 }
 
 QPoint ClientOriginOf(TControl& c) {
-  if (auto* p = dynamic_cast<QtWindowPeer*>(c.Peer())) return p->Widget()->ClientQRect().topLeft();
+  if (auto* p = dynamic_cast<QtHostPeer*>(c.Peer())) return p->ClientOriginInWidget();
   return QPoint(0, 0);
 }
 
 TControl* ControlOfWidget(QWidget* w) {
-  for (; w; w = w->parentWidget())
+  for (; w; w = w->parentWidget()) {
     if (auto* ox = dynamic_cast<OxWidget*>(w)) return ox->Control();
+    // The toolkit's own widgets behind standard controls name their control.
+    QVariant v = w->property(kControlProperty);
+    if (v.isValid()) return reinterpret_cast<TControl*>(v.value<quintptr>());
+  }
   return nullptr;
 }
 

@@ -247,9 +247,9 @@ double SqliteInMemory(const String& file, std::int64_t& rows, sqlite3*& keep) {
 }
 
 // Runs in the child: opens the file the named way, keeps it open, prints the three figures.
-[[noreturn]] void RunProbe(const char* spec) {
-  const char* colon = std::strchr(spec, ':');
-  const std::string kind(spec, colon ? static_cast<std::size_t>(colon - spec) : std::strlen(spec));
+[[noreturn]] void RunProbe(const char* request) {
+  const char* colon = std::strchr(request, ':');
+  const std::string kind(request, colon ? static_cast<std::size_t>(colon - request) : std::strlen(request));
   const String file = colon ? colon + 1 : "";
   std::int64_t rows = 0;
   const std::size_t before = HeapBytes();
@@ -303,7 +303,7 @@ double SqliteInMemory(const String& file, std::int64_t& rows, sqlite3*& keep) {
 
 struct ProbeAtStart {
   ProbeAtStart() {
-    if (const char* spec = std::getenv("OX_BENCH_MEMPROBE")) RunProbe(spec);
+    if (const char* request = std::getenv("OX_BENCH_MEMPROBE")) RunProbe(request);
   }
 } probeAtStart;
 
@@ -312,14 +312,14 @@ struct ProbeAtStart {
 Probe RunFresh(const std::string& kind, const String& file) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  const std::string spec = "OX_BENCH_MEMPROBE=" + kind + ":" + file;
+  const std::string variable = "OX_BENCH_MEMPROBE=" + kind + ":" + file;
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
     close(fds[1]);
-    putenv(const_cast<char*>(spec.c_str()));
+    putenv(const_cast<char*>(variable.c_str()));
     char self[] = "/proc/self/exe";
     char* argv[] = {self, nullptr};
     execv(self, argv);

@@ -87,7 +87,7 @@ class TMemoryRecordOx {
   TMemoryRecordOx(const TMemoryRecordOx&) = delete;
   TMemoryRecordOx& operator=(const TMemoryRecordOx&) = delete;
   ~TMemoryRecordOx();
-  // Records live in one allocation with their values; a delete frees both.
+  // A record and its values are one slot of its list's record pool; a delete gives it back.
   void operator delete(TMemoryRecordOx* p, std::destroying_delete_t);
 
   // Copies the values into the edit copy and enters resEditOx; nothing happens outside browse.
@@ -131,18 +131,12 @@ class TMemoryRecordOx {
   std::size_t ValueCount() const { return Layout().Count(); }
   // One current value without checks beyond the field count (EListError).
   TVariant Value(std::size_t fieldIndex) const;
-  bool IsNullValue(std::size_t fieldIndex) const { return Layout().IsNull(Block(), fieldIndex); }
   // A current text value's bytes without a copy; false for null and for fields of other kinds.
   bool TextValue(std::size_t fieldIndex, std::string_view& out) const {
     return fieldIndex < ValueCount() && Layout().TextView(Block(), fieldIndex, out);
   }
   // The packed current values, for scans that read them through their list's ValueLayout.
   const std::byte* PackedValues() const { return Block(); }
-  // RecordLayoutOx's QuickEqual of a current value.
-  int QuickEqual(std::size_t fieldIndex, const TVariant& key) const {
-    const TRecordLayoutOx& layout = Layout();
-    return fieldIndex < layout.Count() ? layout.QuickEqual(Block(), fieldIndex, key) : -1;
-  }
   // nullptr when there are none.
   const TRecDataValues* OldData() const { return extra_ ? extra_->oldData.get() : nullptr; }
   const TRecDataValues* EditData() const { return extra_ ? extra_->editData.get() : nullptr; }

@@ -91,7 +91,7 @@ class TMemRecViewOx {
   std::uint64_t head_[2] = {0, 0};
   int sortedIndex_ = -1;
   // The key's length while it fits the head, else kLongKey (the length is in the tail): a
-  // byte here keeps the node at 48 bytes.
+  // byte here keeps the node at 40 bytes.
   static constexpr std::uint8_t kLongKey = 0xFF;
   std::uint8_t headSize_ = 0;
   bool visible_ = false;

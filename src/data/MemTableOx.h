@@ -2,7 +2,7 @@
 // through a records view. The table owns its store ("MemTableData") unless ExternalMemData
 // shares another table's; it can be filled by code, loaded from streams and datasets, or fed by a
 // data driver that fetches on demand and writes changes back. IMemTableOx is what grids use to
-// read rows without moving the cursor and to hear of view changes.
+// read rows without moving the cursor and to hear of view changes (IMemTableOx.h).
 // Life and structure: MemTableOx.cpp; buffers, fields and editing: MemTableOxRecords.cpp;
 // searching, sorting, instant read and aggregates: MemTableOxSearch.cpp; view events, filters,
 // master/detail: MemTableOxEvents.cpp; streams and transfer: MemTableOxTransfer.cpp.
@@ -16,6 +16,7 @@
 
 #include "orvex/data/DataDriverOx.h"
 #include "orvex/data/FieldValueListOx.h"
+#include "orvex/data/IMemTableOx.h"
 #include "orvex/data/MemTableFiltersOx.h"
 #include "orvex/data/MemTableDataOx.h"
 #include "orvex/data/MemTreeListOx.h"
@@ -31,20 +32,9 @@ namespace ox {
 class TCustomMemTableOx;
 class TDataSource;
 
-enum class TMTViewEventTypeOx { mtRowInsertedOx, mtRowChangedOx, mtRowDeletedOx, mtRowMovedOx, mtViewDataChangedOx };
-
-// A listener of a memory table's view rows (grids). Rows are view rows; -1 for the whole view.
-class IMTEventReceiverOx {
- public:
-  virtual ~IMTEventReceiverOx() = default;
-  virtual void MTViewEvent(int rowNum, TMTViewEventTypeOx event, int oldRowNum) = 0;
-};
-
 enum class TMasterDetailSideOx { mdsOnSelfOx, mdsOnProviderOx, mdsOnSelfAfterProviderOx };
 enum class TMemTableOptionOx { mtoPersistentStructOx, mtoTextFieldsCaseInsensitive };
 using TMemTableOptionsOx = TSet<TMemTableOptionOx>;
-enum class TAggrFunctionOx { agfSumOx, agfCountOx, agfAvg, agfMin, agfMax };
-using TAggrFunctionsOx = TSet<TAggrFunctionOx>;
 enum class TDfmStreamFormatOx { dfmBinaryOx, dfmTextOx };
 enum class TLoadMode { lmCopy, lmAppend, lmCopyStructureOnly };
 enum class TMemTableLoadOptionOx { tloUseCachedUpdatesOx, tloDisregardFilterOx, tloOpenOnLoad };
@@ -69,50 +59,6 @@ using TMemTableFieldValueEventOx = std::function<void(TCustomMemTableOx* memTabl
 // Errors the table cannot raise to a caller (a blob stream failing when destroyed, a filter
 // error during a pass): the application's exception handler stands here.
 using TMemTableErrorEventOx = std::function<void(TCustomMemTableOx* memTable, std::exception_ptr error)>;
-// The interface of a memory table for grids and other controls.
-class IMemTableOx {
- public:
-  virtual ~IMemTableOx() = default;
-  virtual int FetchRecords(int count) = 0;
-  virtual int InstantReadCurRow() = 0;
-  virtual bool TreeNodeLineAtRow(int row) = 0;
-  virtual bool TreeNodeExpanded() = 0;
-  virtual bool TreeNodeHasVisibleChildren() = 0;
-  virtual int TreeNodeLevel() = 0;
-  virtual int PrevRowTreeNodeLevel() = 0;
-  virtual int NextRowTreeNodeLevel() = 0;
-  virtual TMemoryRecordOx* Rec() = 0;
-  virtual int InstantReadIndexOfBookmark(const TBookmark& bookmark) = 0;
-  virtual int InstantReadRowCount() = 0;
-  virtual int InstantReadViewRow() = 0;
-  virtual bool SupportsMemTableInterface() { return true; }
-  virtual bool MemTableIsTreeList() = 0;
-  virtual TMemTableFilterItemOx* AddExtraFilter(const String& expression, TMemTableFilterProcOx proc) = 0;
-  // With sameProc the item keeps its procedure and only the filter runs again.
-  virtual bool UpdateExtraFilter(TMemTableFilterItemOx* item, const String& expression, TMemTableFilterProcOx proc,
-                                 bool sameProc = false) = 0;
-  virtual bool RemoveExtraFilter(TMemTableFilterItemOx* item) = 0;
-  virtual bool TreeNodeHasNextSibling(int level) = 0;
-  virtual bool TreeNodeHasPrevSibling(int level) = 0;
-  virtual bool GotoRec(TMemoryRecordOx* record) = 0;
-  virtual int SetTreeNodeExpandedAtRow(int row, bool expanded) = 0;
-  // The distinct values of a field (for a lookup field: of its result field in the lookup
-  // table), for filter drop-downs; the list follows its store.
-  virtual std::unique_ptr<TFieldValueListOx> CreateFieldValueList(const String& fieldName) = 0;
-  virtual bool MoveRecords(std::vector<TBookmark>& bookmarks, int toRecNo, bool checkOnly, int treeLevel) = 0;
-  virtual String LikeOneCharWildcard() { return "_"; }
-  virtual String LikeManyCharsWildcard() { return "%"; }
-  virtual bool BookmarkInVisibleView(const TBookmark& bookmark) = 0;
-  virtual void GetAggregatedValuesForRange(const TBookmark& fromBM, const TBookmark& toBM, TAggrFunctionsOx funcs,
-                                           TVariant (&result)[5], const String& fieldName) = 0;
-  virtual void MTDisableControls() = 0;
-  virtual void MTEnableControls(bool forceUpdateState) = 0;
-  virtual void InstantReadEnter(int rowNum) = 0;
-  virtual void InstantReadLeave() = 0;
-  virtual void RegisterEventReceiver(IMTEventReceiverOx* receiver) = 0;
-  virtual void UnregisterEventReceiver(IMTEventReceiverOx* receiver) = 0;
-  virtual void AbortFilter() = 0;
-};
 
 // Reports master scrolling and closing to its detail table.
 class TMasterDataLinkOx : public TDataLink {

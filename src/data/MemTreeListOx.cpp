@@ -124,6 +124,14 @@ TMemoryTreeListOx::~TMemoryTreeListOx() {
 
 TRecordsListNotificatorOx& TMemoryTreeListOx::StoreHook() { return *hook_; }
 
+TMemoryTreeListOx::TStats TMemoryTreeListOx::Stats() const {
+  TStats stats;
+  static_cast<TTreeListOx::TStats&>(stats) = TTreeListOx::Stats();
+  stats.FullPasses = fullPasses_;
+  stats.LastBuildLookups = lastBuildLookups_;
+  return stats;
+}
+
 void TMemoryTreeListOx::SetFields(std::vector<int> keyFields, std::vector<int> refFields) {
   if (keyFields.size() != refFields.size())
     throw EDatabaseError("The key and the parent reference must have the same number of fields");

@@ -139,6 +139,15 @@ class TMemoryTreeListOx : public TTreeListOx, public IRecordsViewTreeOx {
  private:
   class TStoreHook;
   struct TIndexEntry;
+  struct TBuildItem;
+  struct TBuildChildren;
+
+  // Rebuild's phases, in their order.
+  std::vector<TBuildItem> CollectBuildItems(TRecordsListOx& list) const;
+  int PlaceBuildParents(std::vector<TBuildItem>& items) const;
+  TBuildChildren GroupBuildChildren(const std::vector<TBuildItem>& items) const;
+  std::vector<TMemTreeNodeOx*> MakeBuildNodes(std::vector<TBuildItem>& items, const TBuildChildren& children);
+  void RestoreKeptExpanded(const std::vector<TMemTreeNodeOx*>& made);
 
   TVariant ValuesOf(const TMemoryRecordOx* record, const std::vector<int>& fields) const;
   bool Member(const TMemoryRecordOx* record) const;

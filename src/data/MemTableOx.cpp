@@ -6,6 +6,7 @@
 
 #include "orvex/data/MemCurrencyFieldOx.h"
 #include "orvex/data/MemTableOxInt.h"
+#include "orvex/data/MemTableReceiversOxInt.h"
 #include "orvex/data/RefObjectField.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/db/DataSource.h"
@@ -91,6 +92,7 @@ TMemoryRecordOx* TCustomMemTableOx::TStoreWatch::FindSerial(std::uint32_t serial
 
 TCustomMemTableOx::TCustomMemTableOx(TComponent* owner)
     : TDataSet(owner),
+      receivers_(std::make_unique<TMemTableReceiversOx>(*this)),
       view_(std::make_unique<TRecordsViewOx>()),
       watch_(std::make_unique<TStoreWatch>(*this)),
       masterLink_(std::make_unique<TMasterDataLinkOx>(this)),
@@ -301,9 +303,7 @@ void TCustomMemTableOx::Notification(TComponent* component, TOperation operation
     externalMemData_ = nullptr;
     AttachStore();
   }
-  receivers_.erase(std::remove_if(receivers_.begin(), receivers_.end(),
-                                  [&](const TReceiverEntry& e) { return e.Component == component; }),
-                   receivers_.end());
+  receivers_->ComponentGone(component);
 }
 
 // ---- properties ----

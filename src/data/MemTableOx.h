@@ -31,6 +31,7 @@ namespace ox {
 
 class TCustomMemTableOx;
 class TDataSource;
+class TMemTableReceiversOx;
 
 enum class TMasterDetailSideOx { mdsOnSelfOx, mdsOnProviderOx, mdsOnSelfAfterProviderOx };
 enum class TMemTableOptionOx { mtoPersistentStructOx, mtoTextFieldsCaseInsensitive };
@@ -313,12 +314,6 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   class TStoreWatch;
   class TFiltersHost;
   class TTableSource;
-  struct TKeptEvent {
-    bool Defined = false;
-    int Row = -1;
-    TMTViewEventTypeOx Event = TMTViewEventTypeOx::mtViewDataChangedOx;
-    int OldRow = -1;
-  };
 
   // life (MemTableOx.cpp)
   void AttachStore();
@@ -394,8 +389,6 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void ViewDataEvent(TMemoryRecordOx* record, int row, TRecordsListNotification event);
   void ViewRecordMoved(TMemoryRecordOx* record, int oldRow, int newRow);
   void SendViewEvent(int row, TMTViewEventTypeOx event, int oldRow);
-  void DeliverViewEvent(int row, TMTViewEventTypeOx event, int oldRow);
-  void DeliverKeptEvent();
   bool ViewEventsHeld() const;
   bool AcceptRecord(TMemRecViewOx* node);
   bool NeedsFilterProc() const;
@@ -411,6 +404,8 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void ProviderMasterChanged();
 
   // ---- state ----
+  // First in, last out: everything below may send view events while it goes.
+  std::unique_ptr<TMemTableReceiversOx> receivers_;
   TMemTableDataOx* ownStore_ = nullptr;  // the child "MemTableData"
   TCustomMemTableOx* externalMemData_ = nullptr;
   std::vector<TCustomMemTableOx*> sharers_;  // tables that use this one's store
@@ -463,13 +458,6 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   std::vector<int> detailFieldIndexes_;
   std::vector<std::vector<TVariant>> fetchedMasterValues_;
 
-  struct TReceiverEntry {
-    IMTEventReceiverOx* Receiver;
-    TComponent* Component;  // the receiver as a component, when it is one (free notification)
-  };
-  std::vector<TReceiverEntry> receivers_;
-  int mtDisableCount_ = 0;
-  TKeptEvent kept_;
   std::exception_ptr lastError_;
   TMemTreeNodeOx* expandCursor_ = nullptr;  // the cursor's node while an expansion changes
   int treeCursorMovedRow_ = -1;

@@ -3,6 +3,7 @@
 // master/detail in its three styles.
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/MemTableOxInt.h"
+#include "orvex/data/MemTableReceiversOxInt.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
@@ -11,71 +12,33 @@ namespace ox {
 
 // ---- receivers ----
 
-void TCustomMemTableOx::RegisterEventReceiver(IMTEventReceiverOx* receiver) {
-  if (!receiver) return;
-  for (const TReceiverEntry& e : receivers_)
-    if (e.Receiver == receiver) return;
-  auto* component = dynamic_cast<TComponent*>(receiver);
-  receivers_.push_back({receiver, component});
-  if (component) component->FreeNotification(this);
-}
+void TCustomMemTableOx::RegisterEventReceiver(IMTEventReceiverOx* receiver) { receivers_->Register(receiver); }
 
-void TCustomMemTableOx::UnregisterEventReceiver(IMTEventReceiverOx* receiver) {
-  receivers_.erase(std::remove_if(receivers_.begin(), receivers_.end(),
-                                  [&](const TReceiverEntry& e) { return e.Receiver == receiver; }),
-                   receivers_.end());
-}
+void TCustomMemTableOx::UnregisterEventReceiver(IMTEventReceiverOx* receiver) { receivers_->Unregister(receiver); }
 
-bool TCustomMemTableOx::ViewEventsHeld() const { return ControlsDisabled() || mtDisableCount_ > 0; }
-
-void TCustomMemTableOx::DeliverViewEvent(int row, TMTViewEventTypeOx event, int oldRow) {
-  // A receiver may unregister while we deliver; only those still registered hear the event.
-  std::vector<TReceiverEntry> list = receivers_;
-  for (const TReceiverEntry& e : list) {
-    bool still = false;
-    for (const TReceiverEntry& r : receivers_) still = still || r.Receiver == e.Receiver;
-    if (still) e.Receiver->MTViewEvent(row, event, oldRow);
-  }
-}
+bool TCustomMemTableOx::ViewEventsHeld() const { return receivers_->Held(); }
 
 void TCustomMemTableOx::SendViewEvent(int row, TMTViewEventTypeOx event, int oldRow) {
-  if (ViewEventsHeld()) {
-    if (!kept_.Defined) {
-      kept_ = {true, row, event, oldRow};
-    } else {
-      kept_ = {true, -1, TMTViewEventTypeOx::mtViewDataChangedOx, -1};
-    }
-    return;
-  }
-  DeliverKeptEvent();
-  DeliverViewEvent(row, event, oldRow);
-}
-
-void TCustomMemTableOx::DeliverKeptEvent() {
-  if (!kept_.Defined || ViewEventsHeld()) return;
-  TKeptEvent k = kept_;
-  kept_ = TKeptEvent{};
-  DeliverViewEvent(k.Row, k.Event, k.OldRow);
+  receivers_->Send(row, event, oldRow);
 }
 
 void TCustomMemTableOx::DataEvent(TDataEvent event, std::intptr_t info) {
-  DeliverKeptEvent();
+  receivers_->DeliverKept();
   TDataSet::DataEvent(event, info);
 }
 
 void TCustomMemTableOx::MTDisableControls() {
-  ++mtDisableCount_;
+  receivers_->Hold();
   DisableControls();
 }
 
 void TCustomMemTableOx::MTEnableControls(bool forceUpdateState) {
-  if (mtDisableCount_ == 0) return;
-  if (mtDisableCount_ == 1) {
-    kept_ = TKeptEvent{};
-    DeliverViewEvent(-1, TMTViewEventTypeOx::mtViewDataChangedOx, -1);
+  if (receivers_->Holds() == 0) return;
+  if (receivers_->Holds() == 1) {
+    receivers_->WholeViewChanged();
     if (forceUpdateState && Active()) TDataSet::DataEvent(TDataEvent::deDisabledStateChange, 0);
   }
-  --mtDisableCount_;
+  receivers_->Release();
   EnableControls();
 }
 

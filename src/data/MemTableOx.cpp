@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "orvex/data/MemCurrencyFieldOx.h"
+#include "orvex/data/MemTableInstantReadOxInt.h"
 #include "orvex/data/MemTableOxInt.h"
 #include "orvex/data/MemTableReceiversOxInt.h"
 #include "orvex/data/RefObjectField.h"
@@ -93,6 +94,7 @@ TMemoryRecordOx* TCustomMemTableOx::TStoreWatch::FindSerial(std::uint32_t serial
 TCustomMemTableOx::TCustomMemTableOx(TComponent* owner)
     : TDataSet(owner),
       receivers_(std::make_unique<TMemTableReceiversOx>(*this)),
+      instant_(std::make_unique<TMemTableInstantReadOx>()),
       view_(std::make_unique<TRecordsViewOx>()),
       watch_(std::make_unique<TStoreWatch>(*this)),
       masterLink_(std::make_unique<TMasterDataLinkOx>(this)),
@@ -518,8 +520,7 @@ void TCustomMemTableOx::InternalClose() {
   cursorOpen_ = false;
   cursor_ = -1;
   insertRow_ = -1;
-  instantStack_.clear();
-  instantRows_.clear();
+  instant_->Clear();
   calcSlots_.clear();
   filterScratch_.reset();
   calcScratch_.reset();

@@ -31,6 +31,7 @@ namespace ox {
 
 class TCustomMemTableOx;
 class TDataSource;
+class TMemTableInstantReadOx;
 class TMemTableReceiversOx;
 
 enum class TMasterDetailSideOx { mdsOnSelfOx, mdsOnProviderOx, mdsOnSelfAfterProviderOx };
@@ -186,7 +187,7 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void InstantReadEnter(TMemRecViewOx* recView, int rowNum);
   void InstantReadEnter(TMemoryRecordOx* memRec, int rowNum);
   void InstantReadLeave() override;
-  bool InstantReadActive() const { return !instantStack_.empty(); }
+  bool InstantReadActive() const;
   int InstantReadViewRow() override;
   int InstantReadRowCount() override;
   int InstantReadIndexOfBookmark(const TBookmark& bookmark) override;
@@ -406,6 +407,7 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   // ---- state ----
   // First in, last out: everything below may send view events while it goes.
   std::unique_ptr<TMemTableReceiversOx> receivers_;
+  std::unique_ptr<TMemTableInstantReadOx> instant_;
   TMemTableDataOx* ownStore_ = nullptr;  // the child "MemTableData"
   TCustomMemTableOx* externalMemData_ = nullptr;
   std::vector<TCustomMemTableOx*> sharers_;  // tables that use this one's store
@@ -435,8 +437,6 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   int internalOps_ = 0;  // own changes in progress: the framework re-reads itself afterwards
   int insertRow_ = -1;   // the view row a pending insert shows at, -1 when not inserting
 
-  std::vector<std::unique_ptr<TRecordBuffer>> instantStack_;
-  std::vector<int> instantRows_;
   mutable std::unordered_map<const TField*, int> calcSlots_;
 
   std::unique_ptr<TFilterExpression> filterExpr_;

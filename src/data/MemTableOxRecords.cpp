@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTableInstantReadOxInt.h"
 #include "orvex/data/MemTableOxInt.h"
 #include "orvex/platform/core/Decimal.h"
 #include "orvex/platform/core/Format.h"
@@ -86,7 +87,7 @@ void TCustomMemTableOx::ForEachBuffer(const std::function<void(TBuf*)>& f) {
   if (Active())
     for (int i = 0; i <= BufferCount(); ++i)
       if (Buffer(i)) f(Buf(Buffer(i)));
-  for (auto& b : instantStack_) f(Buf(b.get()));
+  instant_->ForEachBuffer([&](TRecordBuffer* b) { f(Buf(b)); });
   if (filterScratch_) f(Buf(filterScratch_.get()));
 }
 
@@ -252,13 +253,13 @@ int TCustomMemTableOx::CompareBookmarks(const TBookmark& a, const TBookmark& b) 
 }
 
 TBookmark TCustomMemTableOx::GetBookmark() const {
-  if (!instantStack_.empty()) return instantStack_.back()->Bookmark;
+  if (instant_->Active()) return instant_->Buffer()->Bookmark;
   return TDataSet::GetBookmark();
 }
 
 TMemoryRecordOx* TCustomMemTableOx::Rec() {
   if (!Active()) return nullptr;
-  if (!instantStack_.empty()) return RecordOfBuffer(instantStack_.back().get());
+  if (instant_->Active()) return RecordOfBuffer(instant_->Buffer());
   TRecordBuffer* b = ActiveBuffer();
   if (!b || b->BookmarkFlag != TBookmarkFlag::bfCurrent) return nullptr;
   return RecordOfBuffer(b);
@@ -274,7 +275,7 @@ const TUpdateErrorOx* TCustomMemTableOx::UpdateError() {
 // ---- field values ----
 
 TCustomMemTableOx::TBuf* TCustomMemTableOx::ReadBuffer() const {
-  if (!instantStack_.empty() && EditLike(State())) return Buf(instantStack_.back().get());
+  if (instant_->Active() && EditLike(State())) return Buf(instant_->Buffer());
   return Buf(StateBuffer());
 }
 

@@ -3,6 +3,7 @@
 // a shown row, locating in the tree, the reference-loop check before posting, and drag moves
 // (MoveRecord) between rows of the tree.
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTableInstantReadOxInt.h"
 #include "orvex/data/MemTableOxInt.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/core/TextCompare.h"
@@ -247,10 +248,10 @@ TMemTreeNodeOx* TCustomMemTableOx::CursorTreeNode() {
 TMemTreeNodeOx* TCustomMemTableOx::CurrentTreeNode() {
   TMemoryTreeListOx* tree = Tree();
   if (!tree || !Active()) return nullptr;
-  if (instantStack_.empty()) return CursorTreeNode();
+  if (!instant_->Active()) return CursorTreeNode();
   TMemoryRecordOx* rec = Rec();
   if (!rec) return nullptr;
-  if (TMemTreeNodeOx* n = RowTreeNode(instantRows_.back()); n && n->Rec() == rec) return n;
+  if (TMemTreeNodeOx* n = RowTreeNode(instant_->Row()); n && n->Rec() == rec) return n;
   return tree->NodeOfRec(rec);
 }
 

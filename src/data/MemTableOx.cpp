@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "orvex/data/MemCurrencyFieldOx.h"
+#include "orvex/data/MemTableDetailOxInt.h"
 #include "orvex/data/MemTableInstantReadOxInt.h"
 #include "orvex/data/MemTableOxInt.h"
 #include "orvex/data/MemTableReceiversOxInt.h"
@@ -95,6 +96,7 @@ TCustomMemTableOx::TCustomMemTableOx(TComponent* owner)
     : TDataSet(owner),
       receivers_(std::make_unique<TMemTableReceiversOx>(*this)),
       instant_(std::make_unique<TMemTableInstantReadOx>()),
+      detail_(std::make_unique<TMemTableDetailOx>()),
       view_(std::make_unique<TRecordsViewOx>()),
       watch_(std::make_unique<TStoreWatch>(*this)),
       masterLink_(std::make_unique<TMasterDataLinkOx>(this)),
@@ -385,7 +387,7 @@ void TCustomMemTableOx::CheckStructure() {
     if (master && master->Active() && masterDetailSide_ != TMasterDetailSideOx::mdsOnSelfOx) {
       driver_->SetReaderParamsFromCursor(master);
       if (masterDetailSide_ == TMasterDetailSideOx::mdsOnSelfAfterProviderOx)
-        fetchedMasterValues_.push_back(MasterValues());
+        detail_->AddFetched(MasterValues());
     }
     driver_->RefreshReader();
     driver_->GetDataReader();
@@ -472,9 +474,10 @@ void TCustomMemTableOx::InternalOpen() {
   cursor_ = -1;
   cursorOpen_ = true;
   try {
-    detailActive_ = DetailMode();
-    masterValues_ = detailActive_ ? MasterValues() : std::vector<TVariant>{};
-    detailFieldIndexes_ = detailActive_ ? st->FieldsIndex(detailFields_) : std::vector<int>{};
+    if (DetailMode())
+      detail_->Follow(MasterValues(), st->FieldsIndex(detailFields_));
+    else
+      detail_->Stop();
     view_->SetSortOrderCaseInsensitive(options_.Contains(TMemTableOptionOx::mtoTextFieldsCaseInsensitive));
     view_->Aggregates().Reset();
     view_->Aggregates().SetActive(aggregatesActive_);
@@ -524,10 +527,10 @@ void TCustomMemTableOx::InternalClose() {
   calcSlots_.clear();
   filterScratch_.reset();
   calcScratch_.reset();
-  fetchedMasterValues_.clear();
+  detail_->ForgetFetched();
   filterExpr_.reset();
   extraFilters_->TableClosed();
-  detailActive_ = false;
+  detail_->Stop();
   view_->OnFilterRecord = nullptr;
   view_->Aggregates().Reset();
   if (driver_) driver_->ConsumerClosed();

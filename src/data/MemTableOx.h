@@ -31,6 +31,7 @@ namespace ox {
 
 class TCustomMemTableOx;
 class TDataSource;
+class TMemTableDetailOx;
 class TMemTableInstantReadOx;
 class TMemTableReceiversOx;
 
@@ -400,14 +401,15 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void MasterChanged();
   void MasterClosedOrOpened();
   std::vector<TVariant> MasterValues() const;
-  bool IsDetailOf(const TMemoryRecordOx* record) const;
   bool PrefilterByDetailIndex(std::vector<TMemoryRecordOx*>& candidates);
   void ProviderMasterChanged();
 
   // ---- state ----
-  // First in, last out: everything below may send view events while it goes.
-  std::unique_ptr<TMemTableReceiversOx> receivers_;
-  std::unique_ptr<TMemTableInstantReadOx> instant_;
+  // The cooperating parts (each in its own …Int.h and .cpp) come first and go last: what
+  // follows may send view events or ask the detail side while it goes.
+  std::unique_ptr<TMemTableReceiversOx> receivers_;  // who hears of view rows
+  std::unique_ptr<TMemTableInstantReadOx> instant_;  // nested reads that leave the cursor
+  std::unique_ptr<TMemTableDetailOx> detail_;        // the master's key followed
   TMemTableDataOx* ownStore_ = nullptr;  // the child "MemTableData"
   TCustomMemTableOx* externalMemData_ = nullptr;
   std::vector<TCustomMemTableOx*> sharers_;  // tables that use this one's store
@@ -453,10 +455,6 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   std::unique_ptr<TMemTableFiltersOx> extraFilters_;
   std::unique_ptr<TRecordBuffer> filterScratch_;
 
-  bool detailActive_ = false;
-  std::vector<TVariant> masterValues_;
-  std::vector<int> detailFieldIndexes_;
-  std::vector<std::vector<TVariant>> fetchedMasterValues_;
 
   std::exception_ptr lastError_;
   TMemTreeNodeOx* expandCursor_ = nullptr;  // the cursor's node while an expansion changes

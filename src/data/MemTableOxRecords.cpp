@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTableDetailOxInt.h"
 #include "orvex/data/MemTableInstantReadOxInt.h"
 #include "orvex/data/MemTableOxInt.h"
 #include "orvex/platform/core/Decimal.h"
@@ -400,13 +401,7 @@ void TCustomMemTableOx::InternalInsert() {
     ResolveBookmark(b->Bookmark, &row);
   row = std::clamp(row, 0, view_->ViewItemsCount());
   // A new detail record belongs to the current master (before OnNewRecord sees it).
-  if (detailActive_ && b && !detailFieldIndexes_.empty() && detailFieldIndexes_.size() == masterValues_.size()) {
-    TBuf* nb = Buf(b);
-    for (std::size_t i = 0; i < detailFieldIndexes_.size(); ++i) {
-      auto at = static_cast<std::size_t>(detailFieldIndexes_[i]);
-      if (at < nb->Values.size()) nb->Values[at] = masterValues_[i];
-    }
-  }
+  if (b) detail_->FillNew(Buf(b)->Values);
   SendViewEvent(row, TMTViewEventTypeOx::mtRowInsertedOx, -1);
   insertRow_ = row;
 }
@@ -509,7 +504,7 @@ void TCustomMemTableOx::InternalRefresh() {
     driver_->RefreshReader();
     MemTableData()->RecordsList()->Clear();
     MemTableData()->AutoIncrement().Reset();
-    fetchedMasterValues_.clear();
+    detail_->ForgetFetched();
     driver_->GetDataReader();
     FetchFromDriver(fetchAllOnOpen_ ? -1 : 1);
     cursor_ = -1;

@@ -8,6 +8,7 @@
 #include "orvex/data/MemTableDetailOxInt.h"
 #include "orvex/data/MemTableInstantReadOxInt.h"
 #include "orvex/data/MemTableOxInt.h"
+#include "orvex/data/MemTableTreeCursorOxInt.h"
 #include "orvex/data/MemTableReceiversOxInt.h"
 #include "orvex/data/RefObjectField.h"
 #include "orvex/platform/core/Format.h"
@@ -97,6 +98,7 @@ TCustomMemTableOx::TCustomMemTableOx(TComponent* owner)
       receivers_(std::make_unique<TMemTableReceiversOx>(*this)),
       instant_(std::make_unique<TMemTableInstantReadOx>()),
       detail_(std::make_unique<TMemTableDetailOx>()),
+      treeCursor_(std::make_unique<TMemTableTreeCursorOx>()),
       view_(std::make_unique<TRecordsViewOx>()),
       watch_(std::make_unique<TStoreWatch>(*this)),
       masterLink_(std::make_unique<TMasterDataLinkOx>(this)),

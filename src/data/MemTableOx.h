@@ -34,6 +34,7 @@ class TDataSource;
 class TMemTableDetailOx;
 class TMemTableInstantReadOx;
 class TMemTableReceiversOx;
+class TMemTableTreeCursorOx;
 
 enum class TMasterDetailSideOx { mdsOnSelfOx, mdsOnProviderOx, mdsOnSelfAfterProviderOx };
 enum class TMemTableOptionOx { mtoPersistentStructOx, mtoTextFieldsCaseInsensitive };
@@ -410,6 +411,7 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   std::unique_ptr<TMemTableReceiversOx> receivers_;  // who hears of view rows
   std::unique_ptr<TMemTableInstantReadOx> instant_;  // nested reads that leave the cursor
   std::unique_ptr<TMemTableDetailOx> detail_;        // the master's key followed
+  std::unique_ptr<TMemTableTreeCursorOx> treeCursor_;  // the cursor as tree rows change
   TMemTableDataOx* ownStore_ = nullptr;  // the child "MemTableData"
   TCustomMemTableOx* externalMemData_ = nullptr;
   std::vector<TCustomMemTableOx*> sharers_;  // tables that use this one's store
@@ -457,8 +459,6 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
 
 
   std::exception_ptr lastError_;
-  TMemTreeNodeOx* expandCursor_ = nullptr;  // the cursor's node while an expansion changes
-  int treeCursorMovedRow_ = -1;
 };
 
 // The same class with its properties published.

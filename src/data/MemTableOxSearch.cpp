@@ -257,7 +257,7 @@ int TCustomMemTableOx::FindRow(const std::vector<TField*>& keys, const std::vect
         int r = -1;
         // With nothing hidden the sorted position is usually the row; it may be stale, so the
         // row must show the record, else the view searches.
-        TMemRecViewOx* node = nothingHidden ? view_->FindRecView(rec) : nullptr;
+        TMemRecViewOx* node = nothingHidden && !view_->ShowsStoreOrder() ? view_->FindRecView(rec) : nullptr;
         const int sorted = node ? node->SortedIndex() : -1;
         if (sorted >= 0 && sorted < n && view_->GetRecordView(sorted) == node)
           r = sorted;

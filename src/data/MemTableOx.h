@@ -5,7 +5,10 @@
 // read rows without moving the cursor and to hear of view changes (IMemTableOx.h).
 // Life and structure: MemTableOx.cpp; buffers, fields and editing: MemTableOxRecords.cpp;
 // searching, sorting, instant read and aggregates: MemTableOxSearch.cpp; view events, filters,
-// master/detail: MemTableOxEvents.cpp; streams and transfer: MemTableOxTransfer.cpp.
+// master/detail: MemTableOxEvents.cpp; streams and transfer: MemTableOxTransfer.cpp. The table
+// hands parts of its state to cooperating objects, each in a …Int.h of its own: the view-event
+// receivers (MemTableReceiversOx), the instant reads (MemTableInstantReadOx), the detail side
+// of master/detail (MemTableDetailOx) and the tree-mode cursor (MemTableTreeCursorOx).
 #pragma once
 #include <cstdint>
 #include <exception>

@@ -107,6 +107,11 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   columnDefValues_->OnChange = relayout;
   SetDefaultColWidth(64);
   SyncOptionsToBase();
+  selection_ = std::make_unique<TDBGridOxSelection>(*this);
+  searchTimer_ = new TTimer(this);
+  searchTimer_->SetEnabled(false);
+  searchTimer_->SetInterval(kIncSearchTimeout);
+  searchTimer_->SetOnTimer([this](TObject*) { SearchTimerTick(); });
 }
 
 TCustomDBGridOx::~TCustomDBGridOx() {
@@ -793,11 +798,6 @@ void TCustomDBGridOx::InvalidateFooters() {
 
 void TCustomDBGridOx::DoEnter() {
   TCustomDBAxisGridOx::DoEnter();
-  InvalidateDataRow(CurrentDataRow());
-}
-
-void TCustomDBGridOx::DoExit() {
-  TCustomDBAxisGridOx::DoExit();
   InvalidateDataRow(CurrentDataRow());
 }
 

@@ -203,6 +203,16 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
   else
     bufferScope.emplace(DataLink(), dataRow);
 
+  // Stale bookmarks are never asked about: the rows' list holds only what exists, and a
+  // rectangle whose ends went reads as unselected.
+  if (selection_->SelectionType() != TDBGridOxSelectionType::gstNon && !state.Contains(S::gdSelected)) {
+    TDataSet* ds = DataSet();
+    const TDBGridOxSelectionRect& rect = selection_->Rect();
+    bool rectAlive = selection_->SelectionType() != TDBGridOxSelectionType::gstRectangle ||
+                     (ds->BookmarkValid(rect.Anchor().Row) && ds->BookmarkValid(rect.ShiftCell().Row));
+    if (rectAlive && ds->BookmarkAvailable() && selection_->DataCellSelected(column->Index(), ds->GetBookmark()))
+      state += S::gdSelected;
+  }
   TColCellParamsOx& params = cellParams_;
   FillDataCellParams(*column, dataRow, state, params);
   params.cellRect_ = rect;

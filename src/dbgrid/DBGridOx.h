@@ -457,6 +457,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void DoMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void SelectRowsByDrag(int dataRow);
   TBookmark BookmarkOfDataRow(int dataRow);
+  // The bookmark of the record being read: the instant-read row of a memory table in view mode.
+  TBookmark ReadingBookmark() const;
   int DataColOf(std::int32_t col) const;
   void ComputeAggregate();
   void SearchTimerTick();

@@ -104,10 +104,16 @@ TBookmark TCustomDBGridOx::BookmarkOfDataRow(int dataRow) {
   if (!ds || !DataLink().Active() || !DataRowExists(dataRow)) return {};
   if (viewReader_) {
     TInstantReadScopeOx scope(*viewReader_, dataRow);
-    return ds->GetBookmark();
+    return ReadingBookmark();
   }
   TActiveRecordScope scope(DataLink(), dataRow);
   return ds->GetBookmark();
+}
+
+TBookmark TCustomDBGridOx::ReadingBookmark() const {
+  if (auto* table = dynamic_cast<TCustomMemTableOx*>(DataSet())) return table->GetBookmark();
+  TDataSet* ds = DataSet();
+  return ds && ds->BookmarkAvailable() ? ds->GetBookmark() : TBookmark();
 }
 
 int TCustomDBGridOx::DataColOf(std::int32_t col) const {
@@ -152,7 +158,7 @@ void TCustomDBGridOx::ExtendRowSelection(TBookmark from) {
       ds->GotoBookmark(top);
       for (;;) {
         selection_->Rows().Add(ds->GetBookmark());
-        if (ds->GetBookmark() == bottom || ds->Eof()) break;
+        if (ds->CompareBookmarks(ds->GetBookmark(), bottom) == 0 || ds->Eof()) break;
         ds->Next();
         if (ds->Eof()) break;
       }
@@ -714,7 +720,7 @@ void TCustomDBGridOx::MouseMove(TShiftState shift, int x, int y) {
         if (c < 0 || r < 0 || !DataRowExists(r)) break;
         TBookmark b = BookmarkOfDataRow(r);
         if (selection_->SelectionType() != ST::gstRectangle) {
-          if (b == dragAnchor_ && c == pressedCell_.X) break;  // still on the pressed cell
+          if (c == pressedCell_.X && DataSet()->CompareBookmarks(b, dragAnchor_) == 0) break;  // still on the pressed cell
           selection_->Rect().Select(pressedCell_.X, dragAnchor_, false);
         }
         selection_->Rect().Select(c, b, true);
@@ -928,7 +934,7 @@ void ForSelectedRecords(TDataSet& ds, TDBGridOxSelection& sel, F&& visit) {
         if (!ds.BookmarkValid(top) || !ds.BookmarkValid(bottom)) break;
         for (ds.GotoBookmark(top); !ds.Eof(); ds.Next()) {
           visit();
-          if (ds.GetBookmark() == bottom) break;
+          if (ds.CompareBookmarks(ds.GetBookmark(), bottom) == 0) break;
         }
         break;
       }

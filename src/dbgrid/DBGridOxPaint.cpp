@@ -210,7 +210,8 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
     const TDBGridOxSelectionRect& rect = selection_->Rect();
     bool rectAlive = selection_->SelectionType() != TDBGridOxSelectionType::gstRectangle ||
                      (ds->BookmarkValid(rect.Anchor().Row) && ds->BookmarkValid(rect.ShiftCell().Row));
-    if (rectAlive && ds->BookmarkAvailable() && selection_->DataCellSelected(column->Index(), ds->GetBookmark()))
+    TBookmark row = ReadingBookmark();
+    if (rectAlive && !row.IsEmpty() && selection_->DataCellSelected(column->Index(), row))
       state += S::gdSelected;
   }
   TColCellParamsOx& params = cellParams_;

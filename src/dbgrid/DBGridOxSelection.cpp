@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orvex/data/MemTableOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/platform/core/Decimal.h"
 #include "orvex/platform/core/FormatSettings.h"
@@ -19,9 +20,23 @@ namespace {
 using ST = TDBGridOxSelectionType;
 
 bool Valid(TDataSet* ds, const TBookmark& b) { return ds && ds->Active() && !b.IsEmpty() && ds->BookmarkValid(b); }
+
+// Bookmarks of one record may differ in their bytes (a row hint); the dataset decides.
+bool SameRecord(TDataSet* ds, const TBookmark& a, const TBookmark& b) {
+  if (a == b) return true;
+  return ds && Valid(ds, a) && Valid(ds, b) && ds->CompareBookmarks(a, b) == 0;
+}
 }  // namespace
 
 // ---- TBookmarkListOx -----------------------------------------------------------------------
+
+std::string TBookmarkListOx::Key(const TBookmark& b) const {
+  if (auto* table = dynamic_cast<TCustomMemTableOx*>(grid_.DataSet()); table && table->Active()) {
+    if (const TMemoryRecordOx* rec = table->BookmarkToRec(b))
+      return std::string(reinterpret_cast<const char*>(&rec), sizeof rec);
+  }
+  return std::string(reinterpret_cast<const char*>(b.Data()), b.Size());
+}
 
 bool TBookmarkListOx::Find(const TBookmark& bookmark) const { return keys_.count(Key(bookmark)) != 0; }
 
@@ -43,9 +58,12 @@ bool TBookmarkListOx::Add(const TBookmark& bookmark) {
 }
 
 bool TBookmarkListOx::Remove(const TBookmark& bookmark) {
-  if (keys_.erase(Key(bookmark)) == 0) return false;
-  items_.erase(std::find(items_.begin(), items_.end(), bookmark));
-  Changed(bookmark, TBookmarkListChangeOx::blcRemovedOx);
+  const std::string key = Key(bookmark);
+  if (keys_.erase(key) == 0) return false;
+  auto it = std::find_if(items_.begin(), items_.end(), [&](const TBookmark& b) { return Key(b) == key; });
+  TBookmark removed = it != items_.end() ? *it : bookmark;
+  if (it != items_.end()) items_.erase(it);
+  Changed(removed, TBookmarkListChangeOx::blcRemovedOx);
   return true;
 }
 
@@ -101,11 +119,10 @@ void TBookmarkListOx::Clear() {
 int TBookmarkListOx::DropStale() {
   TDataSet* ds = grid_.DataSet();
   std::size_t before = items_.size();
-  std::erase_if(items_, [&](const TBookmark& b) {
-    if (Valid(ds, b)) return false;
-    keys_.erase(Key(b));
-    return true;
-  });
+  std::erase_if(items_, [&](const TBookmark& b) { return !Valid(ds, b); });
+  // A stale bookmark's key may have been its record's: rebuild them from what is left.
+  keys_.clear();
+  for (const TBookmark& b : items_) keys_.insert(Key(b));
   int dropped = static_cast<int>(before - items_.size());
   if (dropped > 0) {
     TDBGridOxSelection& sel = grid_.Selection();
@@ -133,8 +150,9 @@ void TBookmarkListOx::Delete() {
     for (const TBookmark& b : todo) {
       if (!Valid(ds, b)) continue;
       ds->GotoBookmark(b);
+      const std::string key = Key(b);
       ds->Delete();
-      keys_.erase(Key(b));
+      keys_.erase(key);
       items_.erase(std::find(items_.begin(), items_.end(), b));
       sel.Changed();
     }
@@ -158,7 +176,7 @@ void TDBGridOxSelectionRect::Select(int col, const TBookmark& row, bool addSel) 
     anchor_ = {row, col};
     shift_ = anchor_;
   }
-  sel.type_ = anchor_.Row == shift_.Row && anchor_.Col == shift_.Col ? ST::gstNon : ST::gstRectangle;
+  sel.type_ = anchor_.Col == shift_.Col && SameRecord(grid_.DataSet(), anchor_.Row, shift_.Row) ? ST::gstNon : ST::gstRectangle;
   sel.Changed();
 }
 
@@ -273,7 +291,8 @@ void TDBGridOxSelection::UpdateState() {
   TDBGridOxSelectionType was = type_;
   if ((type_ == ST::gstRecordBookmarks && rows_.items_.empty()) || (type_ == ST::gstColumns && cols_.cols_.empty()) ||
       (type_ == ST::gstRectangle &&
-       (rect_.Empty() || (rect_.Anchor().Row == rect_.ShiftCell().Row && rect_.Anchor().Col == rect_.ShiftCell().Col))))
+       (rect_.Empty() || (rect_.Anchor().Col == rect_.ShiftCell().Col &&
+                          SameRecord(grid_.DataSet(), rect_.Anchor().Row, rect_.ShiftCell().Row)))))
     type_ = ST::gstNon;
   if (type_ != was) Changed();
 }

@@ -52,7 +52,9 @@ class TBookmarkListOx {
 
  private:
   friend class TDBGridOxSelection;
-  static std::string Key(const TBookmark& b) { return std::string(reinterpret_cast<const char*>(b.Data()), b.Size()); }
+  // What identifies a record: a memory table's bookmark carries a row hint that changes with
+  // the view, so its record stands for it there; other datasets' bookmark bytes are the identity.
+  std::string Key(const TBookmark& b) const;
   void Changed(const TBookmark& item, TBookmarkListChangeOx action);
   TCustomDBGridOx& grid_;
   std::vector<TBookmark> items_;

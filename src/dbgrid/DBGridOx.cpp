@@ -756,7 +756,9 @@ int TCustomDBGridOx::SelectedIndex() const {
 
 void TCustomDBGridOx::SetSelectedIndex(int index) {
   if (index < 0 || index >= columns_->Count()) return;
-  SetCurCell(index + indicatorOffset_, CurCell().Y);
+  // The row is the cursor's: a current cell left behind by a change not yet laid out must not
+  // move the cursor back to it.
+  SetCurCell(index + indicatorOffset_, DataLink().Active() ? topDataOffset_ + CurrentDataRow() : CurCell().Y);
 }
 
 // ---- invalidation ----------------------------------------------------------------------------

@@ -140,7 +140,7 @@ void TCustomDBGridOx::MoveToCol(int col) {
   UpdateData();
   TColumnOx* from = SelectedColumn();
   if (from && OnColExit) OnColExit(this, from);
-  SetCurCell(col, CurCell().Y);
+  SetCurCell(col, DataLink().Active() ? topDataOffset_ + CurrentDataRow() : CurCell().Y);
   if (TColumnOx* to = SelectedColumn(); to && to != from && OnColEnter) OnColEnter(this, to);
 }
 

@@ -811,7 +811,15 @@ void TCustomDBGridOx::LinkActiveChanged() {
     TLevel level(inLayout_);
     columns_->RebuildDefaultColumns();
   }
-  if (!DataLink().Active()) viewReader_ = nullptr;
+  if (!DataLink().Active()) {
+    viewReader_ = nullptr;
+    // Bookmarks of a closed dataset mean nothing to it when it opens again.
+    selection_->Clear();
+    StopInplaceSearch();
+    HideEditor();
+    editorMode_ = false;
+  }
+  AggregateChanged();
   assignedRows_ = -1;
   LayoutChanged();
 }
@@ -827,6 +835,7 @@ void TCustomDBGridOx::LinkLayoutChanged() {
 
 void TCustomDBGridOx::LinkDataSetChanged() {
   if (inLayout_ > 0) return;
+  AggregateChanged();
   LayoutChanged();
 }
 
@@ -896,6 +905,7 @@ void TCustomDBGridOx::LinkEditingChanged() {
 
 void TCustomDBGridOx::LinkRecordChanged(TField*) {
   if (inLayout_ > 0) return;
+  AggregateChanged();
   const int cur = CurrentDataRow();
   if (perRowHeights_ && viewReader_ && static_cast<std::size_t>(cur) / 64 < measuredRows_.size()) {
     // The record's own height may have changed with its values.

@@ -272,10 +272,21 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // Repaints after a change of the selection and raises OnSelectionChanged (the selection
   // classes call it).
   void SelectionChanged();
+  // The visible columns the selection covers, in display order (the current column without a
+  // selection).
+  TColumnsOxList SelectionColumns() const;
   // The aggregate of the selected cells of a memory table (empty for other datasets), kept
-  // until the selection or the data changes.
+  // until the selection or the data changes; computed now to the end when it is not ready.
   const TSelectionAggregateOx& SelectionAggregate();
   String SelectionAggregateInfo() { return SelectionAggregateText(SelectionAggregate()); }
+  // Goes on computing the aggregate for at most budgetMs milliseconds (negative: no limit);
+  // true when it is ready. While OnSelectionAggregateChanged is assigned the grid does this
+  // itself on a timer in slices, so a selection of millions of cells never stops input, and
+  // raises the event when the new aggregate is ready.
+  bool UpdateSelectionAggregate(int budgetMs);
+  bool SelectionAggregateReady() const { return !aggregateStale_; }
+  std::function<void(TObject* sender)> OnSelectionAggregateChanged;
+  static constexpr int kAggregateSliceMs = 15;
   TDBGridOxState DBGridState() const { return dbState_; }
 
   // ---- incremental search ----
@@ -460,7 +471,17 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // The bookmark of the record being read: the instant-read row of a memory table in view mode.
   TBookmark ReadingBookmark() const;
   int DataColOf(std::int32_t col) const;
-  void ComputeAggregate();
+  // An aggregate computation in slices: what it visits and how far it got.
+  struct AggregateRun {
+    TSelectionAggregatorOx Aggregator;
+    std::vector<int> Rows;  // the view rows of a row selection; otherwise From..To
+    int From = 0, To = -1;
+    std::size_t Next = 0;   // the position reached in Rows or From..To
+    std::vector<std::pair<int, TField*>> Sources;  // a stored field's index in the record (or -1)
+    bool Running = false;
+  };
+  void StartAggregate();
+  void AggregateChanged();
   void SearchTimerTick();
   // The in-place editor (InplaceEditOx.cpp).
   TRect EditorRect() const;
@@ -537,8 +558,9 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TBookmark savedBookmark_;
   IDBGridClipboardOx* clipboardFormats_ = nullptr;
   TSelectionAggregateOx aggregate_;
-  std::uint64_t aggregateVersion_ = ~std::uint64_t(0);
+  AggregateRun aggregateRun_;
   bool aggregateStale_ = true;
+  TTimer* aggregateTimer_ = nullptr;
   bool searching_ = false;
   String searchText_;
   TTimer* searchTimer_ = nullptr;

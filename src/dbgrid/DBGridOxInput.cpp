@@ -122,7 +122,7 @@ int TCustomDBGridOx::DataColOf(std::int32_t col) const {
 }
 
 void TCustomDBGridOx::SelectionChanged() {
-  aggregateStale_ = true;
+  AggregateChanged();
   InvalidateGrid();
   if (OnSelectionChanged) OnSelectionChanged(this);
 }
@@ -955,11 +955,10 @@ void ForSelectedRecords(TDataSet& ds, TDBGridOxSelection& sel, F&& visit) {
 }
 }  // namespace
 
-// The columns a selection covers, in display order.
-static std::vector<TColumnOx*> SelectedColumnsOf(TCustomDBGridOx& grid) {
-  TDBGridOxSelection& sel = grid.Selection();
-  std::vector<TColumnOx*> out;
-  for (TColumnOx* c : grid.VisibleColumns()) {
+TColumnsOxList TCustomDBGridOx::SelectionColumns() const {
+  const TDBGridOxSelection& sel = *selection_;
+  TColumnsOxList out;
+  for (TColumnOx* c : VisibleColumns()) {
     switch (sel.SelectionType()) {
       case ST::gstRectangle:
         if (c->Index() >= sel.Rect().LeftCol() && c->Index() <= sel.Rect().RightCol()) out.push_back(c);
@@ -968,7 +967,7 @@ static std::vector<TColumnOx*> SelectedColumnsOf(TCustomDBGridOx& grid) {
         if (sel.Columns().Contains(c->Index())) out.push_back(c);
         break;
       case ST::gstNon:
-        if (c == grid.SelectedColumn()) out.push_back(c);
+        if (c == SelectedColumn()) out.push_back(c);
         break;
       default: out.push_back(c);
     }
@@ -980,7 +979,7 @@ String TCustomDBGridOx::SelectionAsText() {
   TDataSet* ds = DataSet();
   if (!ds || !DataLink().Active()) return {};
   UpdateData();
-  std::vector<TColumnOx*> cols = SelectedColumnsOf(*this);
+  TColumnsOxList cols = SelectionColumns();
   String out;
   ForSelectedRecords(*ds, *selection_, [&] {
     for (std::size_t i = 0; i < cols.size(); ++i) {
@@ -1012,7 +1011,7 @@ void TCustomDBGridOx::ClearSelectedCells() {
   TDataSet* ds = DataSet();
   if (!ds || !DataLink().Active() || readOnly_ || !ds->CanModify()) return;
   HideEditor();
-  std::vector<TColumnOx*> cols = SelectedColumnsOf(*this);
+  TColumnsOxList cols = SelectionColumns();
   ForSelectedRecords(*ds, *selection_, [&] {
     bool any = false;
     for (TColumnOx* c : cols)
@@ -1060,75 +1059,6 @@ void TCustomDBGridOx::PasteText(const String& text) {
       throw;
     }
   }
-}
-
-// ---- aggregate -------------------------------------------------------------------------------
-
-const TSelectionAggregateOx& TCustomDBGridOx::SelectionAggregate() {
-  if (aggregateStale_ || aggregateVersion_ != selection_->Version()) ComputeAggregate();
-  return aggregate_;
-}
-
-void TCustomDBGridOx::ComputeAggregate() {
-  aggregate_ = {};
-  aggregateStale_ = false;
-  aggregateVersion_ = selection_->Version();
-  auto* table = dynamic_cast<TCustomMemTableOx*>(DataSet());
-  if (!table || !table->Active() || !viewReader_ || selection_->SelectionType() == ST::gstNon) return;
-  TRecordsViewOx* view = table->RecordsView();
-  const int n = view->ViewItemsCount();
-  std::vector<int> rows;  // view rows for a row selection; a range otherwise
-  int from = 0, to = n - 1;
-  switch (selection_->SelectionType()) {
-    case ST::gstRecordBookmarks:
-      for (int i = 0; i < selection_->Rows().Count(); ++i) {
-        const TBookmark& b = selection_->Rows().Items(i);
-        if (!table->BookmarkValid(b)) continue;  // deleted elsewhere
-        int r = table->InstantReadIndexOfBookmark(b);
-        if (r >= 0 && r < n) rows.push_back(r);
-      }
-      break;
-    case ST::gstRectangle: {
-      const TDBGridOxSelectionRect& rect = selection_->Rect();
-      if (!table->BookmarkValid(rect.TopRow()) || !table->BookmarkValid(rect.BottomRow())) return;
-      from = table->InstantReadIndexOfBookmark(rect.TopRow());
-      to = table->InstantReadIndexOfBookmark(rect.BottomRow());
-      if (from < 0 || to < 0) return;
-      if (from > to) std::swap(from, to);
-      break;
-    }
-    default: break;
-  }
-  struct Source {
-    int storeIndex;  // a stored field's index in the record, or -1
-    TField* field;
-  };
-  std::vector<Source> sources;
-  for (TColumnOx* c : SelectedColumnsOf(*this)) {
-    TField* f = c->Field();
-    if (!f) continue;
-    bool stored = f->FieldKind() == TFieldKind::fkData;
-    sources.push_back({stored ? f->FieldNo() - 1 : -1, f});
-  }
-  if (sources.empty()) return;
-  TSelectionAggregatorOx agg;
-  auto visit = [&](int row) {
-    const TMemoryRecordOx* rec = view->GetViewRecord(row);
-    for (const Source& s : sources) {
-      if (s.storeIndex >= 0) {
-        agg.Add(rec->GetDataValue(s.storeIndex, TDataValueVersionOx::dvvValueOx));
-      } else {
-        TInstantReadScopeOx scope(*viewReader_, row);
-        agg.Add(s.field->Value());
-      }
-    }
-  };
-  if (selection_->SelectionType() == ST::gstRecordBookmarks) {
-    for (int r : rows) visit(r);
-  } else {
-    for (int r = from; r <= to && r < n; ++r) visit(r);
-  }
-  aggregate_ = agg.Result();
 }
 
 }  // namespace ox

@@ -319,3 +319,35 @@ TEST_F(GridDelete, StaleBookmarksAreSkippedAndARefusalKeepsTheRest) {
 
 }  // namespace
 }  // namespace ox
+
+namespace ox {
+namespace {
+
+class GridAggregateSlices : public inputtest::InputFixture {};
+
+TEST_F(GridAggregateSlices, ALargeSelectionIsComputedInSlicesAndAgain) {
+  BindFocused(20000);
+  grid->Selection().Columns().Select(2, false);  // Amount: i * 0.5
+  EXPECT_FALSE(grid->SelectionAggregateReady());
+  int slices = 0;
+  while (!grid->UpdateSelectionAggregate(0)) ++slices;  // a zero budget stops at every check
+  EXPECT_GE(slices, 4);
+  ASSERT_TRUE(grid->SelectionAggregate().Sum);
+  EXPECT_DOUBLE_EQ(grid->SelectionAggregate().Sum->ToDouble(), 0.5 * 19999 * 20000 / 2);
+  // With the event assigned the grid computes on its timer and tells when it is done.
+  int told = 0;
+  grid->OnSelectionAggregateChanged = [&](TObject*) { ++told; };
+  table.SetRecNo(3);
+  table.Edit();
+  table.FieldByName("Amount")->SetAsFloat(1000.0);
+  table.Post();
+  EXPECT_FALSE(grid->SelectionAggregateReady());
+  fake->Advance(50);
+  EXPECT_TRUE(grid->SelectionAggregateReady());
+  EXPECT_GE(told, 1);
+  EXPECT_DOUBLE_EQ(grid->SelectionAggregate().Sum->ToDouble(), 0.5 * 19999 * 20000 / 2 - 1.0 + 1000.0);
+  EXPECT_EQ(fake->RunningTimers(), 0);
+}
+
+}  // namespace
+}  // namespace ox

@@ -112,6 +112,10 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   searchTimer_->SetEnabled(false);
   searchTimer_->SetInterval(kIncSearchTimeout);
   searchTimer_->SetOnTimer([this](TObject*) { SearchTimerTick(); });
+  autoScrollTimer_ = new TTimer(this);
+  autoScrollTimer_->SetEnabled(false);
+  autoScrollTimer_->SetInterval(kAutoScrollInterval);
+  autoScrollTimer_->SetOnTimer([this](TObject*) { AutoScrollTick(); });
 }
 
 TCustomDBGridOx::~TCustomDBGridOx() {

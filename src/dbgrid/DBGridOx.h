@@ -467,6 +467,10 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void ClearSelectedCells();
   void DoMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void SelectRowsByDrag(int dataRow);
+  void AutoScrollTick();
+  // Asks OnMoveRecords (or the memory table) to move the selected records before data row
+  // toDataRow: first whether it may, then to do it.
+  void MoveSelectedRecords(int toDataRow);
   TBookmark BookmarkOfDataRow(int dataRow);
   // The bookmark of the record being read: the instant-read row of a memory table in view mode.
   TBookmark ReadingBookmark() const;
@@ -555,6 +559,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   bool dragSelects_ = true;       // a row drag selects (or deselects) the rows passed
   int dragLastRow_ = -1;
   TGridCoord pressedCell_;        // a check-box or key-image cell pressed, toggled on release
+  TPoint lastMouse_;              // where a drag is, for the auto-scroll timer
+  TTimer* autoScrollTimer_ = nullptr;
   TBookmark savedBookmark_;
   IDBGridClipboardOx* clipboardFormats_ = nullptr;
   TSelectionAggregateOx aggregate_;

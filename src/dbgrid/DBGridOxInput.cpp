@@ -621,6 +621,15 @@ void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x,
   const bool inIndicator = indicatorOffset_ && cell.X == 0;
   const bool rowSelecting = dbOptions_.Contains(O::dgMultiSelect) && allowedSels_.Contains(ST::gstRecordBookmarks) &&
                             (inIndicator || (dbOptions_.Contains(O::dgRowSelect) && !checkboxes));
+  if (rowSelecting && inIndicator && oxOptions_.Contains(OX::dghRecordMoving) && !ext && !ctrl &&
+      selection_->Rows().Find(BookmarkOfDataRow(dataRow))) {
+    // A press on a selected row's indicator drags the selected records.
+    UpdateData();
+    dbState_ = TDBGridOxState::dgsRowMoving;
+    dragLastRow_ = dataRow;
+    SetMouseCapture(true);
+    return;
+  }
   if (rowSelecting) {
     UpdateData();
     TBookmark from = ds->BookmarkAvailable() ? ds->GetBookmark() : TBookmark();
@@ -709,8 +718,18 @@ void TCustomDBGridOx::MouseMove(TShiftState shift, int x, int y) {
       TCustomDBAxisGridOx::MouseMove(shift, x, y);
       return;
     }
-    TGridCoord cell = MouseCoord(x, y);
+    lastMouse_ = {x, y};
+    // Past the data area's edge the grid scrolls on its own while the button is held.
+    const TRect data = DataRect();
+    const bool cols = dbState_ == TDBGridOxState::dgsColSelecting;
+    const bool sideways = cols || dbState_ == TDBGridOxState::dgsRectSelecting;
+    const bool outside = (!cols && (y < data.Top || y >= data.Bottom)) || (sideways && (x < data.Left || x >= data.Right));
+    autoScrollTimer_->SetEnabled(outside);
+    TGridCoord cell = MouseCoord(std::clamp(x, data.Left, std::max(data.Left, data.Right - 1)),
+                                 std::clamp(y, data.Top, std::max(data.Top, data.Bottom - 1)));
+    if (dbState_ == TDBGridOxState::dgsColSelecting) cell = MouseCoord(x, std::max(y, 0));
     switch (dbState_) {
+      case TDBGridOxState::dgsRowMoving: dragLastRow_ = DataRowOfRow(cell.Y); break;
       case TDBGridOxState::dgsRowSelecting: SelectRowsByDrag(DataRowOfRow(cell.Y)); break;
       case TDBGridOxState::dgsColSelecting:
         if (int c = DataColOf(cell.X); c >= 0) selection_->Columns().SelectShift(c);
@@ -734,10 +753,55 @@ void TCustomDBGridOx::MouseMove(TShiftState shift, int x, int y) {
   }
 }
 
+void TCustomDBGridOx::AutoScrollTick() {
+  try {
+    if (dbState_ == TDBGridOxState::dgsNormal) {
+      autoScrollTimer_->SetEnabled(false);
+      return;
+    }
+    const TRect data = DataRect();
+    using C = TScrollCodeOx;
+    if (lastMouse_.Y >= data.Bottom) ScrollCommand(TScrollBarKind::sbVertical, C::scLineDownOx);
+    else if (lastMouse_.Y < data.Top && dbState_ != TDBGridOxState::dgsColSelecting)
+      ScrollCommand(TScrollBarKind::sbVertical, C::scLineUpOx);
+    const bool sideways = dbState_ == TDBGridOxState::dgsColSelecting || dbState_ == TDBGridOxState::dgsRectSelecting;
+    if (sideways && lastMouse_.X >= data.Right)
+      ScrollCommand(TScrollBarKind::sbHorizontal, C::scLineDownOx);
+    else if (sideways && lastMouse_.X < data.Left)
+      ScrollCommand(TScrollBarKind::sbHorizontal, C::scLineUpOx);
+    MouseMove(KeyboardShiftState(), lastMouse_.X, lastMouse_.Y);
+  } catch (...) {
+    autoScrollTimer_->SetEnabled(false);
+    Application().HandleException(this);
+  }
+}
+
+void TCustomDBGridOx::MoveSelectedRecords(int toDataRow) {
+  TDataSet* ds = DataSet();
+  if (!ds || toDataRow < 0) return;
+  std::vector<TBookmark> marks;
+  for (int i = 0; i < selection_->Rows().Count(); ++i)
+    if (ds->BookmarkValid(selection_->Rows().Items(i))) marks.push_back(selection_->Rows().Items(i));
+  if (marks.empty()) return;
+  const int toRecNo = DataRowToRecNo(toDataRow);
+  auto ask = [&](bool checkOnly) {
+    if (OnMoveRecords) return OnMoveRecords(this, marks, toRecNo, -1, checkOnly);
+    return viewReader_ ? viewReader_->MoveRecords(marks, toRecNo, checkOnly, -1) : false;
+  };
+  if (ask(true)) ask(false);
+}
+
 void TCustomDBGridOx::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   try {
     const bool wasSelecting = dbState_ != TDBGridOxState::dgsNormal;
+    const bool moving = dbState_ == TDBGridOxState::dgsRowMoving;
+    const int moveTo = dragLastRow_;
     EndInput();
+    if (moving) {
+      SetMouseCapture(false);
+      MoveSelectedRecords(moveTo);
+      return;
+    }
     if (wasSelecting) {
       SetMouseCapture(false);
       TCustomControl::MouseUp(button, shift, x, y);
@@ -774,6 +838,7 @@ void TCustomDBGridOx::MouseUp(TMouseButton button, TShiftState shift, int x, int
 void TCustomDBGridOx::EndInput() {
   dbState_ = TDBGridOxState::dgsNormal;
   dragLastRow_ = -1;
+  autoScrollTimer_->SetEnabled(false);
 }
 
 void TCustomDBGridOx::CancelMode() {

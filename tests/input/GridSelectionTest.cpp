@@ -351,3 +351,58 @@ TEST_F(GridAggregateSlices, ALargeSelectionIsComputedInSlicesAndAgain) {
 
 }  // namespace
 }  // namespace ox
+
+namespace ox {
+namespace {
+
+class GridDrag : public inputtest::InputFixture {};
+
+TEST_F(GridDrag, DraggingBelowTheRowsScrollsEverySixtyMillisecondsAndExtends) {
+  BindFocused(100);
+  grid->SetOptions(grid->Options() + TDBGridOption::dgMultiSelect);
+  Settle();
+  TPoint a = Centre(0, 1);
+  win->MouseDown(a.X, a.Y);
+  const int below = grid->DataRect().Bottom + 5;
+  win->MouseMove(a.X, below, {TShiftStateItem::ssLeft});
+  const int first = grid->SelectedRows().Count();
+  const std::int64_t top = grid->TopPos();
+  fake->Advance(60 * 5);
+  EXPECT_GT(grid->TopPos(), top);
+  EXPECT_GT(grid->SelectedRows().Count(), first);
+  win->MouseUp(a.X, below);
+  EXPECT_EQ(fake->RunningTimers(), 0);
+  const int after = grid->SelectedRows().Count();
+  fake->Advance(600);
+  EXPECT_EQ(grid->SelectedRows().Count(), after);
+}
+
+TEST_F(GridDrag, DraggingSelectedIndicatorsMovesTheRecordsAfterAskingFirst) {
+  BindFocused(6);
+  grid->SetOptions(grid->Options() + TDBGridOption::dgMultiSelect);
+  grid->SetOptionsOx(grid->OptionsOx() + TDBGridOxOption::dghRecordMoving);
+  Settle();
+  for (int r : {1, 2}) grid->SelectedRows().Add(BookmarkAt(r));
+  std::vector<String> calls;
+  bool allow = false;
+  grid->OnMoveRecords = [&](TObject*, std::vector<TBookmark>& marks, int toRecNo, int, bool checkOnly) {
+    calls.push_back((checkOnly ? "check " : "move ") + std::to_string(marks.size()) + " to " + std::to_string(toRecNo));
+    return allow;
+  };
+  auto drag = [&] {
+    TPoint a = Centre(0, 0), b = Centre(0, 4);
+    win->MouseDown(a.X, a.Y);
+    EXPECT_EQ(grid->DBGridState(), TDBGridOxState::dgsRowMoving);
+    win->MouseMove(b.X, b.Y, {TShiftStateItem::ssLeft});
+    win->MouseUp(b.X, b.Y);
+  };
+  drag();
+  EXPECT_EQ(calls, (std::vector<String>{"check 2 to 5"}));
+  allow = true;
+  drag();
+  EXPECT_EQ(calls, (std::vector<String>{"check 2 to 5", "check 2 to 5", "move 2 to 5"}));
+  EXPECT_EQ(grid->SelectedRows().Count(), 2);  // dragging is not selecting
+}
+
+}  // namespace
+}  // namespace ox

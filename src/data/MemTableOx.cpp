@@ -625,8 +625,11 @@ void TCustomMemTableOx::ComputeInternalCalc(TMemoryRecordOx* record, TRecDataVal
     if (f->FieldKind() != TFieldKind::fkInternalCalc || f->FieldNo() <= 0) continue;
     auto at = static_cast<std::size_t>(f->FieldNo() - 1);
     if (at >= values.size()) continue;
-    const TRecDataValues& from = b->UseMemRec ? record->Data() : b->Values;
-    if (at < from.size()) values[at] = from[at];
+    if (b->UseMemRec) {
+      if (at < record->ValueCount()) values[at] = record->Value(at);
+    } else if (at < b->Values.size()) {
+      values[at] = b->Values[at];
+    }
   }
 }
 

@@ -425,7 +425,7 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
               bool fetch);
   bool RowMatches(int row, const std::vector<TField*>& keys, const std::vector<TVariant>& values,
                   TLocateOptions options);
-  bool RecordMatchesStored(const TMemoryRecordOx* record, const std::vector<int>& fieldIndexes,
+  bool RecordMatchesStored(const TRecordLayoutOx& layout, const TMemoryRecordOx* record, const std::vector<int>& fieldIndexes,
                            const std::vector<TVariant>& values) const;
   void GotoRow(int row);
   void SortRecordsBy(const TOrderByList& order, const std::function<void(std::vector<TVariant>&, int)>& valuesOf);

@@ -94,7 +94,7 @@ void TCustomMemTableOx::DetachBuffersFrom(const TMemoryRecordOx* record) {
   ForEachBuffer([&](TBuf* b) {
     if (!b->MemRec || (record && b->MemRec != record)) return;
     if (b->UseMemRec) {
-      b->Values = b->MemRec->Data();
+      b->Values = b->MemRec->Data().ToVector();
       b->UseMemRec = false;
     }
     b->MemRec = nullptr;
@@ -365,7 +365,7 @@ void TCustomMemTableOx::StoreFieldData(TField* field, const TVariant& value) {
   CheckBCD(field, v);
   if (OnSetFieldValue) OnSetFieldValue(this, field, v);
   if (b->UseMemRec) {
-    b->Values = b->MemRec ? b->MemRec->Data() : std::vector<TVariant>{};
+    b->Values = b->MemRec ? b->MemRec->Data().ToVector() : std::vector<TVariant>{};
     b->UseMemRec = false;
   }
   if (b->Values.size() <= static_cast<std::size_t>(index)) b->Values.resize(static_cast<std::size_t>(index) + 1, TVariant::Null());
@@ -428,7 +428,7 @@ void TCustomMemTableOx::InternalAddRecord(TRecordBuffer* buffer, bool append) {
   TMemoryRecordOx* rec = list->NewRecord();
   try {
     WriteBufferToRecord(Buf(buffer), rec);
-    CheckTreeLoop(nullptr, rec->Data());
+    CheckTreeLoop(nullptr, rec->Data().ToVector());
     if (append)
       view_->AddRecord(rec);
     else
@@ -454,7 +454,7 @@ void TCustomMemTableOx::InternalPost() {
     if (placeholder >= 0) SendViewEvent(placeholder, TMTViewEventTypeOx::mtRowDeletedOx, -1);
     try {
       WriteBufferToRecord(b, rec);
-      CheckTreeLoop(nullptr, rec->Data());
+      CheckTreeLoop(nullptr, rec->Data().ToVector());
       if (append)
         view_->AddRecord(rec);
       else

@@ -134,10 +134,14 @@ int TCustomMemTableOx::InstantReadIndexOfBookmark(const TBookmark& bookmark) {
 
 // ---- locating ----
 
-bool TCustomMemTableOx::RecordMatchesStored(const TMemoryRecordOx* record, const std::vector<int>& fieldIndexes,
+bool TCustomMemTableOx::RecordMatchesStored(const TRecordLayoutOx& layout, const TMemoryRecordOx* record,
+                                            const std::vector<int>& fieldIndexes,
                                             const std::vector<TVariant>& values) const {
-  for (std::size_t i = 0; i < fieldIndexes.size(); ++i)
-    if (!ValuesEqual(record->Data()[static_cast<std::size_t>(fieldIndexes[i])], values[i])) return false;
+  for (std::size_t i = 0; i < fieldIndexes.size(); ++i) {
+    const auto at = static_cast<std::size_t>(fieldIndexes[i]);
+    const int quick = at < layout.Count() ? layout.QuickEqual(record->PackedValues(), at, values[i]) : -1;
+    if (quick == 0 || (quick < 0 && !ValuesEqual(record->Data()[at], values[i]))) return false;
+  }
   return true;
 }
 
@@ -223,8 +227,10 @@ int TCustomMemTableOx::FindRow(const std::vector<TField*>& keys, const std::vect
       }
     }
   }
+  const TRecordLayoutOx& layout = MemTableData()->RecordsList()->ValueLayout();
   auto matches = [&](int row) {
-    return plain ? RecordMatchesStored(view_->GetViewRecord(row), indexes, converted) : RowMatches(row, keys, values, options);
+    return plain ? RecordMatchesStored(layout, view_->GetViewRecord(row), indexes, converted)
+                 : RowMatches(row, keys, values, options);
   };
   int n = view_->ViewItemsCount();
   bool searched = false;

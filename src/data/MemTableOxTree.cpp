@@ -173,8 +173,8 @@ bool TMemTableTreeListOx::Locate(const String& keyFields, const TVariant& keyVal
     if (stored) {
       for (std::size_t i = 0; i < keys.size(); ++i) {
         const auto at = static_cast<std::size_t>(keys[i]->FieldNo() - 1);
-        const TRecDataValues& data = node->Rec()->Data();
-        if (at >= data.size() || !TreeKeysEqual(data[at], values[i])) return false;
+        const TMemoryRecordOx* rec = node->Rec();
+        if (at >= rec->ValueCount() || !TreeKeysEqual(rec->Value(at), values[i])) return false;
       }
       return true;
     }

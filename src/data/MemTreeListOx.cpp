@@ -150,7 +150,12 @@ TVariant TMemoryTreeListOx::ValuesOf(const TRecDataValues& values, const std::ve
 
 TVariant TMemoryTreeListOx::ValuesOf(const TMemoryRecordOx* record, const std::vector<int>& fields) const {
   if (!record) return TVariant::Null();
-  return ValuesOf(record->Data(), fields);
+  auto at = [&](int f) { return f >= 0 && static_cast<std::size_t>(f) < record->ValueCount() ? record->Value(static_cast<std::size_t>(f)) : TVariant::Null(); };
+  if (fields.size() == 1) return at(fields[0]);
+  std::vector<TVariant> items;
+  items.reserve(fields.size());
+  for (int f : fields) items.push_back(at(f));
+  return TVariant::FromArray(std::move(items));
 }
 
 bool TMemoryTreeListOx::Member(const TMemoryRecordOx* record) const {

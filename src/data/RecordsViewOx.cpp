@@ -45,11 +45,19 @@ TFieldType TRecordsViewRecordSourceOx::FieldType(int index) const {
 const TVariant& TRecordsViewRecordSourceOx::FieldValue(const void* record, int index, TVariant& scratch) const {
   const auto* node = static_cast<const TMemRecViewOx*>(record);
   if (node && node->Rec()) {
-    const TRecDataValues& data = node->Rec()->Data();
-    if (index >= 0 && static_cast<std::size_t>(index) < data.size()) return data[static_cast<std::size_t>(index)];
+    const TMemoryRecordOx* rec = node->Rec();
+    if (index >= 0 && static_cast<std::size_t>(index) < rec->ValueCount()) {
+      scratch = rec->Value(static_cast<std::size_t>(index));
+      return scratch;
+    }
   }
   scratch = TVariant::Null();
   return scratch;
+}
+
+bool TRecordsViewRecordSourceOx::FieldText(const void* record, int index, std::string_view& out) const {
+  const auto* node = static_cast<const TMemRecViewOx*>(record);
+  return node && node->Rec() && index >= 0 && node->Rec()->TextValue(static_cast<std::size_t>(index), out);
 }
 
 int TRecordsViewRecordSourceOx::AccountableRecordCount() const { return view_.AccountableItemsCount(); }
@@ -97,13 +105,13 @@ void TRecordsViewOx::SetRecordSource(const IFilterRecordSource* source) {
 int TRecordsViewOx::ViewItemsCount() const {
   if (!Live()) return 0;
   if (ViewAsTreeList()) return tree_->RowCount();
-  return static_cast<int>(visible_.size());
+  return static_cast<int>(Visible().size());
 }
 
 int TRecordsViewOx::AccountableItemsCount() const {
   if (!Live()) return 0;
   if (ViewAsTreeList()) return tree_->AccountableCount();
-  return static_cast<int>(visible_.size());
+  return static_cast<int>(Visible().size());
 }
 
 void TRecordsViewOx::CheckRow(int row) const {
@@ -113,7 +121,7 @@ void TRecordsViewOx::CheckRow(int row) const {
 TMemRecViewOx* TRecordsViewOx::GetRecordView(int row) const {
   CheckRow(row);
   if (ViewAsTreeList()) return tree_->RowNode(row);
-  return visible_[row];
+  return Visible()[row];
 }
 
 TMemoryRecordOx* TRecordsViewOx::GetViewRecord(int row) const { return GetRecordView(row)->Rec(); }
@@ -121,7 +129,7 @@ TMemoryRecordOx* TRecordsViewOx::GetViewRecord(int row) const { return GetRecord
 TMemRecViewOx* TRecordsViewOx::GetAccountableView(int index) const {
   if (index < 0 || index >= AccountableItemsCount()) OutOfBounds(index);
   if (ViewAsTreeList()) return tree_->AccountableNode(index);
-  return visible_[index];
+  return Visible()[index];
 }
 
 TMemoryRecordOx* TRecordsViewOx::GetAccountableRecord(int index) const { return GetAccountableView(index)->Rec(); }
@@ -159,10 +167,10 @@ void TRecordsViewOx::UpdateSortedListIndexes() {
   sortedIndexesValid_ = true;
 }
 
-const TVariant& TRecordsViewOx::GetValue(int row, int fieldIndex) const {
-  const TRecDataValues& data = GetViewRecord(row)->Data();
-  if (fieldIndex < 0 || static_cast<std::size_t>(fieldIndex) >= data.size()) OutOfBounds(fieldIndex);
-  return data[static_cast<std::size_t>(fieldIndex)];
+TVariant TRecordsViewOx::GetValue(int row, int fieldIndex) const {
+  const TMemoryRecordOx* record = GetViewRecord(row);
+  if (fieldIndex < 0 || static_cast<std::size_t>(fieldIndex) >= record->ValueCount()) OutOfBounds(fieldIndex);
+  return record->Value(static_cast<std::size_t>(fieldIndex));
 }
 
 void TRecordsViewOx::SetValue(int row, int fieldIndex, const TVariant& value) {
@@ -170,11 +178,11 @@ void TRecordsViewOx::SetValue(int row, int fieldIndex, const TVariant& value) {
   ListOf(MemTableData()).SetValue(record->Index(), fieldIndex, value);
 }
 
-const TRecDataValues& TRecordsViewOx::GetOldRecVals(int row) const {
+TRecDataValues TRecordsViewOx::GetOldRecVals(int row) const {
   TMemoryRecordOx* record = GetViewRecord(row);
   if (record->OldData()) return *record->OldData();
   if (record->EditData()) return *record->EditData();
-  return record->Data();
+  return record->Data().ToVector();
 }
 
 // ---- changes ---------------------------------------------------------------------------------

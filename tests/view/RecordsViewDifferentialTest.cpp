@@ -18,6 +18,10 @@ struct DiffConfig {
   int preload = 0;  // records there before the random steps (enough to span many row blocks)
   int seeds = 4;
   bool custom = false;  // the caller's comparison (by city, then age descending) instead of keys
+  // A filter that rejects little (age 11), and every 20 steps the rejected records mended and
+  // the view rebuilt: the view shows every record most of the time, and keeps passing in and
+  // out of that state.
+  bool rareFilter = false;
 };
 
 class RecordsViewDifferentialTest : public ::testing::TestWithParam<DiffConfig>, public TViewFixture {
@@ -42,8 +46,9 @@ TEST_P(RecordsViewDifferentialTest, IncrementalRowsEqualFreshRebuildAndReplay) {
       return c ? c : CompareOrderByValues(a->Data()[kAge], b->Data()[kAge], age);
     });
   // Records with a null age, or one divisible by 4, are filtered out.
-  view->OnFilterRecord = [](TRecordsViewOx*, TMemoryRecordOx* r, TMemRecViewOx*) {
-    const TVariant& age = r->Data()[kAge];
+  view->OnFilterRecord = [rare = cfg.rareFilter](TRecordsViewOx*, TMemoryRecordOx* r, TMemRecViewOx*) {
+    const TVariant age = r->Data()[kAge];
+    if (rare) return age.IsNull() || age.AsInteger() != 11;
     return !age.IsNull() && age.AsInteger() % 4 != 0;
   };
   view->RefreshFilteredRecsList();
@@ -147,6 +152,13 @@ TEST_P(RecordsViewDifferentialTest, IncrementalRowsEqualFreshRebuildAndReplay) {
           break;
         }
       }
+      if (cfg.rareFilter && step % 20 == 19) {
+        for (int i = 0; i < List().Count(); ++i)
+          if (const TVariant age = List().GetValue(i, kAge); !age.IsNull() && age.AsInteger() == 11)
+            List().SetValue(i, kAge, TVariant(10));
+        view->RefreshFilteredRecsList();
+        what += " and a rebuild";
+      }
       const std::vector<TMemoryRecordOx*> rows = ViewRecords(*view);
       ASSERT_EQ(rows, FreshRows()) << "seed " << seed << " step " << step << " after " << what;
       ASSERT_FALSE(log.Broken) << "seed " << seed << " step " << step << " after " << what;
@@ -167,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Orders, RecordsViewDifferentialTest,
                                            DiffConfig{"Name DESC", true, false},
                                            DiffConfig{"", false, true},
                                            DiffConfig{"Name, Age", false, false, 6000, 1},
-                                           DiffConfig{"", false, true, 0, 2, true}),
+                                           DiffConfig{"", false, true, 0, 2, true},
+                                           DiffConfig{"City, Age DESC", false, false, 0, 4, false, true},
+                                           DiffConfig{"", false, true, 0, 4, false, true}),
                          [](const auto& info) { return "Config" + std::to_string(info.index); });
 
 }  // namespace

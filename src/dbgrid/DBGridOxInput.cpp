@@ -867,7 +867,13 @@ void TCustomDBGridOx::SetValueFromPrevRecord() {
   if (!ds || !column || !column->Field() || !column->CanModify() || readOnly_) return;
   TVariant value;
   TBookmark back = ds->BookmarkAvailable() && ds->State() == TDataSetState::dsBrowse ? ds->GetBookmark() : TBookmark();
-  if (ds->State() == TDataSetState::dsInsert || ds->State() == TDataSetState::dsEdit) {
+  if (viewReader_) {
+    // The row above, read in place (a new record's row counts as its place in the view).
+    const int row = CurrentDataRow();
+    if (row <= 0) return;
+    TInstantReadScopeOx scope(*viewReader_, row - 1);
+    value = column->Field()->Value();
+  } else if (ds->State() == TDataSetState::dsInsert || ds->State() == TDataSetState::dsEdit) {
     // The previous record of a new one is the one it was put after; reading it needs the
     // buffer row above.
     int row = DataLink().ActiveRecord();

@@ -1,4 +1,5 @@
-// TCustomDBGridOx: the aggregate of the selected cells of a memory table. The values are read
+// TCustomDBGridOx: the aggregate of the selected cells of a memory table (in either vertical
+// mode: the table's view is read, not the grid's rows). The values are read
 // straight from the view's records for stored fields (through instant reading for the others),
 // in slices of a time budget, so that a selection of everything in a table of millions of rows
 // is computed while the user goes on working; a change of the selection or of the data starts
@@ -47,7 +48,7 @@ void TCustomDBGridOx::StartAggregate() {
   run = AggregateRun{};
   run.Running = true;
   auto* table = dynamic_cast<TCustomMemTableOx*>(DataSet());
-  if (!table || !table->Active() || !viewReader_ || selection_->SelectionType() == ST::gstNon) return;
+  if (!table || !table->Active() || selection_->SelectionType() == ST::gstNon) return;
   const int n = table->RecordsView()->ViewItemsCount();
   run.From = 0;
   run.To = n - 1;
@@ -98,7 +99,7 @@ bool TCustomDBGridOx::UpdateSelectionAggregate(int budgetMs) {
         if (index >= 0) {
           run.Aggregator.Add(rec->GetDataValue(index, TDataValueVersionOx::dvvValueOx));
         } else {
-          TInstantReadScopeOx scope(*viewReader_, row);
+          TInstantReadScopeOx scope(*table, row);
           run.Aggregator.Add(field->Value());
         }
       }

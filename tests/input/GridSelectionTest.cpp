@@ -326,7 +326,7 @@ namespace {
 class GridAggregateSlices : public inputtest::InputFixture {};
 
 TEST_F(GridAggregateSlices, ALargeSelectionIsComputedInSlicesAndAgain) {
-  BindFocused(20000);
+  BindFocused(20000, false);  // the table's view is read in record-buffer mode too
   grid->Selection().Columns().Select(2, false);  // Amount: i * 0.5
   EXPECT_FALSE(grid->SelectionAggregateReady());
   int slices = 0;

@@ -489,7 +489,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void SearchTimerTick();
   // The in-place editor (InplaceEditOx.cpp).
   TRect EditorRect() const;
-  void WriteEditorText(const String& text);
+  void WriteEditorText(const String& typed);
   // Leaving the grid (and its editor): dgCancelOnExit, or the editor's text written.
   void GridExit();
   void EditorExit();

@@ -89,6 +89,7 @@ void TCustomDBGridOx::ShowEditor() {
     editor_->SetWordWrap(c->WordWrap() || (f && IsTextBlobFieldType(f->DataType())));
     editor_->SetMaxLength(f && f->DataType() == TFieldType::ftString ? f->Size() : 0);
     editor_->SetReadOnly(false);
+    editor_->SetEditMask(!c->EditMask().empty() ? c->EditMask() : f ? f->EditMask() : String());
     editor_->SetEditText(c->EditText());
     if (editor_->AutoSelect()) editor_->SelectAll();
   }
@@ -127,8 +128,10 @@ void TCustomDBGridOx::UpdateData() {
   editor_->SetEditText(column->EditText());
 }
 
-void TCustomDBGridOx::WriteEditorText(const String& text) {
+void TCustomDBGridOx::WriteEditorText(const String& typed) {
   TColumnOx* c = editColumn_;
+  // A masked text must fill its required positions; the field gets it without the blanks.
+  const String text = editor_->IsMasked() ? editor_->Mask().FieldText(typed) : typed;
   const CT kind = c->GetColumnType();
   if ((kind == CT::ctLookupField || kind == CT::ctPickList) && !text.empty() && !InList(*c, text) && c->OnNotInList) {
     bool recheck = false;

@@ -20,8 +20,14 @@ TInplaceEdit::~TInplaceEdit() = default;
 
 int TInplaceEdit::GetTextLen() const { return static_cast<int>(Utf8Length(text_)); }
 
+void TInplaceEdit::SetEditMask(const String& mask) {
+  if (mask == editMask_) return;
+  editMask_ = mask;
+  mask_ = TEditMaskOx(mask);
+}
+
 void TInplaceEdit::SetEditText(const String& text) {
-  text_ = text;
+  text_ = IsMasked() ? mask_.Format(text) : text;
   loaded_ = text;
   modified_ = false;
   selStart_ = GetTextLen();
@@ -112,6 +118,18 @@ void TInplaceEdit::PushToControl() {
 void TInplaceEdit::ControlChanged() {
   if (pushing_ > 0 || !control_) return;
   text_ = control_->Text();
+  if (IsMasked()) {
+    // The toolkit edit inserts where the mask overwrites: lay what it holds, without the
+    // blanks, into the positions again.
+    String typed;
+    std::size_t at = 0;
+    while (at < text_.size()) {
+      char32_t ch = NextCodePoint(text_, at);
+      if (ch != mask_.Blank()) AppendUtf8(typed, ch);
+    }
+    text_ = mask_.Format(typed);
+    PushToControl();
+  }
   SetSel(GetTextLen(), 0);
   Edited();
 }
@@ -123,6 +141,21 @@ void TInplaceEdit::Edited() {
 
 void TInplaceEdit::ReplaceSelection(const String& text) {
   if (readOnly_) return;
+  if (IsMasked()) {
+    String t = text_;
+    for (int i = selStart_; i < selStart_ + selLength_; ++i) mask_.ClearAt(t, i);
+    int pos = selStart_;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      int next = mask_.TypeAt(t, pos, NextCodePoint(text, at));
+      if (next >= 0) pos = next;
+    }
+    text_ = t;
+    SetSel(pos, 0);
+    PushToControl();
+    Edited();
+    return;
+  }
   String insert = text;
   int n = GetTextLen();
   if (maxLength_ > 0) {
@@ -172,12 +205,20 @@ bool TInplaceEdit::EditKeyDown(Word key, TShiftState shift) {
     case VK_BACK:
       if (readOnly_) return true;
       if (selLength_ == 0 && selStart_ > 0) SetSel(selStart_ - 1, 1);
-      if (selLength_ > 0) ReplaceSelection(String());
+      if (selLength_ > 0) {
+        const int at = selStart_;
+        ReplaceSelection(String());
+        SetSel(at, 0);  // a masked text keeps its length: the caret stays where the blank is
+      }
       return true;
     case VK_DELETE:
       if (readOnly_) return true;
       if (selLength_ == 0 && selStart_ < n) SetSel(selStart_, 1);
-      if (selLength_ > 0) ReplaceSelection(String());
+      if (selLength_ > 0) {
+        const int at = selStart_;
+        ReplaceSelection(String());
+        SetSel(at, 0);
+      }
       return true;
     default: return false;
   }

@@ -7,6 +7,7 @@
 #pragma once
 #include <memory>
 
+#include "orvex/grids/EditMaskOx.h"
 #include "orvex/platform/core/Component.h"
 #include "orvex/platform/gui/Control.h"
 
@@ -62,10 +63,12 @@ class TInplaceEdit : public TComponent, public IInplaceEditOx {
   void SetMaxLength(int value) { maxLength_ = value < 0 ? 0 : value; }
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool value);
-  // The mask is kept for the masked edit that shares this model; it is not applied yet.
+  // With a mask (see EditMaskOx.h) the text always has the mask's positions: typing
+  // overwrites them, deleting blanks them, and SetEditText lays a value into them.
   const String& EditMask() const { return editMask_; }
-  void SetEditMask(const String& mask) { editMask_ = mask; }
-  bool IsMasked() const { return !editMask_.empty(); }
+  void SetEditMask(const String& mask);
+  bool IsMasked() const { return !mask_.Empty(); }
+  const TEditMaskOx& Mask() const { return mask_; }
   bool Modified() const override { return modified_; }
   void SetModified(bool value) { modified_ = value; }
   bool AutoSelect() const { return autoSelect_; }
@@ -112,6 +115,7 @@ class TInplaceEdit : public TComponent, public IInplaceEditOx {
   int maxLength_ = 0;
   bool readOnly_ = false;
   String editMask_;
+  TEditMaskOx mask_;
   bool modified_ = false;
   bool autoSelect_ = true;
   bool wordWrap_ = false;

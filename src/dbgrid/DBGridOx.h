@@ -398,6 +398,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void CancelMode() override;
+  void MouseLeave() override;
   bool WantTabs() const override { return dbOptions_.Contains(TDBGridOption::dgTabs); }
   void UpdateEditorPos() override;
   bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;

@@ -715,7 +715,13 @@ void TCustomDBGridOx::SelectRowsByDrag(int dataRow) {
 void TCustomDBGridOx::MouseMove(TShiftState shift, int x, int y) {
   try {
     if (dbState_ == TDBGridOxState::dgsNormal) {
+      const TGridCoord hot = HotTrackCell();
       TCustomDBAxisGridOx::MouseMove(shift, x, y);
+      if (HotTrackCell() != hot && oxOptions_.Contains(OX::dghHotTrack)) {
+        // The cell under the mouse and the one it left show the change.
+        if (hot.X >= 0 && hot.Y >= 0) InvalidateCell(hot.X, hot.Y);
+        if (HotTrackCell().X >= 0 && HotTrackCell().Y >= 0) InvalidateCell(HotTrackCell().X, HotTrackCell().Y);
+      }
       return;
     }
     lastMouse_ = {x, y};
@@ -833,6 +839,12 @@ void TCustomDBGridOx::MouseUp(TMouseButton button, TShiftState shift, int x, int
   } catch (...) {
     Application().HandleException(this);
   }
+}
+
+void TCustomDBGridOx::MouseLeave() {
+  const TGridCoord hot = HotTrackCell();
+  TCustomDBAxisGridOx::MouseLeave();
+  if (oxOptions_.Contains(OX::dghHotTrack) && hot.X >= 0 && hot.Y >= 0) InvalidateCell(hot.X, hot.Y);
 }
 
 void TCustomDBGridOx::EndInput() {

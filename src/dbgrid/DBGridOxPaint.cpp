@@ -187,7 +187,8 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
   if (current) state += S::gdCurrent;
   if (current && Focused()) state += S::gdFocused;
   if (dbOptions_.Contains(O::dgRowSelect) && dataRow == CurCell().Y - topDataOffset_) state += S::gdRowSelected;
-  if (HotTrackCell().X == col && HotTrackCell().Y == row) state += S::gdHotTrack;
+  if (oxOptions_.Contains(OX::dghHotTrack) && HotTrackCell().X == col && HotTrackCell().Y == row)
+    state += S::gdHotTrack;
 
   const bool active = DataLink().Active();
   const bool exists = active && dataRow >= 0 &&

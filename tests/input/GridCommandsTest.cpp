@@ -116,3 +116,27 @@ TEST_F(GridCommands, AClickOnTheCurrentCellEditsAndCheckBoxesToggleOnRelease) {
 
 }  // namespace
 }  // namespace ox
+
+namespace ox {
+namespace {
+
+class GridHotTrack : public inputtest::InputFixture {};
+
+TEST_F(GridHotTrack, OnlyWithTheOptionTheCellsTheMouseEntersAndLeavesRepaint) {
+  BindFocused(4);
+  const int name = ColOf("Name");
+  TPoint a = Centre(name, 1), b = Centre(name, 2);
+  win->MouseMove(a.X, a.Y);
+  win->ClearLog();
+  win->MouseMove(b.X, b.Y);
+  EXPECT_TRUE(win->Invalidations().empty());
+  grid->SetOptionsOx(grid->OptionsOx() + TDBGridOxOption::dghHotTrack);
+  Settle();
+  win->MouseMove(a.X, a.Y);
+  EXPECT_TRUE(win->InvalidRect().Contains(a));
+  EXPECT_TRUE(win->InvalidRect().Contains(b));
+  EXPECT_FALSE(win->InvalidRect().Contains(Centre(name, 3)));
+}
+
+}  // namespace
+}  // namespace ox

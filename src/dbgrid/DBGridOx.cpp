@@ -841,6 +841,7 @@ void TCustomDBGridOx::LinkDataSetChanged() {
   if (inLayout_ > 0) return;
   AggregateChanged();
   LayoutChanged();
+  RefreshEditor();
 }
 
 void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
@@ -855,6 +856,7 @@ void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
     RemarkCurrentRows();
     if (indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRecNoOx) && CheckIndicatorWidth()) LayoutChanged();
     InvalidateFooters();
+    RefreshEditor();
     return;
   }
   // Record-buffer mode: buffer row k keeps showing record first + k, so the rows that stay on
@@ -900,6 +902,7 @@ void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
   RemarkCurrentRows();
   RefreshScrollBars();
   InvalidateFooters();
+  RefreshEditor();
 }
 
 void TCustomDBGridOx::LinkEditingChanged() {
@@ -929,6 +932,7 @@ void TCustomDBGridOx::LinkRecordChanged(TField*) {
     }
   }
   InvalidateDataRow(cur);
+  RefreshEditor();
   // A repeated value hidden in the next row, or the line that joins it to the previous one,
   // depends on this record too.
   for (TColumnOx* c : VisibleColumns())

@@ -491,6 +491,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // The in-place editor (InplaceEditOx.cpp).
   TRect EditorRect() const;
   void WriteEditorText(const String& typed);
+  // After a change from outside: the editor follows the current cell and shows its value.
+  void RefreshEditor();
   // Leaving the grid (and its editor): dgCancelOnExit, or the editor's text written.
   void GridExit();
   void EditorExit();

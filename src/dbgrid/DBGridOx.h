@@ -561,6 +561,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TBookmark dragAnchor_;          // the record a row or rectangle drag started on
   bool dragSelects_ = true;       // a row drag selects (or deselects) the rows passed
   int dragLastRow_ = -1;
+  TBookmark dragLastRecord_;     // the last record a row drag reached
   TGridCoord pressedCell_;        // a check-box or key-image cell pressed, toggled on release
   TPoint lastMouse_;              // where a drag is, for the auto-scroll timer
   TTimer* autoScrollTimer_ = nullptr;

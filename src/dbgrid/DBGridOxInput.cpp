@@ -649,6 +649,7 @@ void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x,
     dragAnchor_ = clicked;
     dragSelects_ = selection_->Rows().Find(clicked);
     dragLastRow_ = dataRow;
+    dragLastRecord_ = clicked;
     SetMouseCapture(true);
     return;
   }
@@ -697,18 +698,37 @@ void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x,
 }
 
 void TCustomDBGridOx::SelectRowsByDrag(int dataRow) {
-  if (dataRow < 0 || dataRow == dragLastRow_ || !DataRowExists(dataRow)) return;
+  TDataSet* ds = DataSet();
+  if (dataRow < 0 || !DataRowExists(dataRow) || dragLastRecord_.IsEmpty()) return;
+  const TBookmark to = BookmarkOfDataRow(dataRow);
+  const int order = ds->CompareBookmarks(dragLastRecord_, to);
+  if (order == 0) return;
+  // Records, not grid rows: in record-buffer mode the rows show other records once the grid
+  // scrolled under the held button.
   selection_->BeginUpdate();
-  int step = dataRow > dragLastRow_ ? 1 : -1;
-  for (int r = dragLastRow_ + step;; r += step) {
-    TBookmark b = BookmarkOfDataRow(r);
-    if (dragSelects_)
-      selection_->Rows().Add(b);
-    else
-      selection_->Rows().Remove(b);
-    if (r == dataRow) break;
+  ds->DisableControls();
+  const TBookmark back = ds->GetBookmark();
+  try {
+    ds->GotoBookmark(dragLastRecord_);
+    for (;;) {
+      order < 0 ? ds->Next() : ds->Prior();
+      if (ds->Eof() || ds->Bof()) break;
+      const TBookmark b = ds->GetBookmark();
+      if (dragSelects_)
+        selection_->Rows().Add(b);
+      else
+        selection_->Rows().Remove(b);
+      if (ds->CompareBookmarks(b, to) == 0) break;
+    }
+    ds->GotoBookmark(back);
+  } catch (...) {
+    ds->EnableControls();
+    selection_->EndUpdate();
+    throw;
   }
+  ds->EnableControls();
   selection_->EndUpdate();
+  dragLastRecord_ = to;
   dragLastRow_ = dataRow;
 }
 
@@ -850,6 +870,7 @@ void TCustomDBGridOx::MouseLeave() {
 void TCustomDBGridOx::EndInput() {
   dbState_ = TDBGridOxState::dgsNormal;
   dragLastRow_ = -1;
+  dragLastRecord_.Clear();
   autoScrollTimer_->SetEnabled(false);
 }
 

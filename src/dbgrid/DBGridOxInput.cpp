@@ -7,6 +7,7 @@
 
 #include "orvex/data/MemTableOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxInt.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
 #include "orvex/platform/core/Utf8.h"
 #include "orvex/platform/db/DataSet.h"
@@ -268,6 +269,7 @@ void TCustomDBGridOx::KeyPress(char32_t& key) {
 
 bool TCustomDBGridOx::InplaceEditKeyDown(Word& key, TShiftState shift) {
   try {
+    dbgrid_detail::TLevel fromEditor(keysFromEditor_);
     DoKeyDown(key, shift);
   } catch (...) {
     key = 0;
@@ -369,6 +371,8 @@ void TCustomDBGridOx::DoKeyDown(Word& key, TShiftState shift) {
   // Editing keys stay in the editor while it shows.
   if (editorShown && !ctrl && key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE && key != VK_UP &&
       key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT && key != VK_INSERT && key != VK_F2 && !(ext && key == VK_DELETE)) {
+    // Keys typed into the toolkit edit are its own to handle (caret, selection, input methods).
+    if (keysFromEditor_ > 0) return;
     if (editor_->EditKeyDown(key, shift)) {
       key = 0;
       return;

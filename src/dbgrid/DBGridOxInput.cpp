@@ -297,14 +297,24 @@ bool TCustomDBGridOx::DoCtrlKey(Word key, TShiftState shift) {
   switch (key) {
     case VK_PRIOR:
     case VK_UP:
-      if (!ext) ClearSelectionOnNav(shift);
-      moveExtending([&] { DataLink().MoveBy(-DataLink().ActiveRecord()); });
-      return true;
     case VK_NEXT:
-    case VK_DOWN:
+    case VK_DOWN: {
+      // The first or last record shown: the buffer's ends, or in view mode the rows in view.
+      const bool up = key == VK_PRIOR || key == VK_UP;
       if (!ext) ClearSelectionOnNav(shift);
-      moveExtending([&] { DataLink().MoveBy(DataLink().RecordCount() - 1 - DataLink().ActiveRecord()); });
+      moveExtending([&] {
+        if (viewReader_) {
+          // Rolling rows are the view's rows; a row cut at the top is not shown whole.
+          const TGridAxisDataOx& v = VertAxis();
+          const int first = v.RolStartVisCel() + (v.RolStartVisCelOfst() > 0 ? 1 : 0);
+          const int last = std::clamp(v.RolLastFullVisCel(), first, std::max(first, InstantReadRecordCount() - 1));
+          DataLink().MoveBy((up ? first : last) - CurrentDataRow());
+        } else {
+          DataLink().MoveBy(up ? -DataLink().ActiveRecord() : DataLink().RecordCount() - 1 - DataLink().ActiveRecord());
+        }
+      });
       return true;
+    }
     case VK_HOME:
       if (!ext) ClearSelectionOnNav(shift);
       moveExtending([&] { ds->First(); });

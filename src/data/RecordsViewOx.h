@@ -260,9 +260,12 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   // The view order of two nodes of this view: the order items, then store position.
   int CompareRecViews(const TMemRecViewOx* a, const TMemRecViewOx* b) const;
 
-  // How many row lookups had to scan a list instead of searching it (a caller's comparison, or
-  // order values that changed unseen); a diagnostic for tests and tuning.
-  int ScanCount() const { return scanCount_; }
+  // What the view did behind its answers, for tests and tuning; nothing reads it to decide.
+  struct TStats {
+    int Scans = 0;  // row lookups that scanned a list instead of searching it (a caller's
+                    // comparison, or order values that changed unseen)
+  };
+  TStats Stats() const { return {scanCount_}; }
 
   // Set by every view event; callers clear it to tell whether the view changed meanwhile.
   bool CatchChanged() const { return catchChanged_; }

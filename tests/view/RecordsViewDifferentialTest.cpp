@@ -216,7 +216,7 @@ TEST_P(RecordsViewDifferentialTest, IncrementalRowsEqualFreshRebuildAndReplay) {
   EXPECT_GT(List().Count(), 20);
   // Every row was found by binary search, none by falling back to a scan.
   if (!cfg.custom) {
-    EXPECT_EQ(view->ScanCount(), 0);
+    EXPECT_EQ(view->Stats().Scans, 0);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -32,7 +33,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-double ValueOf(int i, int column) { return static_cast<double>((i * 7919 + column * 104729) % 100000) / 100.0; }
+// Mirrored in the SQL that fills the peer's table.
+double ValueOf(std::int64_t i, int column) { return static_cast<double>((i * 7919 + column * 104729) % 100000) / 100.0; }
 
 std::unique_ptr<TMemTableOx> MakeTable(int rows) {
   auto t = std::make_unique<TMemTableOx>();
@@ -77,20 +79,20 @@ struct Footers {
 void BM_FooterEditCost(benchmark::State& state) {
   const int sizes[] = {10000, 1000000, 10000000};
   double perEdit[3] = {};
-  for (int s = 0; s < 3; ++s) {
-    auto t = MakeTable(sizes[s]);
-    Footers f(t.get());
-    t->SetRecNo(sizes[s] / 2);
-    TField* a = t->FieldByName("a");
-    constexpr int kEdits = 2000;
-    std::size_t textBytes = 0;
-    // Warm-up, then the measured edits.
-    for (int i = 0; i < 50; ++i) {
-      t->Edit();
-      a->SetAsFloat(i * 0.5);
-      t->Post();
-    }
-    for (auto _ : state) {
+  std::size_t textBytes = 0;
+  for (auto _ : state) {
+    for (int s = 0; s < 3; ++s) {
+      auto t = MakeTable(sizes[s]);
+      Footers f(t.get());
+      t->SetRecNo(sizes[s] / 2);
+      TField* a = t->FieldByName("a");
+      constexpr int kEdits = 2000;
+      // Warm-up, then the measured edits.
+      for (int i = 0; i < 50; ++i) {
+        t->Edit();
+        a->SetAsFloat(i * 0.5);
+        t->Post();
+      }
       auto start = Clock::now();
       for (int i = 0; i < kEdits; ++i) {
         t->Edit();
@@ -100,8 +102,8 @@ void BM_FooterEditCost(benchmark::State& state) {
       }
       perEdit[s] = Since(start) / kEdits * 1e6;
     }
-    benchmark::DoNotOptimize(textBytes);
   }
+  benchmark::DoNotOptimize(textBytes);
   state.counters["us_per_edit_1e4"] = perEdit[0];
   state.counters["us_per_edit_1e6"] = perEdit[1];
   state.counters["us_per_edit_1e7"] = perEdit[2];
@@ -120,21 +122,12 @@ void BM_FooterFullPassVsSqlite(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
   Check(sqlite3_exec(db, "CREATE TABLE t(a REAL, b REAL, c REAL)", nullptr, nullptr, nullptr), db);
-  Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-  sqlite3_stmt* ins = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?)", -1, &ins, nullptr);
-  for (int i = 0; i < rows; ++i) {
-    sqlite3_bind_double(ins, 1, ValueOf(i, 0));
-    sqlite3_bind_double(ins, 2, ValueOf(i, 1));
-    if (i % 20 != 0)
-      sqlite3_bind_double(ins, 3, ValueOf(i, 2));
-    else
-      sqlite3_bind_null(ins, 3);
-    Check(sqlite3_step(ins), db);
-    sqlite3_reset(ins);
-  }
-  sqlite3_finalize(ins);
-  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  Check(sqlite3_exec(db,
+                     "WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s WHERE i + 1 < 1000000) "
+                     "INSERT INTO t SELECT ((i * 7919) % 100000) / 100.0, ((i * 7919 + 104729) % 100000) / 100.0, "
+                     "CASE WHEN i % 20 = 0 THEN NULL ELSE ((i * 7919 + 209458) % 100000) / 100.0 END FROM s",
+                     nullptr, nullptr, nullptr),
+        db);
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(db, "SELECT sum(a), avg(b), count(c) FROM t", -1, &q, nullptr);
   double ours = 0, peer = 0;

@@ -4,7 +4,6 @@
 
 #include <atomic>
 
-#include "orvex/data/MemCurrencyFieldOx.h"
 #include "orvex/data/MemTableDetailOxInt.h"
 #include "orvex/data/MemTableInstantReadOxInt.h"
 #include "orvex/data/MemTableOxInt.h"
@@ -643,7 +642,6 @@ void TCustomMemTableOx::ComputeInternalCalc(TMemoryRecordOx* record, TRecDataVal
 
 TField* TCustomMemTableOx::CreateFieldOfType(TFieldType type, TComponent* owner) const {
   if (type == TFieldType::ftUnknown) return new TRefObjectField(owner);
-  if (type == TFieldType::ftCurrency) return new TMemCurrencyFieldOx(owner);
   return TDataSet::CreateFieldOfType(type, owner);
 }
 

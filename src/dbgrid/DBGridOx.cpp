@@ -1,6 +1,7 @@
 // TCustomDBGridOx: construction, properties, the mapping of columns and records onto the axes,
 // and the reactions to the data link. See DBGridOx.h.
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxInt.h"
 
 #include <algorithm>
 
@@ -37,17 +38,7 @@ class TMeasureFontScope {
   TFontData saved_;
 };
 
-// Counts a nesting level for the scope, also on exceptions.
-class TLevel {
- public:
-  explicit TLevel(int& level) : level_(level) { ++level_; }
-  ~TLevel() { --level_; }
-  TLevel(const TLevel&) = delete;
-  TLevel& operator=(const TLevel&) = delete;
-
- private:
-  int& level_;
-};
+using dbgrid_detail::TLevel;
 }  // namespace
 
 // ---- TCustomDBAxisGridOx ----------------------------------------------------------------------

@@ -580,6 +580,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TBookmark editRecord_;
   TDataSetState editState_ = TDataSetState::dsInactive;
   int updatingData_ = 0;
+  int keysFromEditor_ = 0;  // a key offered by the toolkit edit is being handled
 
   // Layout results.
   std::unique_ptr<TDBGridMultiTitleTreeListOx> multiTitle_;

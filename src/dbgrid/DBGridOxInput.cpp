@@ -7,6 +7,7 @@
 
 #include "orvex/data/MemTableOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxInt.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
 #include "orvex/platform/core/Utf8.h"
 #include "orvex/platform/db/DataSet.h"
@@ -268,6 +269,7 @@ void TCustomDBGridOx::KeyPress(char32_t& key) {
 
 bool TCustomDBGridOx::InplaceEditKeyDown(Word& key, TShiftState shift) {
   try {
+    dbgrid_detail::TLevel fromEditor(keysFromEditor_);
     DoKeyDown(key, shift);
   } catch (...) {
     key = 0;
@@ -295,14 +297,24 @@ bool TCustomDBGridOx::DoCtrlKey(Word key, TShiftState shift) {
   switch (key) {
     case VK_PRIOR:
     case VK_UP:
-      if (!ext) ClearSelectionOnNav(shift);
-      moveExtending([&] { DataLink().MoveBy(-DataLink().ActiveRecord()); });
-      return true;
     case VK_NEXT:
-    case VK_DOWN:
+    case VK_DOWN: {
+      // The first or last record shown: the buffer's ends, or in view mode the rows in view.
+      const bool up = key == VK_PRIOR || key == VK_UP;
       if (!ext) ClearSelectionOnNav(shift);
-      moveExtending([&] { DataLink().MoveBy(DataLink().RecordCount() - 1 - DataLink().ActiveRecord()); });
+      moveExtending([&] {
+        if (viewReader_) {
+          // Rolling rows are the view's rows; a row cut at the top is not shown whole.
+          const TGridAxisDataOx& v = VertAxis();
+          const int first = v.RolStartVisCel() + (v.RolStartVisCelOfst() > 0 ? 1 : 0);
+          const int last = std::clamp(v.RolLastFullVisCel(), first, std::max(first, InstantReadRecordCount() - 1));
+          DataLink().MoveBy((up ? first : last) - CurrentDataRow());
+        } else {
+          DataLink().MoveBy(up ? -DataLink().ActiveRecord() : DataLink().RecordCount() - 1 - DataLink().ActiveRecord());
+        }
+      });
       return true;
+    }
     case VK_HOME:
       if (!ext) ClearSelectionOnNav(shift);
       moveExtending([&] { ds->First(); });
@@ -369,6 +381,8 @@ void TCustomDBGridOx::DoKeyDown(Word& key, TShiftState shift) {
   // Editing keys stay in the editor while it shows.
   if (editorShown && !ctrl && key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE && key != VK_UP &&
       key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT && key != VK_INSERT && key != VK_F2 && !(ext && key == VK_DELETE)) {
+    // Keys typed into the toolkit edit are its own to handle (caret, selection, input methods).
+    if (keysFromEditor_ > 0) return;
     if (editor_->EditKeyDown(key, shift)) {
       key = 0;
       return;

@@ -24,6 +24,9 @@ class IDemoShell {
   // The provider of a sample database with its connection string set. EDataFileNotFound when the
   // file is in none of the folders searched.
   virtual TDBConnectionProviderOx& DatabaseProvider(TDemoDatabase database) = 0;
+  // The path of a sample database the window brings no provider for, found in the data
+  // folders. EDataFileNotFound when it is in none of them.
+  virtual String DatabaseFile(TDemoDatabase database);
   // Paints a page's heading strip.
   virtual void FillFrameTopPanel(TCanvas& canvas, const TRect& rect) = 0;
   // Shows an error to the user (a message box, or stderr when nobody can answer one).

@@ -437,6 +437,10 @@ TDBConnectionProviderOx& TForm1::DatabaseProvider(TDemoDatabase database) {
   return index == 0 ? *ADOConnectionProviderOx1 : *ADOConnectionProviderOx2;
 }
 
+String TForm1::DatabaseFile(TDemoDatabase database) {
+  return FindDataFile(DemoDatabaseFileName(database), dataFolders_).string();
+}
+
 // ---- pages ----
 
 TDemoPage* TForm1::frMasterDetail() const { return PageOfRow(2); }

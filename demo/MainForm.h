@@ -117,6 +117,7 @@ class TForm1 : public TForm, public IDemoShell {
 
   // ---- IDemoShell ----
   TDBConnectionProviderOx& DatabaseProvider(TDemoDatabase database) override;
+  String DatabaseFile(TDemoDatabase database) override;
   void FillFrameTopPanel(TCanvas& canvas, const TRect& rect) override;
 
   // Texts from the active language into the window and every page.

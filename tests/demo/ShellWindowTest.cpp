@@ -20,7 +20,9 @@
 #include "pages/FrameDataSetExporter.h"
 #include "pages/FrameDataSetImporter.h"
 #include "pages/FrameMainGrid.h"
+#include "pages/FrameWorkingWithHugeData.h"
 #include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/TextCompare.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/db/SQLCursor.h"
 #include "orvex/platform/gui/Styles.h"
@@ -593,6 +595,51 @@ TEST_F(ShellWindow, TheMenuGridShowsWholeRowsOnly) {
     form.SetBounds(form.Left(), form.Top(), form.Width(), h);
     wholeRows("height " + std::to_string(h));
   }
+}
+
+// The huge-data page: both tables open through the driver's %Table_name% macro with every row of
+// SQLite's answer and their times; the sort button and a title click each sort and show a time.
+TEST_F(ShellWindow, HugeDataPageOpensBothTablesAndSorts) {
+  TForm1& form = Open();
+  int row = 0;
+  while (row < kMenuRowCount && String(kRowPages[row]) != "TfrWorkingWithHugeData") ++row;
+  ClickRow(row + 1);
+  auto* page = dynamic_cast<TfrWorkingWithHugeData*>(form.Frame());
+  ASSERT_NE(page, nullptr);
+  auto db = testing::OpenSample("cities10000.sqlite");
+  TMemTableOx& table = *page->mtCities();
+  EXPECT_EQ(table.RecordCount(), testing::Scalar(*db, "SELECT count(*) FROM Cities1000Small").AsInt64());
+  EXPECT_EQ(page->OpenTimeText().rfind("Cities1000Small: ", 0), 0u) << page->OpenTimeText();
+  page->OpenTable("Cities1000");
+  const std::int64_t big = testing::Scalar(*db, "SELECT count(*) FROM Cities1000").AsInt64();
+  EXPECT_EQ(table.RecordCount(), big);
+  EXPECT_EQ(page->ProgressBar1()->Position(), page->ProgressBar1()->Max());
+  EXPECT_NE(page->OpenTimeText().find(std::to_string(big) + " rows in "), String::npos) << page->OpenTimeText();
+
+  page->SortByAsciiName();
+  EXPECT_EQ(page->SortTimeText().rfind("Sort by [asciiname]: ", 0), 0u);
+  table.First();
+  String prev = table.FieldByName("asciiname")->AsString();
+  for (int i = 0; i < 50; ++i) {
+    table.Next();
+    const String next = table.FieldByName("asciiname")->AsString();
+    EXPECT_LE(AnsiCompareStr(prev, next), 0) << prev << " / " << next;
+    prev = next;
+  }
+  // A title click on population sorts it, largest first.
+  TDemoGrid& grid = *page->DBGridOx1();
+  int col = -1;
+  for (int c = 0; c < grid.Columns().Count(); ++c)
+    if (grid.Columns()[c]->FieldName() == "population") col = grid.ColOfColumn(grid.Columns()[c]);
+  ASSERT_GE(col, 0);
+  grid.ScrollCellIntoView(col, 1);
+  TRect r = grid.CellRect(col, 0);
+  fake->Window(grid).Click(r.CenterPoint().X, r.CenterPoint().Y);
+  EXPECT_EQ(page->SortTimeText().rfind("Title sort: ", 0), 0u) << page->SortTimeText();
+  EXPECT_EQ(table.SortOrder(), "population DESC");
+  table.First();
+  EXPECT_EQ(table.FieldByName("population")->AsLargeInt(), testing::Scalar(*db, "SELECT max(population) FROM Cities1000").AsInt64());
+  EXPECT_TRUE(form.ReportedErrors().empty()) << form.ReportedErrors().front();
 }
 
 }  // namespace

@@ -156,9 +156,7 @@ class TMemoryRecordOx {
   TUpdateStatus UpdateStatus() const { return updateStatus_; }
 
  private:
-  friend class TRecordsListOx;
-  friend class TMemTableDataOx;
-  friend class TRecValuesOx;
+  friend class TRecordAccessOx;  // the store's private protocol (RecordStoreProtocolOxInt.h)
   struct TExtra {
     std::unique_ptr<TRecDataValues> oldData;
     std::unique_ptr<TRecDataValues> editData;

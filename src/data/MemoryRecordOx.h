@@ -200,7 +200,7 @@ class TMemoryRecordOx {
   // not fit changes nothing).
   TRecDataValues Values() const;
   void AssignValues(const TRecDataValues& values);
-  void StoreValue(std::size_t fieldIndex, TVariant value) { Layout().Set(Block(), fieldIndex, std::move(value)); }
+  void StoreValue(std::size_t fieldIndex, TVariant&& value) { Layout().Set(Block(), fieldIndex, std::move(value)); }
   // Brings the current values from one layout into another (ConformToStruct).
   void Relayout(const TRecordLayoutOx& from, const TRecordLayoutOx& to, const TRecDataValues& values);
 

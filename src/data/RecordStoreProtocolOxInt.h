@@ -35,7 +35,7 @@ class TRecordAccessOx {
 
   static TRecDataValues Values(const TRec& r) { return r.Values(); }
   static void AssignValues(TRec& r, const TRecDataValues& values) { r.AssignValues(values); }
-  static void StoreValue(TRec& r, std::size_t fieldIndex, TVariant value) {
+  static void StoreValue(TRec& r, std::size_t fieldIndex, TVariant&& value) {
     r.StoreValue(fieldIndex, std::move(value));
   }
   static void Relayout(TRec& r, const TRecordLayoutOx& from, const TRecordLayoutOx& to, const TRecDataValues& values) {

@@ -11,6 +11,9 @@
 #include "DemoPaint.h"
 #include "ShellOpen.h"
 #include "orvex/data/MemTableOx.h"
+#include "orvex/grids/CustomGridOx.h"
+#include "orvex/i18n/LocaleTable.h"
+#include "orvex/platform/core/LanguageConsts.h"
 #include "orvex/data/RefObjectField.h"
 #include "orvex/data/drivers/ConnectionProviderOx.h"
 #include "pages/FrameMainGrid.h"
@@ -540,9 +543,27 @@ void TForm1::ShowPageOfCurrentRow() {
   if (page && page != frame_) ShowPage(page);
 }
 
+namespace {
+
+// Every grid the window owns, directly or through its pages.
+void SetGridsBiDiMode(TComponent& owner, TBiDiMode mode) {
+  for (int i = 0; i < owner.ComponentCount(); ++i) {
+    TComponent* c = owner.Components(i);
+    if (auto* grid = dynamic_cast<TCustomGridOx*>(c)) grid->SetBiDiMode(mode);
+    SetGridsBiDiMode(*c, mode);
+  }
+}
+
+}  // namespace
+
+TBiDiMode TForm1::GridsBiDiMode() const {
+  return IsRightToLeftLanguage(languages_.ActiveLanguageAbbr()) ? TBiDiMode::bdRightToLeft : TBiDiMode::bdLeftToRight;
+}
+
 TDemoPage* TForm1::CreatePage(const TDemoPageClass& pageClass) {
   TDemoPage* page = pageClass.Create(this, *this);
   if (page && page->Name().empty()) page->SetName(pageClass.Name().substr(1));
+  if (page) SetGridsBiDiMode(*page, GridsBiDiMode());
   return page;
 }
 
@@ -621,7 +642,7 @@ void TForm1::BuildLanguageMenu() {
   miLanguage->Add(AutoDetectMi);
   languageItems_.emplace_back(AutoDetectMi, String());
   UpdateLanguageChecks();
-  ApplyTexts();
+  SettingsChanged();
 }
 
 String TForm1::LanguageOfItem(const TMenuItem* item) const {
@@ -674,9 +695,12 @@ void TForm1::WriteActiveLanguage(const String& abbr) {
   }
 }
 
+
 void TForm1::SettingsChanged() {
   // The pages hear the same broadcast after the window, shown or not, as the window owns them.
   ApplyTexts();
+  // A right-to-left language lays the grids out from the right.
+  SetGridsBiDiMode(*this, GridsBiDiMode());
   Invalidate();
 }
 
@@ -690,6 +714,11 @@ void TForm1::ApplyTexts() {
   actExit->SetCaption(t.MenuExit());
   actAbout->SetCaption(t.MenuAbout());
   stVCLStyle->SetCaption(t.VCLStyle());
+  const auto& lib = OrvexLanguageConsts();
+  actPreview->SetCaption(lib.Preview());
+  actEditCut->SetCaption(lib.Cut());
+  actEditCopy->SetCaption(lib.Copy());
+  actEditPaste->SetCaption(lib.Paste());
   if (!MemTableOx1->Active()) return;
   // The current row stays current: a language switch must not change the page shown.
   int keep = std::max(1, CurrentMenuRow());

@@ -143,6 +143,8 @@ class TForm1 : public TForm, public IDemoShell, public ISettingsChangedListenerO
   void DataSource1DataChange(TField* field);
   void ShowPageOfCurrentRow();
   TDemoPage* CreatePage(const TDemoPageClass& pageClass);
+  // Right to left under a right-to-left language.
+  TBiDiMode GridsBiDiMode() const;
   void ShowPage(TDemoPage* page);
   void StoreRefInCurrentRow(TRefObjectField* field, const TObject* object);
   void LayoutControls();

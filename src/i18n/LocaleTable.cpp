@@ -100,6 +100,8 @@ std::uint32_t LocaleIdFromPosix(const String& posixName) {
   return 0;
 }
 
+bool IsRightToLeftLanguage(const String& abbr) { return abbr == "FAR" || abbr == "ARA" || abbr == "HEB"; }
+
 String UserPosixLocale() {
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(var);

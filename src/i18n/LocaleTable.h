@@ -27,6 +27,9 @@ const TLocaleInfoOx* FindLocaleById(std::uint32_t localeId);
 // "de_CH.UTF-8@euro" -> 0x0807. C, POSIX and "" count as en_US; a known language in an unknown
 // region gives the language's neutral id; anything else 0.
 std::uint32_t LocaleIdFromPosix(const String& posixName);
+// True for a language written right to left (Persian, Arabic, Hebrew).
+bool IsRightToLeftLanguage(const String& abbr);
+
 // LC_ALL, then LC_MESSAGES, then LANG (the first set and non-empty).
 String UserPosixLocale();
 

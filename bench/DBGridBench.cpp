@@ -23,6 +23,7 @@
 #include <QTableView>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -52,8 +53,9 @@ void StartToolkit() {
 }
 
 int IdOf(int i) { return i + 1; }
-std::string NameOf(int i) { return "Customer " + std::to_string((i * 7919) % 100003); }
-double AmountOf(int i) { return static_cast<double>((i * 7919) % 1000000) / 100.0; }
+// In 64 bits: i * 7919 leaves int above row 271,189.
+std::string NameOf(int i) { return "Customer " + std::to_string((static_cast<std::int64_t>(i) * 7919) % 100003); }
+double AmountOf(int i) { return static_cast<double>((static_cast<std::int64_t>(i) * 7919) % 1000000) / 100.0; }
 double DayOf(int i) { return kDateBase + i % 3650; }
 bool FlagOf(int i) { return i % 3 == 0; }
 

@@ -51,6 +51,9 @@ struct Database {
     static std::unique_ptr<Database> dbs[2];
     auto& db = dbs[kind == Backend::Sqlite ? 0 : 1];
     if (!db) {
+      // Without a server nothing is kept, so every benchmark that asks again skips as well.
+      const char* env = kind == Backend::Sqlite ? "" : std::getenv("OX_TEST_PG");
+      if (kind != Backend::Sqlite && (!env || !*env)) return nullptr;
       db = std::make_unique<Database>();
       db->Kind = kind;
       if (kind == Backend::Sqlite) {
@@ -58,8 +61,6 @@ struct Database {
         std::filesystem::remove(db->Path);
         db->Uri = "sqlite:" + db->Path.string() + "?create=1";
       } else {
-        const char* env = std::getenv("OX_TEST_PG");
-        if (!env || !*env) return nullptr;
         db->Uri = db->PgUri = env;
         db->Schema = "ox_bench_" + std::to_string(getpid());
       }

@@ -1,16 +1,24 @@
 // The memory table against SQLite on the same rows: opening a 1,000,000-record table saved in the
 // binary and in the text form, next to SQLite reading the same rows from a file database into
 // memory (SELECT * stepped into a vector of values), with the share of the binary open that is
-// the store's own reading (the rest is attaching the records view); and Locate of 10,000 random
+// the store's own reading (the rest is attaching the records view); and Locate of random
 // keys with and without an index, next to SQLite looking the keys up in an in-memory table with
 // and without an index. BM_MemTableLoadVsSqlite and BM_MemTableLocateVsSqlite report the ratios
 // (ours / SQLite). An indexed Locate pass over the keys takes milliseconds, so with an index each
 // side reports its best of a few passes: one pass alone mostly measures the machine's noise.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -37,7 +45,7 @@ void Check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-String NameOf(int i) { return "Customer " + std::to_string(i * 7919 % 100003); }
+String NameOf(int i) { return "Customer " + std::to_string(static_cast<std::int64_t>(i) * 7919 % 100003); }
 
 // ID integer, Name text, Amount double, Day date-time, Flag boolean; every fifth Name null.
 void FillTable(TMemTableOx& t, int rows) {
@@ -195,43 +203,218 @@ void BM_MemTableLoadVsSqlite(benchmark::State& state) {
   state.counters["binary_store/sqlite"] = store / sql;
 }
 
-// ---- Locate ----
+// ---- Memory of a fresh process ----
+//
+// Each figure comes from a process of its own (this program run again with OX_BENCH_MEMPROBE
+// set), so that no earlier benchmark's heap or pages count: the peak is the process's high-water
+// resident set, the table heap what malloc holds after the open minus before it.
 
-std::vector<int> LocateKeys() {
+struct Probe {
+  double Seconds = 0;
+  double HeapMB = 0;
+  double PeakMB = 0;
+};
+
+std::size_t HeapBytes() {
+  const struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
+
+double PeakMB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  return 0;
+}
+
+// SQLite keeping the rows in an in-memory database, copied from the file in one statement.
+double SqliteInMemory(const String& file, std::int64_t& rows, sqlite3*& keep) {
+  auto start = Clock::now();
+  sqlite3_open(":memory:", &keep);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(keep, "ATTACH DATABASE ? AS f", -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+  Check(sqlite3_step(st), keep);
+  sqlite3_finalize(st);
+  Check(sqlite3_exec(keep, "CREATE TABLE t(ID INTEGER, Name TEXT, Amount REAL, Day REAL, Flag INTEGER)", nullptr, nullptr, nullptr), keep);
+  Check(sqlite3_exec(keep, "INSERT INTO t SELECT * FROM f.t", nullptr, nullptr, nullptr), keep);
+  Check(sqlite3_exec(keep, "DETACH DATABASE f", nullptr, nullptr, nullptr), keep);
+  sqlite3_prepare_v2(keep, "SELECT count(*) FROM t", -1, &st, nullptr);
+  if (sqlite3_step(st) == SQLITE_ROW) rows = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  return Since(start);
+}
+
+// Runs in the child: opens the file the named way, keeps it open, prints the three figures.
+[[noreturn]] void RunProbe(const char* request) {
+  const char* colon = std::strchr(request, ':');
+  const std::string kind(request, colon ? static_cast<std::size_t>(colon - request) : std::strlen(request));
+  const String file = colon ? colon + 1 : "";
+  std::int64_t rows = 0;
+  const std::size_t before = HeapBytes();
+  Probe p;
+  std::unique_ptr<TMemTableOx> table;
+  std::unique_ptr<TMemTableDataOx> store;
+  std::vector<TVariant> values;
+  sqlite3* db = nullptr;
+  auto start = Clock::now();
+  if (kind == "table") {
+    table = std::make_unique<TMemTableOx>();
+    table->LoadFromFile(file);
+    table->Open();
+    rows = table->RecordCount();
+  } else if (kind == "store") {
+    store = std::make_unique<TMemTableDataOx>(nullptr);
+    TFileStream in(file, TFileMode::fmOpenRead);
+    store->LoadFromStream(in);
+    rows = store->RecordsList()->Count();
+  } else if (kind == "sqlite-memory") {
+    SqliteInMemory(file, rows, db);
+  } else if (kind == "sqlite-vector") {
+    sqlite3* src = nullptr;
+    sqlite3_open_v2(file.c_str(), &src, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(src, "SELECT * FROM t", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int c = 0; c < 5; ++c) {
+        switch (sqlite3_column_type(st, c)) {
+          case SQLITE_INTEGER: values.emplace_back(static_cast<long long>(sqlite3_column_int64(st, c))); break;
+          case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(st, c)); break;
+          case SQLITE_TEXT:
+            values.emplace_back(String(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(st, c))));
+            break;
+          default: values.push_back(TVariant::Null());
+        }
+      }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(src);
+    rows = static_cast<std::int64_t>(values.size() / 5);
+  }
+  p.Seconds = Since(start);
+  p.HeapMB = static_cast<double>(HeapBytes() - before) / (1024.0 * 1024.0);
+  p.PeakMB = PeakMB();
+  std::printf("%.6f %.3f %.3f %lld\n", p.Seconds, p.HeapMB, p.PeakMB, static_cast<long long>(rows));
+  std::fflush(stdout);
+  std::_Exit(rows == kRows ? 0 : 3);
+}
+
+struct ProbeAtStart {
+  ProbeAtStart() {
+    if (const char* request = std::getenv("OX_BENCH_MEMPROBE")) RunProbe(request);
+  }
+} probeAtStart;
+
+// This program again, in a fresh process, with only the probe's variable added to its
+// environment; nothing goes through a shell.
+Probe RunFresh(const std::string& kind, const String& file) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const std::string variable = "OX_BENCH_MEMPROBE=" + kind + ":" + file;
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    putenv(const_cast<char*>(variable.c_str()));
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    execv(self, argv);
+    std::_Exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Probe p;
+  long long rows = 0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      std::sscanf(out.c_str(), "%lf %lf %lf %lld", &p.Seconds, &p.HeapMB, &p.PeakMB, &rows) != 4)
+    throw std::runtime_error("memory probe " + kind + " failed: " + out);
+  return p;
+}
+
+// Peak and table heap of a fresh process opening the 1,000,000 records: our table from the
+// binary and the text file (and the store alone from the binary file, which leaves out the
+// view), against SQLite copying the rows into an in-memory database and SQLite stepping them
+// into a vector of values. heap_* and peak_* are MB; time ratios are ours / the peer.
+void BM_MemTableMemoryFreshProcess(benchmark::State& state) {
+  const Files& f = TheFiles();
+  Probe bin, text, store, mem, vec;
+  for (auto _ : state) {
+    bin = RunFresh("table", f.Binary);
+    text = RunFresh("table", f.Text);
+    store = RunFresh("store", f.Binary);
+    mem = RunFresh("sqlite-memory", f.Sqlite);
+    vec = RunFresh("sqlite-vector", f.Sqlite);
+  }
+  state.counters["heap_binary"] = bin.HeapMB;
+  state.counters["heap_text"] = text.HeapMB;
+  state.counters["heap_store_only"] = store.HeapMB;
+  state.counters["heap_sqlite_mem"] = mem.HeapMB;
+  state.counters["heap_sqlite_vec"] = vec.HeapMB;
+  state.counters["peak_binary"] = bin.PeakMB;
+  state.counters["peak_text"] = text.PeakMB;
+  state.counters["peak_sqlite_mem"] = mem.PeakMB;
+  state.counters["peak_sqlite_vec"] = vec.PeakMB;
+  state.counters["bytes_per_rec"] = bin.HeapMB * 1024 * 1024 / kRows;
+  state.counters["heap_binary/sqlite_mem"] = bin.HeapMB / mem.HeapMB;
+  state.counters["binary/sqlite_mem_s"] = bin.Seconds / mem.Seconds;
+  state.counters["binary/sqlite_vec_s"] = bin.Seconds / vec.Seconds;
+  state.counters["text/sqlite_vec_s"] = text.Seconds / vec.Seconds;
+}
+
+// ---- Locate ----
+//
+// Arguments: with an index or not, and the rows (1,000,000 as named, 20,000 kept for the earlier
+// figures). A scan without an index over a million rows takes a while for every key, so that
+// case looks up kScanLookups keys instead of kLookups; the counters name rows and keys.
+
+constexpr int kScanLookups = 200;
+
+int LookupCount(bool index, int rows) { return !index && rows > kLocateRows ? kScanLookups : kLookups; }
+
+std::vector<int> LocateKeys(int rows, int count) {
   std::mt19937 rng(42);
-  std::uniform_int_distribution<int> pick(0, kLocateRows - 1);
-  std::vector<int> keys(kLookups);
+  std::uniform_int_distribution<int> pick(0, rows - 1);
+  std::vector<int> keys(static_cast<std::size_t>(count));
   for (int& k : keys) k = pick(rng);
   return keys;
 }
 
-double LocateOurs(bool index) {
+double LocateOurs(bool index, int rows) {
   TMemTableOx t;
   if (index) t.IndexDefs().Add("ByID", "ID");
-  FillTable(t, kLocateRows);
+  FillTable(t, rows);
   t.Close();
   t.Open();
-  std::vector<int> keys = LocateKeys();
+  const std::vector<int> keys = LocateKeys(rows, LookupCount(index, rows));
   double best = 0;
   for (int pass = 0; pass < (index ? kIndexedLocatePasses : 1); ++pass) {
     auto start = Clock::now();
-    int found = 0;
+    std::size_t found = 0;
     for (int k : keys) found += t.Locate("ID", TVariant(k), {}) ? 1 : 0;
     double s = Since(start);
-    if (found != kLookups) throw std::runtime_error("Locate missed keys");
+    if (found != keys.size()) throw std::runtime_error("Locate missed keys");
     if (pass == 0 || s < best) best = s;
   }
   return best;
 }
 
-double LocateSqlite(bool index) {
+double LocateSqlite(bool index, int rows) {
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
   sqlite3_exec(db, "CREATE TABLE t(ID INTEGER, Name TEXT)", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?)", -1, &ins, nullptr);
-  for (int i = 0; i < kLocateRows; ++i) {
+  for (int i = 0; i < rows; ++i) {
     sqlite3_bind_int(ins, 1, i);
     String n = NameOf(i);
     sqlite3_bind_text(ins, 2, n.c_str(), -1, SQLITE_TRANSIENT);
@@ -241,11 +424,11 @@ double LocateSqlite(bool index) {
   sqlite3_finalize(ins);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   if (index) sqlite3_exec(db, "CREATE INDEX ix ON t(ID)", nullptr, nullptr, nullptr);
-  std::vector<int> keys = LocateKeys();
+  const std::vector<int> keys = LocateKeys(rows, LookupCount(index, rows));
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT rowid FROM t WHERE ID = ? LIMIT 1", -1, &st, nullptr);
   double best = 0;
-  int found = 0;
+  std::size_t found = 0;
   for (int pass = 0; pass < (index ? kIndexedLocatePasses : 1); ++pass) {
     auto start = Clock::now();
     found = 0;
@@ -259,17 +442,20 @@ double LocateSqlite(bool index) {
   }
   sqlite3_finalize(st);
   sqlite3_close(db);
-  if (found != kLookups) throw std::runtime_error("SQLite missed keys");
+  if (found != keys.size()) throw std::runtime_error("SQLite missed keys");
   return best;
 }
 
 void BM_MemTableLocateVsSqlite(benchmark::State& state) {
-  bool index = state.range(0) != 0;
+  const bool index = state.range(0) != 0;
+  const int rows = static_cast<int>(state.range(1));
   double ours = 0, peer = 0;
   for (auto _ : state) {
-    ours += LocateOurs(index);
-    peer += LocateSqlite(index);
+    ours += LocateOurs(index, rows);
+    peer += LocateSqlite(index, rows);
   }
+  state.counters["rows"] = rows;
+  state.counters["keys"] = LookupCount(index, rows);
   state.counters["ours_s"] = ours / static_cast<double>(state.iterations());
   state.counters["sqlite_s"] = peer / static_cast<double>(state.iterations());
   state.counters["ours/sqlite"] = ours / peer;
@@ -281,4 +467,12 @@ BENCHMARK(BM_MemTableOpenBinaryFile)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_MemTableOpenTextFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteSelectIntoVector)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemTableLoadVsSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MemTableLocateVsSqlite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemTableMemoryFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemTableLocateVsSqlite)
+    ->ArgNames({"index", "rows"})
+    ->Args({0, kRows})
+    ->Args({1, kRows})
+    ->Args({0, kLocateRows})
+    ->Args({1, kLocateRows})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -62,7 +62,9 @@ void Check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-sqlite3* FillSqlite(const std::vector<int>& parent) {
+void CreateParentIndex(sqlite3* db) { Check(sqlite3_exec(db, "CREATE INDEX n_parent ON n(parent)", nullptr, nullptr, nullptr), db); }
+
+sqlite3* FillSqlite(const std::vector<int>& parent, bool withIndex = true) {
   sqlite3* db = nullptr;
   Check(sqlite3_open(":memory:", &db), db);
   Check(sqlite3_exec(db, "CREATE TABLE n(id INTEGER PRIMARY KEY, parent INTEGER); BEGIN", nullptr, nullptr, nullptr), db);
@@ -76,7 +78,8 @@ sqlite3* FillSqlite(const std::vector<int>& parent) {
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  Check(sqlite3_exec(db, "COMMIT; CREATE INDEX n_parent ON n(parent)", nullptr, nullptr, nullptr), db);
+  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  if (withIndex) CreateParentIndex(db);
   return db;
 }
 
@@ -186,18 +189,24 @@ void BM_MemTableTreeVsSqliteRecursive(benchmark::State& state) {
   }
   using Clock = std::chrono::steady_clock;
   auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
-  double ours = 0, fill = 0, query = 0;
+  double ours = 0, sort = 0, fill = 0, index = 0, query = 0;
   for (auto _ : state) {
     TMemTableOx table;
     FillTable(table, parent, order);
-    // Siblings follow store order; shuffled records need the order SQLite gives them.
-    if (shuffled) table.SetSortOrder("ID");
+    // Siblings follow store order; shuffled records need the order SQLite gives them, which
+    // is ours what SQLite's parent index is to it: both are timed apart.
     auto t = Clock::now();
+    if (shuffled) table.SetSortOrder("ID");
+    sort += since(t);
+    t = Clock::now();
     const std::uint64_t a = OursTreeModeExpandWalk(table);
     ours += since(t);
     t = Clock::now();
-    sqlite3* db = FillSqlite(parent);
+    sqlite3* db = FillSqlite(parent, false);
     fill += since(t);
+    t = Clock::now();
+    CreateParentIndex(db);
+    index += since(t);
     t = Clock::now();
     const std::uint64_t b = SqliteDepthFirst(db);
     query += since(t);
@@ -208,7 +217,10 @@ void BM_MemTableTreeVsSqliteRecursive(benchmark::State& state) {
   state.SetLabel(shuffled ? "shuffled" : "depth-first");
   state.counters["ours_s"] = ours / static_cast<double>(state.iterations());
   state.counters["ours/sqlite_query"] = ours / query;
-  state.counters["ours/sqlite_fill_query"] = ours / (fill + query);
+  state.counters["ours/sqlite_fill_query"] = ours / (fill + index + query);
+  // With the sibling order ours needs (the sort) and SQLite's parent index both timed.
+  state.counters["ours_sort/sqlite_index_query"] = (sort + ours) / (index + query);
+  state.counters["sort_s"] = sort / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_MemTableTreeVsSqliteRecursive)
@@ -281,11 +293,11 @@ void BM_MemTableTreeSingleEdits(benchmark::State& state) {
   double ours = 0, peer = 0;
   int passes = 0, recounts = 0;
   for (auto _ : state) {
-    const int p0 = tree->FullPasses(), r0 = tree->FullRecounts();
+    const int p0 = tree->Stats().FullPasses, r0 = tree->Stats().FullRecounts;
     for (int e = 0; e < edits; ++e) ours += edit(e, false);
     // None is what the incremental path promises.
-    passes += tree->FullPasses() - p0;
-    recounts += tree->FullRecounts() - r0;
+    passes += tree->Stats().FullPasses - p0;
+    recounts += tree->Stats().FullRecounts - r0;
     for (int e = 0; e < fullPassEdits; ++e) peer += edit(e, true);
   }
   benchmark::DoNotOptimize(sum);

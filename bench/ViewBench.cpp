@@ -3,9 +3,14 @@
 // SQLite's in the same iteration and reports both times and their ratio (ours / SQLite):
 //   Sort:     SortOrder "country, population DESC, name" from store order, against
 //             SELECT ... ORDER BY with an ICU collation registered by sqlite3_create_collation;
-//   Filter*:  a rebuild with the filter under that order, against the same WHERE and ORDER BY;
+//   Filter*:  a rebuild with the filter under that order, against the same WHERE and ORDER BY.
+//             Our view keeps its order, so two like-for-like figures go beside the plain one:
+//             against SQLite with an index on the order (a scan of the index, no sort), and
+//             ours with the order computed too (sort order set afresh, then the rebuild)
+//             against SQLite without that index;
 //   Edit:     one edit that moves a record under that order (per edit, at 10^4..10^6 rows),
-//             against an UPDATE of a table indexed on the same order.
+//             against an UPDATE of a table indexed on the same order, all of a batch in one
+//             transaction as ours are in one store.
 // Both sides compare texts with the same ICU collator settings (tertiary strength, de_DE).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -238,26 +243,39 @@ void BM_ViewSort(benchmark::State& state) {
 }
 
 void FilterBench(benchmark::State& state, const char* filter) {
-  Fixture& f = Data(static_cast<int>(state.range(0)), false);
+  Fixture& f = Data(static_cast<int>(state.range(0)), true);
   f.View->OnFilterRecord = nullptr;
   f.View->SetSortOrder(kOrder);
   TFilterExpression expr(filter, &f.View->RecordSource());
   f.View->OnFilterRecord = [&expr](TRecordsViewOx*, TMemoryRecordOx*, TMemRecViewOx* node) { return expr.Accepts(node); };
-  double ours = 0, sqlite = 0;
+  const std::string query = std::string("SELECT id FROM t WHERE ") + filter + kSqlOrder;
+  double ours = 0, sqlite = 0, sqliteIndexed = 0, oursWithOrder = 0;
   for (auto _ : state) {
     auto t = Clock::now();
     f.View->RefreshFilteredRecsList();
     ours += Since(t);
     std::int64_t rows = 0;
     t = Clock::now();
-    benchmark::DoNotOptimize(RunQuery(f.Db, std::string("SELECT id FROM t WHERE ") + filter + kSqlOrder, rows));
+    benchmark::DoNotOptimize(RunQuery(f.Db, query, rows));
     sqlite += Since(t);
     if (rows != f.View->ViewItemsCount()) state.SkipWithError("row counts differ");
+    t = Clock::now();
+    benchmark::DoNotOptimize(RunQuery(f.IndexedDb, query, rows));
+    sqliteIndexed += Since(t);
+    if (rows != f.View->ViewItemsCount()) state.SkipWithError("row counts differ (indexed)");
+    f.View->SetSortOrder("");
+    t = Clock::now();
+    f.View->SetSortOrder(kOrder);
+    f.View->RefreshFilteredRecsList();
+    oursWithOrder += Since(t);
+    if (rows != f.View->ViewItemsCount()) state.SkipWithError("row counts differ (order timed)");
   }
   state.counters["rows"] = f.View->ViewItemsCount();
   f.View->OnFilterRecord = nullptr;
   f.View->RefreshFilteredRecsList();
   Report(state, ours, sqlite);
+  state.counters["ours_vs_sqlite_indexed"] = ours / sqliteIndexed;
+  state.counters["ours_with_order_vs_sqlite"] = oursWithOrder / sqlite;
 }
 
 void BM_ViewFilterCountryPopulation(benchmark::State& state) {
@@ -286,12 +304,14 @@ void BM_ViewEdit(benchmark::State& state) {
     for (const auto& [index, population] : edits) list.SetValue(index, kPopulation, TVariant(population));
     ours += Since(t);
     t = Clock::now();
+    Check(sqlite3_exec(f.IndexedDb, "BEGIN", nullptr, nullptr, nullptr), f.IndexedDb, "begin");
     for (const auto& [index, population] : edits) {
       sqlite3_bind_int64(upd, 1, population);
       sqlite3_bind_int(upd, 2, index + 1);
       Check(sqlite3_step(upd), f.IndexedDb, "update");
       sqlite3_reset(upd);
     }
+    Check(sqlite3_exec(f.IndexedDb, "COMMIT", nullptr, nullptr, nullptr), f.IndexedDb, "commit");
     sqlite += Since(t);
   }
   sqlite3_finalize(upd);

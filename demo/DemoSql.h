@@ -13,6 +13,7 @@
 //   text is sent: the filter by "AND (...)" or nothing, the sort order by "ORDER BY ..." or
 //   nothing, the table name by one of kHugeDataTables.
 #pragma once
+#include <string_view>
 #include <cstddef>
 
 namespace ox::demo {
@@ -142,8 +143,25 @@ inline constexpr TDemoQuery kDemoQueries[] = {
      "where\n"
      "1=1 %Filter%\n"
      "%SortOrder%"},
+
+    // The exporter writes these orders; the importer takes only their structure.
+    {"TfrDataSetExporter", "mtOrders", TDemoDatabase::ddbDBTest,
+     "select *\n"
+     "from Orders\n"
+     "order by OrderNo"},
+    {"TfrDataSetImporter", "mtOrders", TDemoDatabase::ddbDBTest,
+     "select *\n"
+     "from Orders\n"
+     "order by OrderNo"},
 };
 
 inline constexpr std::size_t kDemoQueryCount = sizeof(kDemoQueries) / sizeof(kDemoQueries[0]);
+
+// The text of a page's query; empty when the page has none of that name.
+inline const char* DemoQuerySql(std::string_view page, std::string_view name) {
+  for (const TDemoQuery& q : kDemoQueries)
+    if (page == q.Page && name == q.Name) return q.Sql;
+  return "";
+}
 
 }  // namespace ox::demo

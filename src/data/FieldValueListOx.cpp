@@ -22,8 +22,8 @@ TFieldType TStoreRecordSourceOx::FieldType(int index) const {
 
 const TVariant& TStoreRecordSourceOx::FieldValue(const void* record, int index, TVariant& scratch) const {
   const auto* r = static_cast<const TMemoryRecordOx*>(record);
-  if (r && index >= 0 && static_cast<std::size_t>(index) < r->Data().size()) return r->Data()[static_cast<std::size_t>(index)];
-  scratch = TVariant::Null();
+  if (r && index >= 0 && static_cast<std::size_t>(index) < r->ValueCount()) scratch = r->Value(static_cast<std::size_t>(index));
+  else scratch = TVariant::Null();
   return scratch;
 }
 

@@ -50,6 +50,9 @@ class IFilterRecordSource {
   // The field's value. A source that stores values returns its own (no copy is made); one that
   // computes them puts the value into `scratch` and returns that.
   virtual const TVariant& FieldValue(const void* record, int index, TVariant& scratch) const = 0;
+  // A text field's bytes without making a variant of them, for sources whose texts are not held
+  // in variants; false (the default) sends the evaluator to FieldValue.
+  virtual bool FieldText(const void* record, int index, std::string_view& out) const { return false; }
   // The records aggregates run over (the view's visible records, or a tree's accountable
   // nodes). Sources that never serve aggregate expressions keep the defaults.
   virtual int AccountableRecordCount() const { return 0; }

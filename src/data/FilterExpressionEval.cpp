@@ -541,6 +541,11 @@ class TCFieldCompare final : public TCBool {
       : op_(op), field_(field), c_(std::move(constant), partial), caseIns_(caseIns), partial_(partial) {}
   TTri Truth(const TEvalCtx& c) const override {
     if (!c.record) return TTri::Null;
+    if (c_.kind == TPreparedConst::TKind::pckText) {
+      std::string_view text;
+      if (c.source->FieldText(c.record, field_, text))
+        return CompareResult(op_, CompareTexts(text, c_.text, caseIns_, partial_, IsEqualityOp(op_), c_.plain));
+    }
     TVariant scratch;
     const TVariant& v = c.source->FieldValue(c.record, field_, scratch);
     if (IsNullish(v)) return TTri::Null;
@@ -559,6 +564,7 @@ class TCFieldCompare final : public TCBool {
 class TCLike final : public TCBool {
  public:
   TCLike(TCPtr value, TCPtr pattern, bool caseIns) : value_(std::move(value)), caseIns_(caseIns) {
+    if (const auto* field = dynamic_cast<const TCField*>(value_.get())) field_ = field->Index();
     if (const TCConst* k = AsConst(pattern); k && !IsNullish(k->Constant())) {
       fixed_ = TLikePattern(k->Constant().AsString(), caseIns);
       isFixed_ = true;
@@ -567,6 +573,10 @@ class TCLike final : public TCBool {
     }
   }
   TTri Truth(const TEvalCtx& c) const override {
+    if (isFixed_ && field_ >= 0 && c.record) {
+      std::string_view text;
+      if (c.source->FieldText(c.record, field_, text)) return TriOf(fixed_.Matches(text));
+    }
     TVariant held;
     const TVariant& v = value_->Ref(c, held);
     if (IsNullish(v)) return TTri::Null;
@@ -587,6 +597,7 @@ class TCLike final : public TCBool {
   TCPtr value_;
   TCPtr pattern_;
   TLikePattern fixed_;
+  int field_ = -1;  // the value's field when it is one
   bool isFixed_ = false;
   bool caseIns_;
 };

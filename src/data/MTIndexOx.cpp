@@ -199,14 +199,23 @@ void TMTIndexOx::ClearIndex() {
   pending_.clear();
 }
 
-TVariant TMTIndexOx::GetKeyValue(const TRecDataValues& values) const {
+namespace {
+
+template <typename Values>
+TVariant KeyOf(const std::vector<int>& fieldIndexes, const Values& values) {
   auto at = [&](int f) { return static_cast<std::size_t>(f) < values.size() ? values[static_cast<std::size_t>(f)] : TVariant::Null(); };
-  if (fieldIndexes_.size() == 1) return at(fieldIndexes_[0]);
+  if (fieldIndexes.size() == 1) return at(fieldIndexes[0]);
   std::vector<TVariant> items;
-  items.reserve(fieldIndexes_.size());
-  for (int f : fieldIndexes_) items.push_back(at(f));
+  items.reserve(fieldIndexes.size());
+  for (int f : fieldIndexes) items.push_back(at(f));
   return TVariant::FromArray(std::move(items));
 }
+
+}  // namespace
+
+TVariant TMTIndexOx::GetKeyValue(const TRecDataValues& values) const { return KeyOf(fieldIndexes_, values); }
+
+TVariant TMTIndexOx::GetKeyValue(const TRecValuesOx& values) const { return KeyOf(fieldIndexes_, values); }
 
 TVariant TMTIndexOx::GetKeyValue(const TMemoryRecordOx& record, TDataValueVersionOx version) const {
   if (fieldIndexes_.size() == 1) return record.GetDataValue(fieldIndexes_[0], version);
@@ -340,21 +349,21 @@ bool TMTIndexOx::TakePending(const TMemoryRecordOx* record, Pending& out) {
 void TMTIndexOx::DataEvent(TMemoryRecordOx* record, int index, TRecordsListNotification action) {
   TRecordsListOx* list = RecordsList();
   if (!list) return;
-  auto entryValues = [](const TMemoryRecordOx* r) -> const TRecDataValues& {
-    return r->EditData() ? *r->EditData() : r->Data();
+  auto entryKey = [this](const TMemoryRecordOx* r) {
+    return r->EditData() ? GetKeyValue(*r->EditData()) : GetKeyValue(r->Data());
   };
   switch (action) {
     case rlnRecAddingOx:
-      if (IsUnique()) CheckUniqueFor(*record, record->Data());
+      if (IsUnique()) CheckUniqueFor(*record, record->Data().ToVector());
       return;
     case rlnRecChangingOx:
       // Refusals come before anything is remembered, so a refused change leaves no trace.
-      if (IsUnique()) CheckUniqueFor(*record, record->Data());
-      Remember(record, GetKeyValue(entryValues(record)), record->UpdateStatus() != TUpdateStatus::usDeleted);
+      if (IsUnique()) CheckUniqueFor(*record, record->Data().ToVector());
+      Remember(record, entryKey(record), record->UpdateStatus() != TUpdateStatus::usDeleted);
       return;
     case rlnRecDeletingOx:
     case rlnRecMarkingForDelOx:
-      Remember(record, GetKeyValue(entryValues(record)), record->UpdateStatus() != TUpdateStatus::usDeleted);
+      Remember(record, entryKey(record), record->UpdateStatus() != TUpdateStatus::usDeleted);
       return;
     case rlnListChangedOx: RebuildIndex(); return;
     case rlnListChangingOx: return;
@@ -401,7 +410,7 @@ void TMTIndexOx::DataEvent(TMemoryRecordOx* record, int index, TRecordsListNotif
 
 void TMTIndexOx::RecordMoved(TMemoryRecordOx* record, int oldIndex, int newIndex) {
   try {
-    const TVariant key = GetKeyValue(record->EditData() ? *record->EditData() : record->Data());
+    const TVariant key = record->EditData() ? GetKeyValue(*record->EditData()) : GetKeyValue(record->Data());
     const int pos = FindEntry(key, oldIndex);
     if (pos >= 0) items_.erase(items_.begin() + pos);
     for (TIndexItemOx& item : items_) {

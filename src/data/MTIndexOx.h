@@ -68,6 +68,7 @@ class TMTIndexOx : public TCollectionItem {
   TVariant GetKeyValue(const TMemoryRecordOx& record,
                        TDataValueVersionOx version = TDataValueVersionOx::dvvValueOx) const;
   TVariant GetKeyValue(const TRecDataValues& values) const;
+  TVariant GetKeyValue(const TRecValuesOx& values) const;
   int Count() const { return static_cast<int>(items_.size()); }
   const TIndexItemOx& GetItems(int index) const;  // EListError "List index out of bounds (%d)"
   const std::vector<TIndexItemOx>& Items() const { return items_; }

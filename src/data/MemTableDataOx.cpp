@@ -37,9 +37,9 @@ void TMemTableDataOx::SetOnFieldCalculation(TFieldCalculationEventOx handler) {
 
 void TMemTableDataOx::CalculateRecord(TMemoryRecordOx* record) {
   if (!onFieldCalculation_ || !record) return;
-  TRecDataValues values(record->data_.size());
+  TRecDataValues values(record->ValueCount());
   onFieldCalculation_(this, record, values);
-  const int count = std::min<int>(dataStruct_->Count(), static_cast<int>(record->data_.size()));
+  const int count = std::min<int>(dataStruct_->Count(), static_cast<int>(record->ValueCount()));
   // Converted first, so a value that does not fit leaves the record as it was.
   std::vector<std::pair<int, TVariant>> results;
   for (int i = 0; i < count; ++i) {
@@ -48,7 +48,7 @@ void TMemTableDataOx::CalculateRecord(TMemoryRecordOx* record) {
     const TVariant& v = static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)] : TVariant();
     results.emplace_back(i, v.IsEmpty() ? TVariant::Null() : StoreFieldValue(v, field->GetVarDataType()));
   }
-  for (auto& [i, v] : results) record->data_[static_cast<std::size_t>(i)] = std::move(v);
+  for (auto& [i, v] : results) record->StoreValue(static_cast<std::size_t>(i), std::move(v));
 }
 
 void TMemTableDataOx::DestroyTable() {

@@ -79,16 +79,29 @@ void TRecordsListOx::ConformToStruct() {
     }
     values = std::move(out);
   };
+  TRecordLayoutOx packed = PackedLayout(now);
   auto conform = [&](TMemoryRecordOx& record) {
-    rebuild(record.data_);
-    if (record.oldData_) rebuild(*record.oldData_);
-    if (record.editData_) rebuild(*record.editData_);
+    TRecDataValues values = record.Values();
+    rebuild(values);
+    record.Relayout(packed_, packed, values);
+    if (record.OldData()) rebuild(*record.OldDataSlot());
+    if (record.EditData()) rebuild(*record.EditDataSlot());
   };
+  // Records read their layout from the list: each is rebuilt under the old one and takes the
+  // new one only together with all the others.
   for (auto& r : records_)
     if (r) conform(*r);
   for (auto& r : removed_) conform(*r);
   for (auto& r : detached_) conform(*r);
+  packed_ = std::move(packed);
   layout_ = std::move(now);
+}
+
+TRecordLayoutOx TRecordsListOx::PackedLayout(const std::vector<FieldLayout>& layout) {
+  std::vector<TVarType> kinds;
+  kinds.reserve(layout.size());
+  for (const FieldLayout& f : layout) kinds.push_back(f.Kind);
+  return TRecordLayoutOx(kinds);
 }
 
 }  // namespace ox

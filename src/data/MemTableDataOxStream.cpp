@@ -265,10 +265,13 @@ void TRecordsListOx::WriteProperties(TWriter& writer) const {
   writer.WriteListBegin();
   for (const auto& r : records_) {
     if (r->updateStatus_ == TUpdateStatus::usDeleted) continue;
-    const TRecDataValues& values = r->VersionValues(TDataValueVersionOx::dvvCurValueOx);
+    const TRecDataValues* edit = r->VersionArray(TDataValueVersionOx::dvvCurValueOx);
+    const std::size_t count = edit ? edit->size() : r->ValueCount();
     writer.WriteListBegin();
-    for (int i = 0; i < ds->Count() && static_cast<std::size_t>(i) < values.size(); ++i)
-      ds->DataFields(i)->WriteDataToWriter(writer, values[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < ds->Count() && static_cast<std::size_t>(i) < count; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      ds->DataFields(i)->WriteDataToWriter(writer, edit ? (*edit)[k] : r->Value(k));
+    }
     writer.WriteListEnd();
   }
   writer.WriteListEnd();
@@ -283,26 +286,30 @@ bool TRecordsListOx::ReadProperty(const String& name, TReader& reader) {
   // Records are built as fetched records of the list would be, each taking its values in one
   // piece while it is at hand, and become the list only when all of them have been read. A
   // failure burns the serials taken, which is all a serial must bear: it is never given twice.
+  // Records lie in the list's layout, which must be the structure's before any is made.
+  ConformToStruct();
+  if (layout_.size() != fields.size())
+    throw EReadError("The records do not fit the structure of their RecordsList");
   std::vector<std::unique_ptr<TMemoryRecordOx>> read;
   reader.ReadListBegin();
   while (!reader.EndOfList()) {
     if (read.size() >= static_cast<std::size_t>(INT_MAX - 2)) throw EReadError("Too many records");
     reader.ReadListBegin();
-    auto record = std::unique_ptr<TMemoryRecordOx>(new TMemoryRecordOx(this, ds, nextHashCode_, 0));
+    auto record = TMemoryRecordOx::Make(this, nextHashCode_);
     if (++nextHashCode_ == 0) nextHashCode_ = 1;
     record->index_ = static_cast<int>(read.size());
     record->updateStatus_ = TUpdateStatus::usUnmodified;
     record->editState_ = TRecordEditStateOx::resBrowseOx;
-    TRecDataValues& row = record->data_;
-    row.reserve(fields.size());
+    std::size_t count = 0;
     while (!reader.EndOfList()) {
-      if (row.size() >= fields.size())
+      if (count >= fields.size())
         throw EReadError("A record holds more values than the structure has fields (" + std::to_string(fieldCount) + ")");
-      row.push_back(fields[row.size()]->ReadDataFromReader(reader));
+      record->StoreValue(count, fields[count]->ReadDataFromReader(reader));
+      ++count;
     }
     reader.ReadListEnd();
-    if (row.size() != fields.size())
-      throw EReadError("A record holds " + std::to_string(row.size()) + " values; the structure has " +
+    if (count != fields.size())
+      throw EReadError("A record holds " + std::to_string(count) + " values; the structure has " +
                        std::to_string(fieldCount) + " fields");
     read.push_back(std::move(record));
   }

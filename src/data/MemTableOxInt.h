@@ -87,8 +87,13 @@ class TCustomMemTableOx::TTableSource : public IFilterRecordSource {
       auto i = static_cast<std::size_t>(index - kCalcBase);
       return i < node->LookupBuffer().size() ? node->LookupBuffer()[i] : scratch;
     }
-    const TRecDataValues& data = node->Rec()->Data();
-    return index >= 0 && static_cast<std::size_t>(index) < data.size() ? data[static_cast<std::size_t>(index)] : scratch;
+    const TMemoryRecordOx* rec = node->Rec();
+    if (index >= 0 && static_cast<std::size_t>(index) < rec->ValueCount()) scratch = rec->Value(static_cast<std::size_t>(index));
+    return scratch;
+  }
+  bool FieldText(const void* record, int index, std::string_view& out) const override {
+    const auto* node = static_cast<const TMemRecViewOx*>(record);
+    return node && node->Rec() && index >= 0 && index < kCalcBase && node->Rec()->TextValue(static_cast<std::size_t>(index), out);
   }
   int AccountableRecordCount() const override { return table_.view_->AccountableItemsCount(); }
   const void* AccountableRecord(int index) const override { return table_.view_->GetAccountableView(index); }

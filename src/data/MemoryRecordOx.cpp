@@ -3,6 +3,8 @@
 // and observers in step; this file holds what touches only the record itself.
 #include "orvex/data/MemoryRecordOx.h"
 
+#include <algorithm>
+
 #include "orvex/data/MTDataStructOx.h"
 #include "orvex/data/RecordsListOx.h"
 #include "orvex/platform/core/Exception.h"
@@ -15,22 +17,107 @@ namespace {
 
 }  // namespace
 
-TMemoryRecordOx::TMemoryRecordOx(TRecordsListOx* list, TMTDataStructOx* dataStruct, std::uint32_t hashCode,
-                                 int valueCount)
-    : data_(static_cast<std::size_t>(valueCount), TVariant::Null()),
-      recordsList_(list),
-      dataStruct_(dataStruct),
-      hashCode_(hashCode) {}
+// The header before the packed values; a million records feel every byte of it.
+static_assert(sizeof(TMemoryRecordOx) <= 32, "record headers must stay small");
 
-TMemoryRecordOx::TMemoryRecordOx(TRecordsListOx* list, TMTDataStructOx* dataStruct, std::uint32_t hashCode,
-                                 TRecDataValues values)
-    : data_(std::move(values)), recordsList_(list), dataStruct_(dataStruct), hashCode_(hashCode) {}
+std::unique_ptr<TMemoryRecordOx> TMemoryRecordOx::Make(TRecordsListOx* list, std::uint32_t hashCode) {
+  const TRecordLayoutOx& layout = list->packed_;
+  const auto room = static_cast<std::uint32_t>(layout.Size());
+  void* memory = list->pool_.Take(sizeof(TMemoryRecordOx) + room);
+  auto* record = new (memory) TMemoryRecordOx(list, hashCode, room);
+  layout.Init(reinterpret_cast<std::byte*>(record + 1));
+  return std::unique_ptr<TMemoryRecordOx>(record);
+}
 
-TMemoryRecordOx::~TMemoryRecordOx() = default;
+TMemoryRecordOx::TMemoryRecordOx(TRecordsListOx* list, std::uint32_t hashCode, std::uint32_t room)
+    : recordsList_(list), hashCode_(hashCode), room_(room) {}
+
+TMemoryRecordOx::~TMemoryRecordOx() {
+  Layout().Destroy(Block());
+  if (extra_ && extra_->block) ::operator delete(extra_->block);
+}
+
+void TMemoryRecordOx::operator delete(TMemoryRecordOx* p, std::destroying_delete_t) {
+  TRecordsListOx* list = p->recordsList_;
+  const std::size_t size = sizeof(TMemoryRecordOx) + p->room_;
+  p->~TMemoryRecordOx();
+  list->pool_.Give(p, size);
+}
+
+TMTDataStructOx* TMemoryRecordOx::DataStruct() const { return recordsList_->DataStruct(); }
+
+const TRecordLayoutOx& TMemoryRecordOx::Layout() const { return recordsList_->packed_; }
+
+void TMemoryRecordOx::TrimExtra() {
+  if (extra_ && !extra_->oldData && !extra_->editData && !extra_->updateError && !extra_->block &&
+      extra_->updateIndex == -1)
+    extra_.reset();
+}
+
+TVariant TMemoryRecordOx::Value(std::size_t fieldIndex) const {
+  if (fieldIndex >= ValueCount()) throw EListError("List index out of bounds (" + std::to_string(fieldIndex) + ")");
+  return Layout().Get(Block(), fieldIndex);
+}
+
+TRecDataValues TMemoryRecordOx::Values() const {
+  const TRecordLayoutOx& layout = Layout();
+  TRecDataValues values;
+  values.reserve(layout.Count());
+  for (std::size_t i = 0; i < layout.Count(); ++i) values.push_back(layout.Get(Block(), i));
+  return values;
+}
+
+void TMemoryRecordOx::AssignValues(const TRecDataValues& values) {
+  const TRecordLayoutOx& layout = Layout();
+  const std::size_t n = std::min(values.size(), layout.Count());
+  std::vector<TVariant> converted;
+  converted.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const TVarType has = values[i].VarType();
+    const TVarType kind = layout.Kind(i);
+    converted.push_back(has == kind || kind == varVariantOx || has == TVarType::varNull || has == TVarType::varEmpty
+                            ? values[i]
+                            : StoreFieldValue(values[i], kind));
+  }
+  for (std::size_t i = 0; i < n; ++i) layout.Set(Block(), i, std::move(converted[i]));
+  for (std::size_t i = n; i < layout.Count(); ++i) layout.Set(Block(), i, TVariant::Null());
+}
+
+void TMemoryRecordOx::Relayout(const TRecordLayoutOx& from, const TRecordLayoutOx& to, const TRecDataValues& values) {
+  // Room first: a failing allocation leaves the values as they were.
+  std::byte* outside = to.Size() > room_ ? static_cast<std::byte*>(::operator new(to.Size())) : nullptr;
+  if (outside && !extra_) {
+    try {
+      Extra();
+    } catch (...) {
+      ::operator delete(outside);
+      throw;
+    }
+  }
+  from.Destroy(Block());
+  std::byte* block = reinterpret_cast<std::byte*>(this + 1);
+  if (outside) {
+    if (extra_->block) ::operator delete(extra_->block);
+    extra_->block = outside;
+    block = outside;
+  } else if (extra_ && extra_->block) {
+    ::operator delete(extra_->block);
+    extra_->block = nullptr;
+    TrimExtra();
+  }
+  to.Init(block);
+  for (std::size_t i = 0; i < values.size() && i < to.Count(); ++i) to.Set(block, i, values[i]);
+}
+
+std::size_t TRecValuesOx::size() const { return record_->ValueCount(); }
+
+TVariant TRecValuesOx::operator[](std::size_t i) const { return record_->Value(i); }
+
+TRecDataValues TRecValuesOx::ToVector() const { return record_->Values(); }
 
 void TMemoryRecordOx::Edit() {
   if (editState_ != TRecordEditStateOx::resBrowseOx) return;
-  editData_ = std::make_unique<TRecDataValues>(data_);
+  EditDataSlot() = std::make_unique<TRecDataValues>(Values());
   editState_ = TRecordEditStateOx::resEditOx;
   editChanged_ = false;
 }
@@ -60,8 +147,11 @@ void TMemoryRecordOx::Cancel() {
       recordsList_->DestroyDetached(this);  // `this` is gone now
       return;
     case TRecordEditStateOx::resEditOx:
-      if (editData_) data_ = std::move(*editData_);
-      editData_.reset();
+      if (EditData()) {
+        std::unique_ptr<TRecDataValues> copy = std::move(EditDataSlot());
+        AssignValues(*copy);
+      }
+      TrimExtra();
       editState_ = TRecordEditStateOx::resBrowseOx;
       break;
     case TRecordEditStateOx::resEditForRefresh: editState_ = TRecordEditStateOx::resBrowseOx; break;
@@ -74,79 +164,92 @@ void TMemoryRecordOx::MergeChanges() { recordsList_->MergeRecord(this); }
 void TMemoryRecordOx::RevertRecord() { recordsList_->RevertRecordValues(this); }
 
 void TMemoryRecordOx::RefreshRecord(const TMemoryRecordOx& from) {
-  TRecDataValues values(data_.size(), TVariant::Null());
-  for (std::size_t i = 0; i < values.size() && i < from.data_.size(); ++i) values[i] = from.data_[i];
-  if (updateStatus_ == TUpdateStatus::usModified && oldData_) {
-    *oldData_ = std::move(values);
+  TRecDataValues values(ValueCount(), TVariant::Null());
+  for (std::size_t i = 0; i < values.size() && i < from.ValueCount(); ++i) values[i] = from.Value(i);
+  if (updateStatus_ == TUpdateStatus::usModified && OldData()) {
+    *OldDataSlot() = std::move(values);
     return;
   }
   if (!Attached()) {
-    data_ = std::move(values);
+    AssignValues(values);
     return;
   }
   recordsList_->CheckUniqueChange(*this, values);
   recordsList_->Notify(this, index_, TRecordsListNotification::rlnRecChangingOx);
-  data_ = std::move(values);
+  AssignValues(values);
   recordsList_->Notify(this, index_, TRecordsListNotification::rlnRecChangedOx);
 }
 
-TRecDataValues& TMemoryRecordOx::VersionValues(TDataValueVersionOx version) {
-  return const_cast<TRecDataValues&>(static_cast<const TMemoryRecordOx*>(this)->VersionValues(version));
-}
-
-const TRecDataValues& TMemoryRecordOx::VersionValues(TDataValueVersionOx version) const {
+const TRecDataValues* TMemoryRecordOx::VersionArray(TDataValueVersionOx version) const {
+  const TRecDataValues* oldData = OldData();
+  const TRecDataValues* editData = EditData();
   switch (version) {
-    case TDataValueVersionOx::dvvValueOx: return data_;
+    case TDataValueVersionOx::dvvValueOx: return nullptr;
     case TDataValueVersionOx::dvvEditValueOx:
-      if (!editData_) throw EDatabaseError("TMemoryRecordOx.GetDataValues: Edit values is not accessible.");
-      return data_;
+      if (!editData) throw EDatabaseError("TMemoryRecordOx.GetDataValues: Edit values is not accessible.");
+      return nullptr;
     case TDataValueVersionOx::dvvOldValueOx:
-      if (!oldData_) throw EDatabaseError("TMemoryRecordOx.GetDataValues: Old values is not accessible.");
-      return *oldData_;
-    case TDataValueVersionOx::dvvCurValueOx: return editData_ ? *editData_ : data_;
-    case TDataValueVersionOx::dvvOldestValue: return oldData_ ? *oldData_ : (editData_ ? *editData_ : data_);
-    case TDataValueVersionOx::dvvRefreshValue: return oldData_ ? *oldData_ : data_;
+      if (!oldData) throw EDatabaseError("TMemoryRecordOx.GetDataValues: Old values is not accessible.");
+      return oldData;
+    case TDataValueVersionOx::dvvCurValueOx: return editData;
+    case TDataValueVersionOx::dvvOldestValue: return oldData ? oldData : editData;
+    case TDataValueVersionOx::dvvRefreshValue: return oldData;
   }
-  return data_;
+  return nullptr;
 }
 
-void TMemoryRecordOx::CheckFieldIndex(int fieldIndex, const TRecDataValues& values) const {
-  if (fieldIndex < 0 || fieldIndex >= dataStruct_->Count() || static_cast<std::size_t>(fieldIndex) >= values.size())
+TRecDataValues TMemoryRecordOx::VersionValues(TDataValueVersionOx version) const {
+  const TRecDataValues* array = VersionArray(version);
+  return array ? *array : Values();
+}
+
+void TMemoryRecordOx::CheckFieldIndex(int fieldIndex, std::size_t count) const {
+  if (fieldIndex < 0 || fieldIndex >= DataStruct()->Count() || static_cast<std::size_t>(fieldIndex) >= count)
     throw EListError("List index out of bounds (" + std::to_string(fieldIndex) + ")");
 }
 
-const TVariant& TMemoryRecordOx::GetDataValue(int fieldIndex, TDataValueVersionOx version) const {
-  CheckFieldIndex(fieldIndex, data_);
-  const TRecDataValues& values = VersionValues(version);
-  CheckFieldIndex(fieldIndex, values);
-  return values[static_cast<std::size_t>(fieldIndex)];
+TVariant TMemoryRecordOx::GetDataValue(int fieldIndex, TDataValueVersionOx version) const {
+  const std::size_t count = ValueCount();
+  CheckFieldIndex(fieldIndex, count);
+  const TRecDataValues* array = VersionArray(version);
+  if (!array) return Layout().Get(Block(), static_cast<std::size_t>(fieldIndex));
+  CheckFieldIndex(fieldIndex, array->size());
+  return (*array)[static_cast<std::size_t>(fieldIndex)];
 }
 
 void TMemoryRecordOx::SetDataValue(int fieldIndex, TDataValueVersionOx version, const TVariant& value) {
-  CheckFieldIndex(fieldIndex, data_);
-  TRecDataValues& values = VersionValues(version);
-  CheckFieldIndex(fieldIndex, values);
-  values[static_cast<std::size_t>(fieldIndex)] = StoreFieldValue(value, dataStruct_->DataFields(fieldIndex)->GetVarDataType());
+  CheckFieldIndex(fieldIndex, ValueCount());
+  TRecDataValues* array = VersionArray(version);
+  const TVarType kind = DataStruct()->DataFields(fieldIndex)->GetVarDataType();
+  if (array) {
+    CheckFieldIndex(fieldIndex, array->size());
+    (*array)[static_cast<std::size_t>(fieldIndex)] = StoreFieldValue(value, kind);
+  } else {
+    StoreValue(static_cast<std::size_t>(fieldIndex), StoreFieldValue(value, kind));
+  }
   editChanged_ = true;
 }
 
 void TMemoryRecordOx::SetDataValue(int fieldIndex, TDataValueVersionOx version, TVariant&& value) {
-  CheckFieldIndex(fieldIndex, data_);
-  TRecDataValues& values = VersionValues(version);
-  CheckFieldIndex(fieldIndex, values);
-  const TVarType kind = dataStruct_->DataFields(fieldIndex)->GetVarDataType();
-  TVariant& slot = values[static_cast<std::size_t>(fieldIndex)];
-  if (value.VarType() == kind || kind == varVariantOx) slot = std::move(value);
-  else slot = StoreFieldValue(value, kind);
+  CheckFieldIndex(fieldIndex, ValueCount());
+  TRecDataValues* array = VersionArray(version);
+  const TVarType kind = DataStruct()->DataFields(fieldIndex)->GetVarDataType();
+  TVariant stored = value.VarType() == kind || kind == varVariantOx ? std::move(value) : StoreFieldValue(value, kind);
+  if (array) {
+    CheckFieldIndex(fieldIndex, array->size());
+    (*array)[static_cast<std::size_t>(fieldIndex)] = std::move(stored);
+  } else {
+    StoreValue(static_cast<std::size_t>(fieldIndex), std::move(stored));
+  }
   editChanged_ = true;
 }
 
 TVariant TMemoryRecordOx::GetDataValues(const String& names, TDataValueVersionOx version) const {
-  return GetDataIndexValues(dataStruct_->FieldsIndex(names), version);
+  return GetDataIndexValues(DataStruct()->FieldsIndex(names), version);
 }
 
 void TMemoryRecordOx::SetDataValues(const String& names, TDataValueVersionOx version, const TVariant& value) {
-  SetDataIndexValues(dataStruct_->FieldsIndex(names), version, value);
+  SetDataIndexValues(DataStruct()->FieldsIndex(names), version, value);
 }
 
 TVariant TMemoryRecordOx::GetDataIndexValues(const std::vector<int>& fieldIndexes, TDataValueVersionOx version) const {
@@ -167,17 +270,20 @@ void TMemoryRecordOx::SetDataIndexValues(const std::vector<int>& fieldIndexes, T
     throw EDatabaseError("The value must be an array with one item for each of " + std::to_string(fieldIndexes.size()) +
                          " fields");
   // Convert all first, so a failing item changes nothing.
-  TRecDataValues& values = VersionValues(version);
+  TRecDataValues* array = VersionArray(version);
   std::vector<TVariant> converted;
   converted.reserve(fieldIndexes.size());
   for (std::size_t k = 0; k < fieldIndexes.size(); ++k) {
     const int i = fieldIndexes[k];
-    CheckFieldIndex(i, data_);
-    CheckFieldIndex(i, values);
-    converted.push_back(StoreFieldValue(value.ArrayItems()[k], dataStruct_->DataFields(i)->GetVarDataType()));
+    CheckFieldIndex(i, ValueCount());
+    if (array) CheckFieldIndex(i, array->size());
+    converted.push_back(StoreFieldValue(value.ArrayItems()[k], DataStruct()->DataFields(i)->GetVarDataType()));
   }
-  for (std::size_t k = 0; k < fieldIndexes.size(); ++k)
-    values[static_cast<std::size_t>(fieldIndexes[k])] = std::move(converted[k]);
+  for (std::size_t k = 0; k < fieldIndexes.size(); ++k) {
+    const auto i = static_cast<std::size_t>(fieldIndexes[k]);
+    if (array) (*array)[i] = std::move(converted[k]);
+    else StoreValue(i, std::move(converted[k]));
+  }
   editChanged_ = true;
 }
 

@@ -176,6 +176,17 @@ void TOrderByKeyEncoderOx::AppendText(const String& text, bool folded, String& o
   if (cache.size() < kCacheLimit) cache.emplace(text, std::move(key));
 }
 
+bool TOrderByKeyEncoderOx::AppendTextItem(int item, std::string_view text, String& out) {
+  const TItemCodec& codec = codecs_.at(static_cast<std::size_t>(item));
+  if (codec.Codec != TCodec::kcText && codec.Codec != TCodec::kcTextFolded) return false;
+  const std::size_t start = out.size();
+  out.push_back(kValueMarker);
+  AppendText(String(text), codec.Codec == TCodec::kcTextFolded, out);
+  if (codec.Desc)
+    for (std::size_t i = start; i < out.size(); ++i) out[i] = static_cast<char>(~static_cast<unsigned char>(out[i]));
+  return true;
+}
+
 void TOrderByKeyEncoderOx::AppendItem(int item, const TVariant& value, String& out) {
   const TItemCodec& codec = codecs_.at(static_cast<std::size_t>(item));
   const std::size_t start = out.size();

@@ -37,6 +37,9 @@ class TOrderByKeyEncoderOx {
   // than the item's data type stores is first converted to that kind; one that does not
   // convert encodes as null.
   void AppendItem(int item, const TVariant& value, String& out);
+  // The same for a non-null text value given by its bytes, when item `item` encodes texts;
+  // false (nothing appended) for items of other kinds.
+  bool AppendTextItem(int item, std::string_view text, String& out);
 
  private:
   enum class TCodec : unsigned char { kcInt, kcCurrency, kcDouble, kcBool, kcText, kcTextFolded, kcNone };

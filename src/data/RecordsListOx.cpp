@@ -130,8 +130,7 @@ void TRecordsListOx::CheckUniqueChange(const TMemoryRecordOx& record, const TRec
 // Records in and out
 
 TMemoryRecordOx* TRecordsListOx::NewRecord() {
-  auto record = std::unique_ptr<TMemoryRecordOx>(
-      new TMemoryRecordOx(this, DataStruct(), nextHashCode_, static_cast<int>(layout_.size())));
+  auto record = TMemoryRecordOx::Make(this, nextHashCode_);
   // The serial wraps after four billion records; 0 stays unused so it can mean "none".
   if (++nextHashCode_ == 0) nextHashCode_ = 1;
   detached_.push_back(std::move(record));
@@ -185,7 +184,8 @@ TMemoryRecordOx* TRecordsListOx::FetchValues(TRecDataValues values) {
     if (has != kind && kind != varVariantOx && has != TVarType::varNull && has != TVarType::varEmpty)
       v = StoreFieldValue(v, kind);
   }
-  auto owned = std::unique_ptr<TMemoryRecordOx>(new TMemoryRecordOx(this, DataStruct(), nextHashCode_, std::move(values)));
+  auto owned = TMemoryRecordOx::Make(this, nextHashCode_);
+  for (std::size_t i = 0; i < values.size(); ++i) owned->StoreValue(i, std::move(values[i]));
   if (++nextHashCode_ == 0) nextHashCode_ = 1;
   TMemoryRecordOx* record = owned.get();
   const int index = Count();
@@ -201,7 +201,7 @@ TMemoryRecordOx* TRecordsListOx::FetchValues(TRecDataValues values) {
 int TRecordsListOx::Attach(TMemoryRecordOx* record, int index, bool fetching) {
   CheckAttachable(record);
   if (Count() >= INT_MAX - 1) throw EListError("Too many records");
-  if (record->data_.size() != layout_.size())
+  if (record->ValueCount() != layout_.size())
     throw EDatabaseError("The record does not fit the structure of its RecordsList.");
   Notify(record, index, rlnRecAddingOx);
 
@@ -210,19 +210,19 @@ int TRecordsListOx::Attach(TMemoryRecordOx* record, int index, bool fetching) {
   std::int64_t savedCounter = 0;
   const bool promotes = !fetching && store_->AssignsAutoIncrement() && !store_->AutoIncFields().empty();
   if (promotes) {
-    savedValues = record->data_;
+    savedValues = record->Values();
     savedCounter = store_->AutoIncrement().CurValue();
   }
   try {
     if (promotes) {
       SetAutoIncValue(record);
       // The generated values may be keys.
-      CheckUniqueChange(*record, record->data_);
+      CheckUniqueChange(*record, record->Values());
     }
     if (!fetching && !cachedUpdates_ && NeedsWriteBack()) WriteBack(WriteBackKind::Insert, record);
   } catch (...) {
     if (promotes) {
-      record->data_ = std::move(savedValues);
+      record->AssignValues(savedValues);
       store_->AutoIncrement().SetCurValue(savedCounter);
     }
     throw;
@@ -238,7 +238,8 @@ int TRecordsListOx::Attach(TMemoryRecordOx* record, int index, bool fetching) {
     record->updateStatus_ = TUpdateStatus::usUnmodified;
   }
   record->editState_ = TRecordEditStateOx::resBrowseOx;
-  record->editData_.reset();
+  record->ResetEditData();
+  record->TrimExtra();
   Notify(record, index, rlnRecAddedOx);
   return index;
 }
@@ -251,7 +252,8 @@ void TRecordsListOx::SetAutoIncValue(TMemoryRecordOx* record) {
   std::vector<TVariant> converted;
   for (int f : fields) converted.push_back(StoreFieldValue(value, DataStruct()->DataFields(f)->GetVarDataType()));
   for (std::size_t k = 0; k < fields.size(); ++k)
-    if (static_cast<std::size_t>(fields[k]) < record->data_.size()) record->data_[fields[k]] = std::move(converted[k]);
+    if (static_cast<std::size_t>(fields[k]) < record->ValueCount())
+      record->StoreValue(static_cast<std::size_t>(fields[k]), std::move(converted[k]));
 }
 
 std::unique_ptr<TMemoryRecordOx> TRecordsListOx::Extract(int index) {
@@ -263,15 +265,16 @@ std::unique_ptr<TMemoryRecordOx> TRecordsListOx::Extract(int index) {
 }
 
 void TRecordsListOx::LogRecord(TMemoryRecordOx* record) {
-  if (record->updateIndex_ != -1) return;
-  record->updateIndex_ = static_cast<int>(delta_.size());
+  if (record->UpdateIndex() != -1) return;
+  record->SetUpdateIndex(static_cast<int>(delta_.size()));
   delta_.push_back(record);
   ++deltaUsed_;
 }
 
 void TRecordsListOx::UnlogRecord(TMemoryRecordOx* record) {
-  const int slot = record->updateIndex_;
-  record->updateIndex_ = -1;
+  const int slot = record->UpdateIndex();
+  record->SetUpdateIndex(-1);
+  record->TrimExtra();
   if (slot < 0 || static_cast<std::size_t>(slot) >= delta_.size() || delta_[slot] != record) return;
   delta_[slot] = nullptr;
   if (--deltaUsed_ == 0) delta_.clear();
@@ -303,8 +306,8 @@ void TRecordsListOx::DeleteRecord(int index) {
   Notify(record, index, rlnRecMarkingForDelOx);
   // The modification is dropped, but the values the database holds stay in OldData: the
   // delete is written back by them, and a revert brings them back.
-  if (record->updateStatus_ == TUpdateStatus::usModified && record->oldData_) record->data_ = *record->oldData_;
-  record->updateError_.reset();
+  if (record->updateStatus_ == TUpdateStatus::usModified && record->OldData()) record->AssignValues(*record->OldData());
+  record->ResetUpdateError();
   record->updateStatus_ = TUpdateStatus::usDeleted;
   LogRecord(record);
   Notify(record, index, rlnRecMarkedForDelOx);
@@ -371,17 +374,17 @@ void TRecordsListOx::PersistDeleteRecords(const std::vector<TRecordRangeOx>& ran
 // ---------------------------------------------------------------------------------------------
 // Values
 
-const TVariant& TRecordsListOx::GetValue(int recIndex, int fieldIndex) const {
+TVariant TRecordsListOx::GetValue(int recIndex, int fieldIndex) const {
   CheckIndex(recIndex);
-  const TRecDataValues& values = records_[static_cast<std::size_t>(recIndex)]->data_;
-  if (fieldIndex < 0 || static_cast<std::size_t>(fieldIndex) >= values.size()) throw EListError(OutOfBounds(fieldIndex));
-  return values[static_cast<std::size_t>(fieldIndex)];
+  const TMemoryRecordOx& record = *records_[static_cast<std::size_t>(recIndex)];
+  if (fieldIndex < 0 || static_cast<std::size_t>(fieldIndex) >= record.ValueCount()) throw EListError(OutOfBounds(fieldIndex));
+  return record.Value(static_cast<std::size_t>(fieldIndex));
 }
 
 void TRecordsListOx::SetValue(int recIndex, int fieldIndex, const TVariant& value) {
   CheckIndex(recIndex);
   TMemoryRecordOx* record = records_[static_cast<std::size_t>(recIndex)].get();
-  if (fieldIndex < 0 || fieldIndex >= RecValCount() || static_cast<std::size_t>(fieldIndex) >= record->data_.size())
+  if (fieldIndex < 0 || fieldIndex >= RecValCount() || static_cast<std::size_t>(fieldIndex) >= record->ValueCount())
     throw EListError(OutOfBounds(fieldIndex));
   TVariant converted = StoreFieldValue(value, DataStruct()->DataFields(fieldIndex)->GetVarDataType());
   bool keyed = false;
@@ -389,22 +392,22 @@ void TRecordsListOx::SetValue(int recIndex, int fieldIndex, const TVariant& valu
     if (ix->Maintained() && ix->IsUnique() && ix->UsesField(fieldIndex)) keyed = true;
   });
   if (keyed) {
-    TRecDataValues prospective = record->data_;
+    TRecDataValues prospective = record->Values();
     prospective[static_cast<std::size_t>(fieldIndex)] = converted;
     CheckUniqueChange(*record, prospective);
   }
   Notify(record, recIndex, rlnRecChangingOx);
-  record->data_[static_cast<std::size_t>(fieldIndex)] = std::move(converted);
+  record->StoreValue(static_cast<std::size_t>(fieldIndex), std::move(converted));
   Notify(record, recIndex, rlnRecChangedOx);
 }
 
 void TRecordsListOx::SetRec(int index, const TMemoryRecordOx& from) {
   TMemoryRecordOx* record = GetRec(index);
-  TRecDataValues values(record->data_.size(), TVariant::Null());
-  for (std::size_t i = 0; i < values.size() && i < from.data_.size(); ++i) values[i] = from.data_[i];
+  TRecDataValues values(record->ValueCount(), TVariant::Null());
+  for (std::size_t i = 0; i < values.size() && i < from.ValueCount(); ++i) values[i] = from.Value(i);
   CheckUniqueChange(*record, values);
   Notify(record, index, rlnRecChangingOx);
-  record->data_ = std::move(values);
+  record->AssignValues(values);
   Notify(record, index, rlnRecChangedOx);
 }
 
@@ -489,13 +492,14 @@ void TRecordsListOx::PostEdit(TMemoryRecordOx* record) {
     if (record->updateStatus_ == TUpdateStatus::usUnmodified) record->updateStatus_ = TUpdateStatus::usModified;
     if (record->updateStatus_ == TUpdateStatus::usModified) {
       LogRecord(record);
-      if (!record->oldData_) record->oldData_ = std::move(record->editData_);
+      if (!record->OldData()) record->OldDataSlot() = std::move(record->EditDataSlot());
     }
   } else if (NeedsWriteBack()) {
     // A refusal leaves the record in edit state with the typed values.
     WriteBack(WriteBackKind::Edit, record);
   }
-  record->editData_.reset();
+  record->ResetEditData();
+  record->TrimExtra();
   record->editState_ = TRecordEditStateOx::resBrowseOx;
   Notify(record, index, rlnRecChangedOx);
 }
@@ -503,18 +507,19 @@ void TRecordsListOx::PostEdit(TMemoryRecordOx* record) {
 void TRecordsListOx::RevertRecordValues(TMemoryRecordOx* record) {
   const TUpdateStatus status = record->updateStatus_;
   if (status != TUpdateStatus::usModified && status != TUpdateStatus::usDeleted) {
-    record->updateError_.reset();
+    record->ResetUpdateError();
+    record->TrimExtra();
     return;
   }
   const bool attached = record->Attached();
   if (attached) {
-    CheckUniqueChange(*record, record->oldData_ ? *record->oldData_ : record->data_);
+    CheckUniqueChange(*record, record->OldData() ? *record->OldData() : record->Values());
     Notify(record, record->index_, rlnRecChangingOx);
   }
-  if (record->oldData_) record->data_ = std::move(*record->oldData_);
-  record->oldData_.reset();
+  if (record->OldData()) record->AssignValues(*record->OldData());
+  record->ResetOldData();
   record->updateStatus_ = TUpdateStatus::usUnmodified;
-  record->updateError_.reset();
+  record->ResetUpdateError();
   UnlogRecord(record);
   if (attached) Notify(record, record->index_, rlnRecChangedOx);
 }
@@ -537,9 +542,9 @@ void TRecordsListOx::RefreshRecord(int index, const TMemoryRecordOx& from) { Get
 
 void TRecordsListOx::MergeRecord(TMemoryRecordOx* record) {
   if (record->updateStatus_ == TUpdateStatus::usDeleted && record->Attached()) PersistRemoveRecord(record->index_);
-  record->oldData_.reset();
+  record->ResetOldData();
   record->updateStatus_ = TUpdateStatus::usUnmodified;
-  record->updateError_.reset();
+  record->ResetUpdateError();
   UnlogRecord(record);
 }
 
@@ -562,10 +567,11 @@ void TRecordsListOx::MergeChangeLog() {
     for (TMemoryRecordOx* record : delta_) {
       if (!record) continue;
       const bool gone = record->updateStatus_ == TUpdateStatus::usDeleted && record->Attached();
-      record->oldData_.reset();
+      record->ResetOldData();
       record->updateStatus_ = TUpdateStatus::usUnmodified;
-      record->updateError_.reset();
-      record->updateIndex_ = -1;
+      record->ResetUpdateError();
+      record->SetUpdateIndex(-1);
+      record->TrimExtra();
       // A deleted record goes at once; Pack drops its empty slot. (Gathering them first would
       // grow a list as long as the log only to free it again.)
       if (gone) records_[static_cast<std::size_t>(record->index_)].reset();
@@ -598,8 +604,8 @@ void TRecordsListOx::CancelUpdates() {
     keys.reserve(records_.size());
     for (const auto& r : records_) {
       if (r->updateStatus_ == TUpdateStatus::usInserted) continue;
-      const bool back = r->updateStatus_ != TUpdateStatus::usUnmodified && r->oldData_;
-      keys.push_back(ix->GetKeyValue(back ? *r->oldData_ : r->data_));
+      const bool back = r->updateStatus_ != TUpdateStatus::usUnmodified && r->OldData();
+      keys.push_back(ix->GetKeyValue(back ? *r->OldData() : r->Values()));
     }
     ix->CheckKeysUnique(std::move(keys));
   });
@@ -608,14 +614,15 @@ void TRecordsListOx::CancelUpdates() {
     for (auto it = delta_.rbegin(); it != delta_.rend(); ++it) {
       TMemoryRecordOx* record = *it;
       if (!record) continue;
-      record->updateIndex_ = -1;
-      record->updateError_.reset();
+      record->SetUpdateIndex(-1);
+      record->ResetUpdateError();
       if (record->updateStatus_ == TUpdateStatus::usInserted) {
         if (record->Attached()) records_[static_cast<std::size_t>(record->index_)].reset();
         continue;
       }
-      if (record->oldData_) record->data_ = std::move(*record->oldData_);
-      record->oldData_.reset();
+      if (record->OldData()) record->AssignValues(*record->OldData());
+      record->ResetOldData();
+      record->TrimExtra();
       record->updateStatus_ = TUpdateStatus::usUnmodified;
     }
     delta_.clear();
@@ -635,7 +642,7 @@ void TRecordsListOx::CancelUpdates() {
 void TRecordsListOx::CleanupChangedRecs() {
   removed_.clear();
   delta_.erase(std::remove(delta_.begin(), delta_.end(), nullptr), delta_.end());
-  for (std::size_t i = 0; i < delta_.size(); ++i) delta_[i]->updateIndex_ = static_cast<int>(i);
+  for (std::size_t i = 0; i < delta_.size(); ++i) delta_[i]->SetUpdateIndex(static_cast<int>(i));
 }
 
 void TRecordsListOx::Clear() {
@@ -659,26 +666,26 @@ void TRecordsListOx::WriteBack(WriteBackKind kind, TMemoryRecordOx* record) {
   TMemoryRecordOx* carrier = list->NewRecord();
   switch (kind) {
     case WriteBackKind::Insert:
-      carrier->data_ = record->data_;
+      carrier->AssignValues(record->Values());
       carrier->Post();
       break;
     case WriteBackKind::Edit:
-      carrier->data_ = record->VersionValues(TDataValueVersionOx::dvvOldestValue);
+      carrier->AssignValues(record->VersionValues(TDataValueVersionOx::dvvOldestValue));
       list->FetchRecord(carrier);
       carrier->Edit();
-      carrier->data_ = record->data_;
+      carrier->AssignValues(record->Values());
       carrier->Post();
       break;
     case WriteBackKind::Delete:
-      carrier->data_ = record->VersionValues(TDataValueVersionOx::dvvOldestValue);
+      carrier->AssignValues(record->VersionValues(TDataValueVersionOx::dvvOldestValue));
       list->FetchRecord(carrier);
       list->DeleteRecord(0);
       break;
   }
   store_->NotifyApplyUpdates(&shadow);
   // Keys and defaults the server assigned show at once.
-  if (kind != WriteBackKind::Delete && list->Count() > 0 && list->GetRec(0)->data_.size() == record->data_.size())
-    record->data_ = list->GetRec(0)->data_;
+  if (kind != WriteBackKind::Delete && list->Count() > 0 && list->GetRec(0)->ValueCount() == record->ValueCount())
+    record->AssignValues(list->GetRec(0)->Values());
 }
 
 }  // namespace ox

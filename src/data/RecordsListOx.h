@@ -11,6 +11,7 @@
 
 #include "orvex/data/MTIndexOx.h"
 #include "orvex/data/MemoryRecordOx.h"
+#include "orvex/data/RecordPoolOx.h"
 #include "orvex/data/RecordsListNotificatorOx.h"
 #include "orvex/platform/core/Component.h"
 
@@ -46,6 +47,8 @@ class TRecordsListOx : public TComponent {
   // Gives the record at `index` the values of `from` (with changing/changed notifications).
   void SetRec(int index, const TMemoryRecordOx& from);
   TMTIndexesOx* Indexes() const { return indexes_.get(); }
+  // How every record of the list holds its values (TMemoryRecordOx::PackedValues).
+  const TRecordLayoutOx& ValueLayout() const { return packed_; }
   bool CachedUpdates() const { return cachedUpdates_; }
   void SetCachedUpdates(bool value) { cachedUpdates_ = value; }
 
@@ -81,8 +84,8 @@ class TRecordsListOx : public TComponent {
   // clear; nothing is written back.
   void PersistRemoveRecord(int index);
 
-  // By position and field index: an index into the record's array.
-  const TVariant& GetValue(int recIndex, int fieldIndex) const;
+  // By position and field index.
+  TVariant GetValue(int recIndex, int fieldIndex) const;
   // Converts and stores one current value, with changing/changed notifications.
   void SetValue(int recIndex, int fieldIndex, const TVariant& value);
   int IndexOf(const TMemoryRecordOx* record) const;
@@ -163,6 +166,7 @@ class TRecordsListOx : public TComponent {
   // Brings every record's values into the structure's current layout, matching by GUID.
   void ConformToStruct();
   std::vector<FieldLayout> CurrentLayout() const;
+  static TRecordLayoutOx PackedLayout(const std::vector<FieldLayout>& layout);
   // Rebuilds the active indexes for a new structure, deactivating those it cannot serve.
   void RebuildIndexesForStruct();
   void AddIndex(TMTIndexOx* index);
@@ -171,6 +175,10 @@ class TRecordsListOx : public TComponent {
   void ForEachIndex(F&& f);
 
   TMemTableDataOx* store_ = nullptr;
+  // How records lie in memory and where they come from: every record of the list follows both,
+  // so they outlive the records.
+  TRecordPoolOx pool_;
+  TRecordLayoutOx packed_;
   std::vector<std::unique_ptr<TMemoryRecordOx>> records_;
   std::vector<TMemoryRecordOx*> delta_;
   std::vector<std::unique_ptr<TMemoryRecordOx>> removed_;

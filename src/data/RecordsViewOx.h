@@ -45,11 +45,8 @@ class TMemRecViewOx {
   // One value per dataset field (see TRecordsViewOx::UpdateFields); calculated and lookup
   // fields read and write their slot here. Made on first use: a table without such fields
   // keeps none.
-  TRecDataValues& LookupBuffer() {
-    if (!lookup_) lookup_ = std::make_unique<TRecDataValues>();
-    return *lookup_;
-  }
-  const TRecDataValues& LookupBuffer() const { return lookup_ ? *lookup_ : NoValues(); }
+  TRecDataValues& LookupBuffer();
+  const TRecDataValues& LookupBuffer() const { return tail_ && tail_->Lookup ? *tail_->Lookup : NoValues(); }
   // The position in the view's sorted list as of the last UpdateSortedListIndexes.
   int SortedIndex() const { return sortedIndex_; }
   // Whether the record passes the view's filter (is in the visible list).
@@ -61,31 +58,30 @@ class TMemRecViewOx {
   friend class TRecordsViewOx;
   explicit TMemRecViewOx(TMemoryRecordOx* record) : record_(record) {}
   static const TRecDataValues& NoValues();
-  void SetLookupSize(int count) {
-    if (count > 0)
-      lookup_ = std::make_unique<TRecDataValues>(static_cast<std::size_t>(count), TVariant::Null());
-    else
-      lookup_.reset();
-  }
+  void SetLookupSize(int count);
 
-  // What an order key holds beyond the node: the values of the order items after the encoded
-  // ones and, when the key outgrows the head, all its bytes, which follow the struct in the same
-  // allocation. A tail outlives a change of order, so that sorting again reuses it.
+  // What a node holds beyond its head: the values of the order items after the encoded ones,
+  // the calculated and lookup fields' values and, when the key outgrows the head, all its
+  // bytes, which follow the struct in the same allocation. A tail outlives a change of order,
+  // so that sorting again reuses it.
   struct TKeyTail {
     std::vector<TVariant> Rest;
+    std::unique_ptr<TRecDataValues> Lookup;
     bool HasRest = false;
     std::uint32_t Capacity = 0;  // room for key bytes after the struct
+    std::uint32_t Size = 0;      // the key's length when it outgrew the head
     char* Bytes() { return reinterpret_cast<char*>(this + 1); }
     const char* Bytes() const { return reinterpret_cast<const char*>(this + 1); }
   };
   struct TKeyTailDelete {
     void operator()(TKeyTail* tail) const noexcept;
   };
+  // A tail with room for `room` key bytes, taking over the old one's lookup values.
+  void RenewTail(std::size_t room);
 
   // A node is small and mostly flat, so that a million of them are quick to make: everything
   // an unordered view without calculated fields does not need lies behind a pointer.
   TMemoryRecordOx* record_;
-  std::unique_ptr<TRecDataValues> lookup_;
   // The byte key of the order's leading items (OrderByKeyOx.h) and the values of the items
   // after them, both taken when the record last changed: the lists stay sorted by what is
   // cached here, so a record being edited in place can still be found by binary search. The
@@ -93,10 +89,14 @@ class TMemRecViewOx {
   // there, and a key that fits needs nothing more.
   std::unique_ptr<TKeyTail, TKeyTailDelete> tail_;
   std::uint64_t head_[2] = {0, 0};
-  std::uint32_t keySize_ = 0;
   int sortedIndex_ = -1;
+  // The key's length while it fits the head, else kLongKey (the length is in the tail): a
+  // byte here keeps the node at 40 bytes.
+  static constexpr std::uint8_t kLongKey = 0xFF;
+  std::uint8_t headSize_ = 0;
   bool visible_ = false;
   bool locked_ = false;
+  std::uint32_t KeySize() const { return headSize_ != kLongKey ? headSize_ : tail_->Size; }
 };
 
 // What tree mode plugs into the view; the memory tree list implements it. While a tree is set
@@ -130,6 +130,7 @@ class TRecordsViewRecordSourceOx : public IFilterRecordSource {
   int FieldIndex(std::string_view name) const override;
   TFieldType FieldType(int index) const override;
   const TVariant& FieldValue(const void* record, int index, TVariant& scratch) const override;
+  bool FieldText(const void* record, int index, std::string_view& out) const override;
   int AccountableRecordCount() const override;
   const void* AccountableRecord(int index) const override;
 
@@ -172,18 +173,22 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   int IndexOfRec(const TMemoryRecordOx* record) const;
   // The node of a record of the observed store, nullptr for any other.
   TMemRecViewOx* FindRecView(const TMemoryRecordOx* record) const;
+  // Whether rows are store positions and the view keeps no node per record (no order, no
+  // filter, no tree, no lookup values): FindRecView then makes a node on demand, which a caller
+  // after a row alone (IndexOfRec) need not ask for.
+  bool ShowsStoreOrder() const { return plain_ && Live(); }
   // The sorted list: every record of the store in view order, shown or not.
-  int SortedListCount() const { return static_cast<int>(sorted_.size()); }
+  int SortedListCount() const;
   TMemRecViewOx* GetSortedListItem(int index) const;
   int IndexOfSortedListRec(const TMemoryRecordOx* record) const;
   // Gives every node its current SortedIndex.
   void UpdateSortedListIndexes();
   TMemoryRecordOx* GetRec(int row) const { return GetViewRecord(row); }
-  const TVariant& GetValue(int row, int fieldIndex) const;
+  TVariant GetValue(int row, int fieldIndex) const;
   // Through the records list, so indexes and observers hear of it.
   void SetValue(int row, int fieldIndex, const TVariant& value);
   // The values before the pending change (OldData, else the edit copy, else the current).
-  const TRecDataValues& GetOldRecVals(int row) const;
+  TRecDataValues GetOldRecVals(int row) const;
 
   // ---- changes (forwarded to the records list) -------------------------------------------------
   TMemoryRecordOx* NewRecord();
@@ -255,9 +260,12 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   // The view order of two nodes of this view: the order items, then store position.
   int CompareRecViews(const TMemRecViewOx* a, const TMemRecViewOx* b) const;
 
-  // How many row lookups had to scan a list instead of searching it (a caller's comparison, or
-  // order values that changed unseen); a diagnostic for tests and tuning.
-  int ScanCount() const { return scanCount_; }
+  // What the view did behind its answers, for tests and tuning; nothing reads it to decide.
+  struct TStats {
+    int Scans = 0;  // row lookups that scanned a list instead of searching it (a caller's
+                    // comparison, or order values that changed unseen)
+  };
+  TStats Stats() const { return {scanCount_}; }
 
   // Set by every view event; callers clear it to tell whether the view changed meanwhile.
   bool CatchChanged() const { return catchChanged_; }
@@ -356,6 +364,22 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
     int MovedTo = -1;
   };
 
+  // While the view shows every record in store order (no order, no filter, no tree, no
+  // lookup values) it keeps no list and no node per record: rows are store positions, and a
+  // node is made only when someone asks for one (lazy_), so a million loaded records cost the
+  // view nothing. Anything that needs nodes for all records makes them first (Materialize).
+  bool PlainFits() const;
+  void EnterPlain();
+  // Hands the nodes made on demand to byStore_, out of step, for a rebuild to take over.
+  void LeavePlain();
+  // Nodes for every record, all shown in store order, with no filter pass.
+  void Materialize();
+  TMemRecViewOx* LazyNode(TMemoryRecordOx* record) const;
+  bool PlainEventFits(const TMemoryRecordOx* record) const;
+  // A record of the observed store, in it (what FindRecView checks).
+  bool ShowsStoreRecord(const TMemoryRecordOx* record) const;
+  const TRecordsListOx& PlainList() const;
+
   // Attached to the store it was built for (a store that died, or a detach behind the view's
   // back, leaves it empty without touching the nodes' records).
   bool Live() const;
@@ -371,7 +395,7 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   static std::string_view KeyBytes(const TMemRecViewOx* node, char (&buffer)[kKeyHead]);
   void ComputeKeys(const std::vector<TMemRecViewOx*>& nodes);
   void CalcLookup(TMemRecViewOx* node);
-  const TVariant& ItemValue(const TMemRecViewOx* node, const TOrderByItemOx& item) const;
+  TVariant ItemValue(const TMemRecViewOx* node, const TOrderByItemOx& item) const;
   void SetOrder(TRecordsViewOrderByList order);
   void SortLists();
   void SortNodes(std::vector<TMemRecViewOx*>& nodes);
@@ -411,8 +435,23 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   TDataSet* dataSet_ = nullptr;
   std::unique_ptr<TNodePool> pool_;
   std::vector<TMemRecViewOx*> byStore_;  // aligned with store positions; owns the nodes
+  bool plain_ = false;
+  mutable std::unordered_map<const TMemoryRecordOx*, TMemRecViewOx*> lazy_;  // owns them while plain_
   TViewRowListOx sorted_;   // every node in view order
-  TViewRowListOx visible_;  // the nodes that pass, in view order
+  // The nodes that pass, in view order. While every node passes (the usual case without a
+  // filter) the visible rows are the sorted list itself and visible_ stays empty: a million
+  // rows then keep one list of pointers, not two.
+  TViewRowListOx visible_;
+  bool shownAll_ = false;
+  const TViewRowListOx& Visible() const { return shownAll_ ? sorted_ : visible_; }
+  // Gives visible_ rows of its own (a copy of the sorted list) before it starts to differ.
+  void Unshare();
+  void ClearVisible() {
+    visible_.clear();
+    shownAll_ = false;
+  }
+  // The visible rows become `shown` (passing nodes in view order).
+  void SetVisible(const std::vector<TMemRecViewOx*>& shown);
   bool storeAligned_ = true;             // byStore_ matches the store (false after missed events)
   bool sortedIndexesValid_ = false;
 

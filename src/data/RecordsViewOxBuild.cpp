@@ -33,17 +33,135 @@ void TRecordsViewOx::FreeNode(TMemRecViewOx* node) {
   pool_->Give(node);
 }
 
+void TRecordsViewOx::Unshare() {
+  if (!shownAll_) return;
+  visible_ = sorted_;
+  shownAll_ = false;
+}
+
+void TRecordsViewOx::SetVisible(const std::vector<TMemRecViewOx*>& shown) {
+  bool same = shown.size() == static_cast<std::size_t>(sorted_.size());
+  if (same) {
+    std::size_t i = 0;
+    sorted_.ForEach([&](TMemRecViewOx* node) { same = same && shown[i++] == node; });
+  }
+  if (same) {
+    visible_.clear();
+    shownAll_ = true;
+  } else {
+    visible_.Assign(shown);
+    shownAll_ = false;
+  }
+}
+
 void TRecordsViewOx::ClearLists() {
-  visible_.clear();
+  ClearVisible();
   sorted_.clear();
   // The pool's memory goes as a whole: the nodes are destroyed without returning their slots.
   for (TMemRecViewOx* node : byStore_) node->~TMemRecViewOx();
   byStore_.clear();
   byStore_.shrink_to_fit();
+  for (auto& [record, node] : lazy_) node->~TMemRecViewOx();
+  lazy_.clear();
+  plain_ = false;
   pool_.reset();
   nodeIndex_.reset();
   storeAligned_ = true;
   sortedIndexesValid_ = false;
+}
+
+// ---- plain view ------------------------------------------------------------------------------
+
+bool TRecordsViewOx::PlainFits() const {
+  // Nodes made for a view that had them stay as they are (a node lives as long as its
+  // record): only a view that holds none yet goes plain.
+  if (!Live() || !byStore_.empty() || HasOrder() || ViewAsTreeList() || lookupBufferSize_ != 0 ||
+      disableFilterCount_ > 0 || OnFilterRecord)
+    return false;
+  // As in a rebuild's uniform pass: with an empty change log every record is usUnmodified.
+  if (store_->RecordsList()->HasCachedChanges() || !statusFilter_.Contains(TUpdateStatus::usUnmodified)) return false;
+  std::vector<TMemoryRecordOx*> candidates;
+  return !OnGetPrefilteredList || !OnGetPrefilteredList(const_cast<TRecordsViewOx*>(this), candidates);
+}
+
+bool TRecordsViewOx::PlainEventFits(const TMemoryRecordOx* record) const {
+  return !OnFilterRecord && !ViewAsTreeList() && statusFilter_.Contains(record->UpdateStatus());
+}
+
+const TRecordsListOx& TRecordsViewOx::PlainList() const { return *store_->RecordsList(); }
+
+void TRecordsViewOx::EnterPlain() {
+  ClearVisible();
+  sorted_.clear();
+  if (!lazy_.empty()) {
+    // Nodes of records that left the store unseen go; only addresses are compared.
+    const TRecordsListOx& list = PlainList();
+    std::unordered_map<const TMemoryRecordOx*, TMemRecViewOx*> keep;
+    for (int i = 0; i < list.Count() && !lazy_.empty(); ++i) {
+      auto it = lazy_.find(list.GetRec(i));
+      if (it != lazy_.end()) {
+        keep.emplace(it->first, it->second);
+        it->second->sortedIndex_ = i;
+        it->second->visible_ = true;
+        lazy_.erase(it);
+      }
+    }
+    for (auto& [record, node] : lazy_) FreeNode(node);
+    lazy_ = std::move(keep);
+  }
+  plain_ = true;
+  storeAligned_ = true;
+  sortedIndexesValid_ = false;
+}
+
+void TRecordsViewOx::LeavePlain() {
+  if (!plain_) return;
+  byStore_.reserve(lazy_.size());
+  for (auto& [record, node] : lazy_) byStore_.push_back(node);
+  lazy_.clear();
+  plain_ = false;
+  storeAligned_ = false;
+  nodeIndex_.reset();
+}
+
+void TRecordsViewOx::Materialize() {
+  if (!plain_) return;
+  LeavePlain();
+  RenewNodes(0);
+  storeAligned_ = true;
+  sorted_.Assign(byStore_);
+  for (std::size_t i = 0; i < byStore_.size(); ++i) {
+    byStore_[i]->sortedIndex_ = static_cast<int>(i);
+    byStore_[i]->visible_ = true;
+  }
+  sortedIndexesValid_ = true;
+  visible_.clear();
+  shownAll_ = true;
+}
+
+TMemRecViewOx* TRecordsViewOx::LazyNode(TMemoryRecordOx* record) const {
+  auto it = lazy_.find(record);
+  if (it != lazy_.end()) return it->second;
+  auto* self = const_cast<TRecordsViewOx*>(this);
+  // A caller walking many records (aggregates, a loop over rows) is better served by nodes in
+  // store order than by a map entry each: past a sixteenth of the store the view makes them
+  // all, keeping those it made already.
+  constexpr std::size_t kLazyFew = 1024;
+  if (lazy_.size() >= kLazyFew && lazy_.size() * 16 >= static_cast<std::size_t>(PlainList().Count())) {
+    self->Materialize();
+    return NodeAt(record, record->Index());
+  }
+  TMemRecViewOx* node = self->MakeNode(record);
+  try {
+    lazy_.emplace(record, node);
+  } catch (...) {
+    self->FreeNode(node);
+    throw;
+  }
+  node->sortedIndex_ = record->Index();
+  node->visible_ = true;
+  self->CalcLookup(node);
+  return node;
 }
 
 void TRecordsViewOx::ResolveStore() { store_ = dynamic_cast<TMemTableDataOx*>(DataObject()); }
@@ -52,16 +170,16 @@ void TRecordsViewOx::CalcLookup(TMemRecViewOx* node) {
   if (OnCalcLookupBuffer) OnCalcLookupBuffer(this, node);
 }
 
-const TVariant& TRecordsViewOx::ItemValue(const TMemRecViewOx* node, const TOrderByItemOx& item) const {
-  static const TVariant null = TVariant::Null();
+TVariant TRecordsViewOx::ItemValue(const TMemRecViewOx* node, const TOrderByItemOx& item) const {
   if (item.MTFieldIndex >= 0) {
-    const TRecDataValues& data = node->record_->Data();
-    return static_cast<std::size_t>(item.MTFieldIndex) < data.size() ? data[static_cast<std::size_t>(item.MTFieldIndex)]
-                                                                      : null;
+    const TMemoryRecordOx* rec = node->record_;
+    return static_cast<std::size_t>(item.MTFieldIndex) < rec->ValueCount() ? rec->Value(static_cast<std::size_t>(item.MTFieldIndex))
+                                                                           : TVariant::Null();
   }
-  if (item.FieldIndex >= 0 && node->lookup_ && static_cast<std::size_t>(item.FieldIndex) < node->lookup_->size())
-    return (*node->lookup_)[static_cast<std::size_t>(item.FieldIndex)];
-  return null;
+  const TRecDataValues& lookup = node->LookupBuffer();
+  if (item.FieldIndex >= 0 && static_cast<std::size_t>(item.FieldIndex) < lookup.size())
+    return lookup[static_cast<std::size_t>(item.FieldIndex)];
+  return TVariant::Null();
 }
 
 namespace {
@@ -83,32 +201,62 @@ void TMemRecViewOx::TKeyTailDelete::operator()(TKeyTail* tail) const noexcept {
   ::operator delete(tail);
 }
 
+// A million nodes feel every byte: the record, the tail, a 16-byte key head and the row facts.
+static_assert(sizeof(TMemRecViewOx) <= 40, "view nodes must stay small");
+
+void TMemRecViewOx::RenewTail(std::size_t room) {
+  std::unique_ptr<TRecDataValues> lookup = tail_ ? std::move(tail_->Lookup) : nullptr;
+  void* memory = ::operator new(sizeof(TKeyTail) + room);
+  tail_.reset(new (memory) TKeyTail());
+  tail_->Capacity = static_cast<std::uint32_t>(room);
+  tail_->Lookup = std::move(lookup);
+}
+
+TRecDataValues& TMemRecViewOx::LookupBuffer() {
+  if (!tail_) RenewTail(0);
+  if (!tail_->Lookup) tail_->Lookup = std::make_unique<TRecDataValues>();
+  return *tail_->Lookup;
+}
+
+void TMemRecViewOx::SetLookupSize(int count) {
+  if (count > 0) {
+    if (!tail_) RenewTail(0);
+    tail_->Lookup = std::make_unique<TRecDataValues>(static_cast<std::size_t>(count), TVariant::Null());
+  } else if (tail_) {
+    tail_->Lookup.reset();
+  }
+}
+
 void TRecordsViewOx::ComputeKey(TMemRecViewOx* node) {
   node->head_[0] = node->head_[1] = 0;
-  node->keySize_ = 0;
+  node->headSize_ = 0;
   // Without an order of the view's own keys are not read (see ComputeKeys).
   if (!UsesKeys() || order_.Empty()) return;
   const std::vector<TOrderByItemOx>& items = order_.ItemList();
   const int encoded = encoder_.EncodedCount();
   String& key = keyScratch_;
   key.clear();
-  for (int i = 0; i < encoded; ++i) encoder_.AppendItem(i, ItemValue(node, items[static_cast<std::size_t>(i)]), key);
+  for (int i = 0; i < encoded; ++i) {
+    const TOrderByItemOx& item = items[static_cast<std::size_t>(i)];
+    // Texts go from the record's bytes into the key, without a variant in between.
+    std::string_view text;
+    if (item.MTFieldIndex >= 0 && node->record_->TextValue(static_cast<std::size_t>(item.MTFieldIndex), text) &&
+        encoder_.AppendTextItem(i, text, key))
+      continue;
+    encoder_.AppendItem(i, ItemValue(node, item), key);
+  }
   node->head_[0] = KeyWord(key, 0);
   node->head_[1] = KeyWord(key, 8);
-  node->keySize_ = static_cast<std::uint32_t>(key.size());
   const bool rest = encoded < static_cast<int>(items.size());
   const bool longKey = key.size() > kKeyHead;
+  node->headSize_ = longKey ? TMemRecViewOx::kLongKey : static_cast<std::uint8_t>(key.size());
   if (!longKey && !rest) {
     if (node->tail_) node->tail_->HasRest = false;
     return;
   }
-  if (!node->tail_ || (longKey && node->tail_->Capacity < key.size())) {
-    const std::size_t room = longKey ? key.size() : 0;
-    void* memory = ::operator new(sizeof(TMemRecViewOx::TKeyTail) + room);
-    node->tail_.reset(new (memory) TMemRecViewOx::TKeyTail());
-    node->tail_->Capacity = static_cast<std::uint32_t>(room);
-  }
+  if (!node->tail_ || (longKey && node->tail_->Capacity < key.size())) node->RenewTail(longKey ? key.size() : 0);
   TMemRecViewOx::TKeyTail& tail = *node->tail_;
+  tail.Size = static_cast<std::uint32_t>(key.size());
   if (longKey) std::memcpy(tail.Bytes(), key.data(), key.size());
   tail.HasRest = rest;
   tail.Rest.clear();
@@ -116,10 +264,10 @@ void TRecordsViewOx::ComputeKey(TMemRecViewOx* node) {
 }
 
 std::string_view TRecordsViewOx::KeyBytes(const TMemRecViewOx* node, char (&buffer)[kKeyHead]) {
-  if (node->keySize_ > kKeyHead) return std::string_view(node->tail_->Bytes(), node->keySize_);
+  if (node->KeySize() > kKeyHead) return std::string_view(node->tail_->Bytes(), node->KeySize());
   for (std::size_t i = 0; i < kKeyHead; ++i)
     buffer[i] = static_cast<char>(node->head_[i / 8] >> (8 * (7 - i % 8)));
-  return std::string_view(buffer, node->keySize_);
+  return std::string_view(buffer, node->KeySize());
 }
 
 void TRecordsViewOx::ComputeKeys(const std::vector<TMemRecViewOx*>& nodes) {
@@ -194,8 +342,8 @@ void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     TMemRecViewOx* node = nodes[i];
     const std::uint64_t third =
-        node->keySize_ > kKeyHead ? Word(std::string_view(node->tail_->Bytes(), node->keySize_), 16) : 0;
-    entries[i] = {{node->head_[0], node->head_[1], third}, node->record_->Index(), node->keySize_, node};
+        node->KeySize() > kKeyHead ? Word(std::string_view(node->tail_->Bytes(), node->KeySize()), 16) : 0;
+    entries[i] = {{node->head_[0], node->head_[1], third}, node->record_->Index(), node->KeySize(), node};
   }
   // Byte keys plus position form a strict total order, so std::sort is safe here.
   std::sort(entries.begin(), entries.end(), [](const TSortEntry& a, const TSortEntry& b) {
@@ -217,6 +365,13 @@ void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
 
 void TRecordsViewOx::SortLists() {
   if (!Live()) return;
+  if (plain_ && !HasOrder()) {
+    UpdateSortedListIndexes();
+    SetPending(TRecordsListNotification::rlnListChangedOx, nullptr, -1);
+    PostPending();
+    return;
+  }
+  Materialize();
   std::vector<TMemRecViewOx*> nodes = byStore_;
   if (HasOrder()) SortNodes(nodes);
   sorted_.Assign(nodes);
@@ -224,7 +379,7 @@ void TRecordsViewOx::SortLists() {
   std::vector<TMemRecViewOx*> shown;
   for (TMemRecViewOx* node : nodes)
     if (node->visible_) shown.push_back(node);
-  visible_.Assign(shown);
+  SetVisible(shown);
   UpdateSortedListIndexes();
   if (ViewAsTreeList()) tree_->Sort();
   SetPending(TRecordsListNotification::rlnListChangedOx, nullptr, -1);
@@ -237,12 +392,14 @@ void TRecordsViewOx::SetOrder(TRecordsViewOrderByList order) {
   order_ = std::move(order);
   encoder_ = std::move(encoder);
   if (!Live()) return;
+  if (HasOrder()) Materialize();
   ComputeKeys(byStore_);
   SortLists();
 }
 
 void TRecordsViewOx::QuickSort() {
   if (!Live()) return;
+  if (HasOrder()) Materialize();
   ComputeKeys(byStore_);
   SortLists();
 }
@@ -295,7 +452,7 @@ void TRecordsViewOx::RenewNodes(std::size_t kept) {
       }
     }
   } catch (...) {
-    visible_.clear();
+    ClearVisible();
     sorted_.clear();
     // Every node made or kept so far, and the old ones nobody took, die; none is lost twice.
     for (TMemRecViewOx* node : next)
@@ -304,7 +461,7 @@ void TRecordsViewOx::RenewNodes(std::size_t kept) {
     for (auto& [record, node] : old) FreeNode(node);
     throw;
   }
-  visible_.clear();
+  ClearVisible();
   sorted_.clear();
   for (auto& [record, node] : old) FreeNode(node);
   byStore_ = std::move(next);
@@ -317,6 +474,13 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
     ClearLists();
     return;
   }
+  filterErrors_.Clear();
+  filterAborted_.store(false, std::memory_order_relaxed);
+  if (PlainFits()) {
+    EnterPlain();
+    return;
+  }
+  LeavePlain();
   TRecordsListOx& list = *store_->RecordsList();
   const std::size_t count = static_cast<std::size_t>(list.Count());
 
@@ -354,11 +518,11 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
       view.inPass_ = false;
       if (!done) {
         for (TMemRecViewOx* node : view.byStore_) node->visible_ = false;
-        view.visible_.clear();
+        view.ClearVisible();
       }
     }
   } guard{*this};
-  visible_.clear();
+  ClearVisible();
 
   std::vector<TMemoryRecordOx*> candidates;
   const bool prefiltered = OnGetPrefilteredList && OnGetPrefilteredList(this, candidates);
@@ -384,7 +548,8 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
       if (allPass)
         for (TMemRecViewOx* node : byStore_) node->visible_ = false;
     } else if (allPass) {
-      visible_ = sorted_;
+      visible_.clear();
+      shownAll_ = true;
     }
     guard.done = true;
     return;
@@ -424,7 +589,7 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
     // Candidates come in the index's order; rows always follow the view order.
     SortNodes(shown);
   }
-  visible_.Assign(shown);
+  SetVisible(shown);
   guard.done = true;
 }
 
@@ -473,7 +638,11 @@ void TRecordsViewOx::ListChanged() {
   ReportFilterErrors(false);
 }
 
-void TRecordsViewOx::InstantDisableFilter() { ++disableFilterCount_; }
+void TRecordsViewOx::InstantDisableFilter() {
+  // A plain view's rows are the store's: one that must stand still needs rows of its own.
+  Materialize();
+  ++disableFilterCount_;
+}
 
 void TRecordsViewOx::InstantEnableFilter() {
   if (disableFilterCount_ == 0) return;

@@ -37,13 +37,13 @@ int TRecordsViewOx::CompareNodeValues(const TMemRecViewOx* a, const TMemRecViewO
   if (!UsesKeys()) return Sign(OnCompareRecords(const_cast<TRecordsViewOx*>(this), a->record_, b->record_, ParamSort));
   if (a->head_[0] != b->head_[0]) return a->head_[0] < b->head_[0] ? -1 : 1;
   if (a->head_[1] != b->head_[1]) return a->head_[1] < b->head_[1] ? -1 : 1;
-  if (a->keySize_ > kKeyHead || b->keySize_ > kKeyHead) {
+  if (a->KeySize() > kKeyHead || b->KeySize() > kKeyHead) {
     char ha[kKeyHead], hb[kKeyHead];
     const int c = KeyBytes(a, ha).compare(KeyBytes(b, hb));
     if (c != 0) return Sign(c);
-  } else if (a->keySize_ != b->keySize_) {
+  } else if (a->KeySize() != b->KeySize()) {
     // Equal heads and both within them: the shorter key is a prefix of the longer.
-    return a->keySize_ < b->keySize_ ? -1 : 1;
+    return a->KeySize() < b->KeySize() ? -1 : 1;
   }
   const TMemRecViewOx::TKeyTail* ta = a->tail_.get();
   const TMemRecViewOx::TKeyTail* tb = b->tail_.get();
@@ -126,8 +126,9 @@ int TRecordsViewOx::RowOfNode(const TMemRecViewOx* node) const {
   TPosMap pos;
   pos.Target2 = 2 * node->record_->Index();
   // The record shown last is the one most often asked for (appending, the cursor at the end).
-  if (!visible_.empty() && visible_.back() == node) return static_cast<int>(visible_.size()) - 1;
-  return FindRow(visible_, node, pos);
+  const TViewRowListOx& visible = Visible();
+  if (!visible.empty() && visible.back() == node) return static_cast<int>(visible.size()) - 1;
+  return FindRow(visible, node, pos);
 }
 
 TMemRecViewOx* TRecordsViewOx::NodeAt(TMemoryRecordOx* record, int index) const {
@@ -203,6 +204,17 @@ void TRecordsViewOx::ReportEventErrors() {
 
 void TRecordsViewOx::RecordAdded(TMemoryRecordOx* record, int index) {
   if (!Live() || !record) return;
+  if (plain_) {
+    // Rows are store positions: the record is shown where the store put it.
+    if (!PlainEventFits(record)) {
+      ListChanged();
+      return;
+    }
+    sortedIndexesValid_ = false;
+    SetPending(rlnRecAddedOx, record, index);
+    PostPending();
+    return;
+  }
   if (disableFilterCount_ > 0) {
     Missed();
     storeAligned_ = false;
@@ -228,15 +240,18 @@ void TRecordsViewOx::RecordAdded(TMemoryRecordOx* record, int index) {
   pos.Target2 = 2 * index;
   // With every record shown both lists hold the same nodes in the same order: one search
   // serves both.
-  const bool allShown = visible_.size() == sorted_.size();
+  const bool allShown = Visible().size() == sorted_.size();
   const int sortedRow = FindInsertRow(sorted_, node, pos, -1);
   sorted_.Insert(sortedRow, node);
   sortedIndexesValid_ = false;
   if (PassesForEvent(node)) {
     const int row = allShown ? sortedRow : FindInsertRow(visible_, node, pos, -1);
-    visible_.Insert(row, node);
+    if (!shownAll_) visible_.Insert(row, node);  // a shared list has it already
     node->visible_ = true;
     SetPending(rlnRecAddedOx, record, row);
+  } else if (shownAll_) {
+    Unshare();
+    visible_.Erase(sortedRow);
   }
   if (ViewAsTreeList()) {
     tree_->NodeAdded(node);
@@ -248,6 +263,16 @@ void TRecordsViewOx::RecordAdded(TMemoryRecordOx* record, int index) {
 
 void TRecordsViewOx::RecordChanged(TMemoryRecordOx* record, int index) {
   if (!Live() || !record) return;
+  if (plain_) {
+    if (!PlainEventFits(record)) {
+      ListChanged();
+      return;
+    }
+    if (auto it = lazy_.find(record); it != lazy_.end()) CalcLookup(it->second);
+    SetPending(rlnRecChangedOx, record, index);
+    PostPending();
+    return;
+  }
   if (disableFilterCount_ > 0) {
     Missed();
     return;
@@ -264,8 +289,8 @@ void TRecordsViewOx::RecordChanged(TMemoryRecordOx* record, int index) {
   const int oldSorted = FindRow(sorted_, node, pos);
   // With every record shown both lists hold the same nodes in the same order: one search
   // serves both.
-  const bool allShown = wasVisible && visible_.size() == sorted_.size() && oldSorted >= 0 && visible_[oldSorted] == node;
-  const int oldRow = !wasVisible ? -1 : allShown ? oldSorted : FindRow(visible_, node, pos);
+  const bool allShown = wasVisible && Visible().size() == sorted_.size() && oldSorted >= 0 && Visible()[oldSorted] == node;
+  const int oldRow = !wasVisible ? -1 : allShown ? oldSorted : FindRow(Visible(), node, pos);
   CalcLookup(node);
   ComputeKey(node);
   int newSorted = oldSorted;
@@ -280,15 +305,22 @@ void TRecordsViewOx::RecordChanged(TMemoryRecordOx* record, int index) {
   if (wasVisible && oldRow >= 0 && passes) {
     const int newRow = allShown ? newSorted : FindInsertRow(visible_, node, pos, oldRow, oldRow);
     if (newRow != oldRow) {
-      visible_.Move(oldRow, newRow);
+      if (!shownAll_) visible_.Move(oldRow, newRow);  // a shared list moved with the sorted one
       if (!ViewAsTreeList()) SendMoved(record, oldRow, newRow);
     }
     SetPending(rlnRecChangedOx, record, newRow);
   } else if (wasVisible && oldRow >= 0) {
-    visible_.Erase(oldRow);
+    if (shownAll_) {
+      // The sorted list holds the record at its new place already.
+      Unshare();
+      visible_.Erase(newSorted);
+    } else {
+      visible_.Erase(oldRow);
+    }
     node->visible_ = false;
     SetPending(rlnRecDeletedOx, record, oldRow);
   } else if (passes) {
+    Unshare();
     const int row = FindInsertRow(visible_, node, pos, -1);
     visible_.Insert(row, node);
     node->visible_ = true;
@@ -305,10 +337,10 @@ void TRecordsViewOx::RecordChanged(TMemoryRecordOx* record, int index) {
 void TRecordsViewOx::RemoveNode(TMemRecViewOx* node, const TPosMap& pos, bool notify) {
   const int sortedRow = FindRow(sorted_, node, pos);
   if (node->visible_) {
-    const bool allShown = visible_.size() == sorted_.size() && sortedRow >= 0 && visible_[sortedRow] == node;
-    const int row = allShown ? sortedRow : FindRow(visible_, node, pos);
+    const bool allShown = Visible().size() == sorted_.size() && sortedRow >= 0 && Visible()[sortedRow] == node;
+    const int row = allShown ? sortedRow : FindRow(Visible(), node, pos);
     if (row >= 0) {
-      visible_.Erase(row);
+      if (!shownAll_) visible_.Erase(row);  // a shared list loses it with the sorted one below
       if (notify) SetPending(rlnRecDeletedOx, node->record_, row);
     }
     node->visible_ = false;
@@ -319,6 +351,17 @@ void TRecordsViewOx::RemoveNode(TMemRecViewOx* node, const TPosMap& pos, bool no
 
 void TRecordsViewOx::RecordDeleted(TMemoryRecordOx* record, int index) {
   if (!Live() || !record) return;
+  if (plain_) {
+    if (auto it = lazy_.find(record); it != lazy_.end()) {
+      TMemRecViewOx* node = it->second;
+      lazy_.erase(it);
+      FreeNode(node);
+    }
+    sortedIndexesValid_ = false;
+    SetPending(rlnRecDeletedOx, record, index);
+    PostPending();
+    return;
+  }
   TMemRecViewOx* node = NodeAt(record, index);
   if (!node) {
     if (disableFilterCount_ > 0) Missed();
@@ -353,6 +396,11 @@ void TRecordsViewOx::RecordDeleted(TMemoryRecordOx* record, int index) {
 void TRecordsViewOx::RecordMoved(TMemoryRecordOx* record, int oldIndex, int newIndex) {
   TRecordsListNotificatorOx::RecordMoved(record, oldIndex, newIndex);
   if (!Live() || !record || oldIndex == newIndex) return;
+  if (plain_) {
+    sortedIndexesValid_ = false;
+    SendMoved(record, oldIndex, newIndex);
+    return;
+  }
   if (disableFilterCount_ > 0 || !storeAligned_ || static_cast<std::size_t>(oldIndex) >= byStore_.size() ||
       static_cast<std::size_t>(newIndex) >= byStore_.size() || byStore_[static_cast<std::size_t>(oldIndex)]->record_ != record) {
     if (disableFilterCount_ > 0) {
@@ -375,12 +423,23 @@ void TRecordsViewOx::RecordMoved(TMemoryRecordOx* record, int oldIndex, int newI
   TPosMap after;
   after.Target2 = 2 * newIndex;
   const int oldSorted = FindRow(sorted_, node, before);
+  int newSorted = oldSorted;
   if (oldSorted >= 0) {
-    const int to = FindInsertRow(sorted_, node, after, oldSorted, oldSorted);
-    if (to != oldSorted) sorted_.Move(oldSorted, to);
+    newSorted = FindInsertRow(sorted_, node, after, oldSorted, oldSorted);
+    if (newSorted != oldSorted) sorted_.Move(oldSorted, newSorted);
   }
   sortedIndexesValid_ = false;
-  if (node->visible_) {
+  if (node->visible_ && shownAll_) {
+    // The visible rows are the sorted ones, moved above.
+    if (oldSorted >= 0 && newSorted != oldSorted) {
+      if (ViewAsTreeList()) {
+        SetPending(rlnListChangedOx, nullptr, -1);
+        PostPending();
+      } else {
+        SendMoved(record, oldSorted, newSorted);
+      }
+    }
+  } else if (node->visible_) {
     const int oldRow = FindRow(visible_, node, before);
     if (oldRow >= 0) {
       const int newRow = FindInsertRow(visible_, node, after, oldRow, oldRow);
@@ -406,7 +465,7 @@ void TRecordsViewOx::PruneDeadNodes() {
   alive.reserve(static_cast<std::size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) alive.insert(list.GetRec(i));
   auto dead = [&](TMemRecViewOx* node) { return !alive.count(node->record_); };
-  visible_.RemoveIf(dead);
+  if (!shownAll_) visible_.RemoveIf(dead);
   sorted_.RemoveIf(dead);
   std::vector<TMemRecViewOx*> keep;
   keep.reserve(byStore_.size());

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "orvex/data/MemTableOx.h"
+#include "orvex/data/IMemTableOx.h"
 #include "orvex/dbgrid/ColumnMultiTitleOx.h"
 #include "orvex/dbgrid/DBGridOxCenter.h"
 #include "orvex/dbgrid/DBGridOxPictureCache.h"

@@ -18,7 +18,10 @@
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "kit/FakePlatform.h"
+#include "pages/FrameDataSetExporter.h"
+#include "pages/FrameDataSetImporter.h"
 #include "pages/FrameMainGrid.h"
+#include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/db/SQLCursor.h"
 #include "orvex/platform/gui/Styles.h"
@@ -181,6 +184,64 @@ TEST_F(ShellWindow, EveryMenuRowCanBeSelected) {
   EXPECT_EQ(seen.size(), 23u);
   EXPECT_EQ(PageCount(), 23);
   EXPECT_TRUE(form.ReportedErrors().empty()) << form.ReportedErrors().front();
+}
+
+// The two text pages: the stored orders go out to a file and come back into the empty orders
+// table equal, delimited in UTF-8 and fixed-width in UTF-16; SaleDate travels as YYYYMMDD, so
+// only its date comes back.
+TEST_F(ShellWindow, TextPagesExportTheOrdersAndImportThemBack) {
+  TForm1& form = Open();
+  TempDir dir;
+  const String file = dir.File("orders.txt");
+  ClickRow(24);
+  auto* exporter = dynamic_cast<TfrDataSetExporter*>(form.Frame());
+  ASSERT_NE(exporter, nullptr);
+  ClickRow(25);
+  auto* importer = dynamic_cast<TfrDataSetImporter*>(form.Frame());
+  ASSERT_NE(importer, nullptr);
+  TMemTableOx& src = *exporter->mtOrders();
+  TMemTableOx& dst = *importer->mtOrders();
+  ASSERT_GT(src.RecordCount(), 10);
+  EXPECT_EQ(dst.RecordCount(), 0);
+  EXPECT_EQ(dst.FieldCount(), src.FieldCount());
+  for (bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed, UTF-16" : "delimited, UTF-8");
+    for (TTextFileOptions* o : {&exporter->Options(), &importer->Options()}) {
+      o->FileEdit()->SetText(file);
+      o->Fixed()->SetChecked(fixed);
+      o->CodePage()->SetItemIndex(fixed ? 2 : 0);
+    }
+    exporter->ExportButton()->Click();
+    EXPECT_EQ(exporter->Status(), std::to_string(src.RecordCount()) + " records written to " + file);
+    importer->EmptyButton()->Click();
+    importer->ImportButton()->Click();
+    EXPECT_EQ(importer->Status(), std::to_string(src.RecordCount()) + " records read from " + file);
+    ASSERT_EQ(dst.RecordCount(), src.RecordCount());
+    src.First();
+    dst.First();
+    for (; !src.Eof(); src.Next(), dst.Next())
+      for (TField* f : src.Fields()) {
+        TField* g = dst.FieldByName(f->FieldName());
+        if (f->FieldName() == "SaleDate" && !f->IsNull())
+          EXPECT_EQ(g->AsDateTime(), DateOf(f->AsDateTime()));
+        else
+          EXPECT_EQ(g->AsString(), f->AsString()) << f->FieldName();
+      }
+  }
+  // Clear leaves the map empty; Reset brings every field back.
+  importer->Options().ClearButton()->Click();
+  EXPECT_EQ(importer->Options().MapTable()->RecordCount(), 0);
+  importer->Options().ResetButton()->Click();
+  EXPECT_EQ(importer->Options().MapTable()->RecordCount(), dst.FieldCount());
+  // A file that is not there: the error reaches the user, the table keeps its records.
+  const String missing = dir.File("missing.txt");
+  importer->Options().FileEdit()->SetText(missing);
+  fake->Dialogs().Expect("Cannot open file \"" + missing + "\". No such file or directory", TModalResult::mrOk);
+  importer->ImportButton()->Click();
+  EXPECT_EQ(dst.RecordCount(), src.RecordCount());
+  EXPECT_NE(importer->Status().find("missing.txt"), String::npos);
+  ASSERT_FALSE(form.ReportedErrors().empty());
+  EXPECT_EQ(form.ReportedErrors().back(), importer->Status());
 }
 
 TEST_F(ShellWindow, LanguageComesFromTheSettingsFile) {

@@ -131,7 +131,7 @@ TEST_P(SQLDriverTest, OnePassFillsAStructureOfItsOwnLikeRecordByRecord) {
       EXPECT_TRUE(VarSameValue(a, b)) << i << "," << f << ": " << a.AsString() << " vs " << b.AsString();
       EXPECT_EQ(a.VarType(), b.VarType()) << i << "," << f;
     }
-  const TRecDataValues& third = fast->GetRec(2)->Data();
+  const TRecDataValues third = fast->GetRec(2)->Data().ToVector();
   EXPECT_EQ(third[0].VarType(), TVarType::varInt64);
   EXPECT_EQ(third[0].AsInt64(), 30);
   EXPECT_TRUE(third[1].IsNull());  // no such column

@@ -209,7 +209,7 @@ TStoreState StateOf(TRecordsListOx& list, const TRecordsViewOx& view, const std:
   TStoreState s;
   for (int i = 0; i < list.Count(); ++i) {
     TMemoryRecordOx* r = list.GetRec(i);
-    String text = std::to_string(r->HashCode()) + " " + ValuesText(r->Data()) + " s" +
+    String text = std::to_string(r->HashCode()) + " " + ValuesText(r->Data().ToVector()) + " s" +
                   std::to_string(static_cast<int>(r->UpdateStatus())) + " e" +
                   std::to_string(static_cast<int>(r->EditState())) + " u" + std::to_string(r->UpdateIndex());
     if (r->OldData()) text += " old " + ValuesText(*r->OldData());

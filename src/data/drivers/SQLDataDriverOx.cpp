@@ -240,11 +240,11 @@ void TCustomSQLDataDriverOx::WriteRecord(TMemTableDataOx* data, TMemoryRecordOx*
   context.Status = record->UpdateStatus();
 
   // The server's values go into the record as one change its observers hear of.
-  const TRecDataValues before = record->Data();
+  const TRecDataValues before = record->Data().ToVector();
   auto publish = [&] {
     std::vector<int> fields;
     std::vector<TVariant> values;
-    const TRecDataValues& after = record->Data();
+    const TRecDataValues after = record->Data().ToVector();
     for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
       if (!SameRecordValueOx(after[i], before[i])) {
         fields.push_back(static_cast<int>(i));

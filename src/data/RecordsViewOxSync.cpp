@@ -206,13 +206,30 @@ void TRecordsViewOx::RecordAdded(TMemoryRecordOx* record, int index) {
   if (!Live() || !record) return;
   if (plain_) {
     // Rows are store positions: the record is shown where the store put it.
-    if (!PlainEventFits(record)) {
+    if (PlainEventFits(record)) {
+      sortedIndexesValid_ = false;
+      SetPending(rlnRecAddedOx, record, index);
+      PostPending();
+      return;
+    }
+    // A record that may not pass: nodes for all (the new one among them, shown), then its test.
+    Materialize();
+    if (index < 0 || static_cast<std::size_t>(index) >= byStore_.size() || byStore_[static_cast<std::size_t>(index)]->record_ != record) {
       ListChanged();
       return;
     }
-    sortedIndexesValid_ = false;
-    SetPending(rlnRecAddedOx, record, index);
+    filterErrors_.Clear();
+    TMemRecViewOx* node = byStore_[static_cast<std::size_t>(index)];
+    CalcLookup(node);
+    if (PassesForEvent(node)) {
+      SetPending(rlnRecAddedOx, record, index);
+    } else {
+      Unshare();
+      visible_.Erase(index);
+      node->visible_ = false;
+    }
     PostPending();
+    ReportEventErrors();
     return;
   }
   if (disableFilterCount_ > 0) {
@@ -264,14 +281,15 @@ void TRecordsViewOx::RecordAdded(TMemoryRecordOx* record, int index) {
 void TRecordsViewOx::RecordChanged(TMemoryRecordOx* record, int index) {
   if (!Live() || !record) return;
   if (plain_) {
-    if (!PlainEventFits(record)) {
-      ListChanged();
+    if (PlainEventFits(record)) {
+      if (auto it = lazy_.find(record); it != lazy_.end()) CalcLookup(it->second);
+      SetPending(rlnRecChangedOx, record, index);
+      PostPending();
       return;
     }
-    if (auto it = lazy_.find(record); it != lazy_.end()) CalcLookup(it->second);
-    SetPending(rlnRecChangedOx, record, index);
-    PostPending();
-    return;
+    // The record may leave the rows (marked for deletion, a filter set since): nodes for all,
+    // every one shown as before, and the change taken as any other below.
+    Materialize();
   }
   if (disableFilterCount_ > 0) {
     Missed();

@@ -395,6 +395,33 @@ TEST_F(RecordsViewTest, AViewOfTheStoreAsItIsMakesNodesOnDemandAndKeepsThem) {
   EXPECT_EQ(log.Rows, ViewRecords(*view));
 }
 
+TEST_F(RecordsViewTest, ARecordLeavingAViewOfTheStoreAsItIsIsADeletedRow) {
+  List().SetCachedUpdates(true);
+  for (int i = 0; i < 4; ++i) Fetch({TVariant(i), TVariant("n" + std::to_string(i)), TVariant::Null(), TVariant::Null()});
+  ASSERT_TRUE(view->ShowsStoreOrder());
+  TViewEventLog log(*view);
+  List().DeleteRecord(1);  // marked, still in the store, hidden by the status filter
+  List().SetValue(2, kName, TVariant("changed"));
+  EXPECT_EQ(log.Events, (std::vector<String>{"Deleted 1", "Changed 1"}));
+  EXPECT_FALSE(view->ShowsStoreOrder());
+  EXPECT_EQ(log.Rows, ViewRecords(*view));
+  EXPECT_EQ(ViewRecords(*view), FreshRows());
+  List().MergeChangeLog();
+  view->SetDataObject(nullptr);
+  view->SetDataObject(store.get());
+  ASSERT_TRUE(view->ShowsStoreOrder());
+  log.Clear();
+  log.Rows = ViewRecords(*view);
+  // A filter set without a rebuild meets only the records that change from then on.
+  view->OnFilterRecord = [](TRecordsViewOx*, TMemoryRecordOx* r, TMemRecViewOx*) { return r->Data()[kID].AsInteger() < 9; };
+  Fetch({TVariant(9), TVariant("n9"), TVariant::Null(), TVariant::Null()});
+  Fetch({TVariant(5), TVariant("n5"), TVariant::Null(), TVariant::Null()});
+  EXPECT_EQ(log.Events, (std::vector<String>{"Inserted 3"}));
+  EXPECT_EQ(Ids(), (std::vector<String>{"0", "2", "3", "5"}));
+  EXPECT_EQ(log.Rows, ViewRecords(*view));
+  EXPECT_EQ(ViewRecords(*view), FreshRows());
+}
+
 TEST_F(RecordsViewTest, ChangesGoThroughTheStore) {
   List().SetCachedUpdates(true);
   Fetch({TVariant(1), TVariant("b"), TVariant("K")});

@@ -146,6 +146,20 @@ TEST_F(SortMarking, PressAndReleaseOnDifferentTitlesIsNoClick) {
   EXPECT_TRUE(applied.empty());
 }
 
+TEST_F(SortMarking, InAMultiLevelHeaderOnlyTheLeafPartSorts) {
+  grid->SetUseMultiTitle(true);
+  Col("ID")->Title().SetCaption("Keys|ID");
+  Col("Name")->Title().SetCaption("Keys|Name");
+  Settle();
+  TRect r = grid->CellRect(ColOf("ID"), 0);
+  ASSERT_GT(grid->TitleRowHeight(), 20);
+  win->Click(r.Left + 10, r.Top + 3);  // the shared "Keys" band
+  EXPECT_EQ(Marks(), "");
+  win->Click(r.Left + 10, r.Bottom - 3);  // the column's own part
+  EXPECT_EQ(Marks(), "ID-1");
+  EXPECT_EQ(applied.size(), 1u);
+}
+
 TEST_F(SortMarking, SortIndexSetDirectlySwapsWithItsHolder) {
   for (const char* f : {"ID", "Name", "Amount"}) ClickTitle(f, kCtrl);
   win->KeyUp(VK_CONTROL);

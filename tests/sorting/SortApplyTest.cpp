@@ -12,6 +12,7 @@
 #include "orvex/dbgrid/DatasetFeaturesOx.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/StringFields.h"
 #include "orvex/platform/gui/Application.h"
 
 namespace ox {
@@ -159,6 +160,68 @@ TEST_F(SortApply, PathsThatCannotSortSayWhyAndKeepTheMarkers) {
   EXPECT_EQ(Col("K")->Title().SortMarker(), M::smNoneOx);
   EXPECT_EQ(Col("Name")->Title().SortMarker(), M::smUpOx);
   EXPECT_EQ(Keys(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+// A look-up column sorts locally by the looked-up text; for the server it names its key
+// fields, each of them descending when the column is.
+TEST(SortLookup, ByTheLookedUpTextAndEveryKeyDescending) {
+  testkit::FakePlatformScope fake;
+  TMemTableOx fruit;
+  fruit.FieldDefs().Add("A", TFieldType::ftInteger);
+  fruit.FieldDefs().Add("B", TFieldType::ftInteger);
+  fruit.FieldDefs().Add("Title", TFieldType::ftString, 20);
+  fruit.CreateDataSet();
+  fruit.AppendRecord({TVariant(1), TVariant(0), TVariant("Cherry")});
+  fruit.AppendRecord({TVariant(2), TVariant(0), TVariant("Apple")});
+  fruit.AppendRecord({TVariant(3), TVariant(0), TVariant("Banana")});
+  TMemTableOx table;
+  table.FieldDefs().Add("K1", TFieldType::ftInteger);
+  table.FieldDefs().Add("K2", TFieldType::ftInteger);
+  table.CreateDataSet();
+  table.Close();
+  for (const char* n : {"K1", "K2"}) table.FieldDefs().Find(n)->CreateField(&table);
+  auto* look = new TStringField(&table);
+  look->SetFieldName("Fruit");
+  look->SetSize(20);
+  look->SetFieldKind(TFieldKind::fkLookup);
+  look->SetLookupDataSet(&fruit);
+  look->SetKeyFields("K1;K2");
+  look->SetLookupKeyFields("A;B");
+  look->SetLookupResultField("Title");
+  table.Open();
+  for (int k : {1, 2, 3}) table.AppendRecord({TVariant(k), TVariant(0)});
+  TDataSource source;
+  source.SetDataSet(&table);
+  {
+    TForm form;
+    form.SetBounds(0, 0, 400, 200);
+    auto* grid = new TDBGridOx(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 400, 200);
+    grid->SetDataSource(&source);
+    grid->SetOptionsOx(grid->OptionsOx() + TDBGridOxOption::dghAutoSortMarking);
+    grid->SetSortLocal(true);
+    form.Show();
+    TColumnOx* fruitCol = nullptr;
+    for (int i = 0; i < grid->Columns().Count(); ++i)
+      if (grid->Columns().Items(i)->FieldName() == "Fruit") fruitCol = grid->Columns().Items(i);
+    ASSERT_NE(fruitCol, nullptr);
+    auto keys = [&] {
+      std::vector<int> out;
+      for (table.First(); !table.Eof(); table.Next()) out.push_back(table.FieldByName("K1")->AsInteger());
+      return out;
+    };
+    fruitCol->Title().SetSortMarker(M::smUpOx);
+    grid->ApplySorting();
+    EXPECT_TRUE(grid->RequireExternalSorting());
+    EXPECT_EQ(keys(), (std::vector<int>{2, 3, 1}));
+    fruitCol->Title().SetSortMarker(M::smDownOx);
+    grid->ApplySorting();
+    EXPECT_EQ(keys(), (std::vector<int>{1, 3, 2}));
+    EXPECT_EQ(GetDatasetFeaturesForDataSet(table)->BuildSortingString(*grid, table), "[K1] DESC, [K2] DESC");
+    EXPECT_EQ(SQLSortOrderListOx(*grid), "\"K1\" DESC, \"K2\" DESC");
+  }
+  source.SetDataSet(nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "orvex/data/RecordStoreProtocolOxInt.h"
 #include "orvex/platform/core/ComponentStream.h"
 #include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/core/Exception.h"
@@ -271,14 +272,14 @@ TVariant TMTDataFieldOx::ReadDataFromReader(TReader& reader) const {
 void TRecordsListOx::WriteProperties(TWriter& writer) const {
   // Records marked for deletion are gone as far as a saved table is concerned.
   bool any = false;
-  for (const auto& r : records_) any = any || r->updateStatus_ != TUpdateStatus::usDeleted;
+  for (const auto& r : records_) any = any || r->UpdateStatus() != TUpdateStatus::usDeleted;
   if (!any) return;
   const TMTDataStructOx* ds = DataStruct();
   writer.WritePropName("Data");
   writer.WriteListBegin();
   for (const auto& r : records_) {
-    if (r->updateStatus_ == TUpdateStatus::usDeleted) continue;
-    const TRecDataValues* edit = r->VersionArray(TDataValueVersionOx::dvvCurValueOx);
+    if (r->UpdateStatus() == TUpdateStatus::usDeleted) continue;
+    const TRecDataValues* edit = TRecordAccessOx::VersionArray(*r, TDataValueVersionOx::dvvCurValueOx);
     const std::size_t count = edit ? edit->size() : r->ValueCount();
     writer.WriteListBegin();
     for (int i = 0; i < ds->Count() && static_cast<std::size_t>(i) < count; ++i) {
@@ -310,16 +311,16 @@ bool TRecordsListOx::ReadProperty(const String& name, TReader& reader) {
   while (!source.EndOfList()) {
     if (read.size() >= static_cast<std::size_t>(INT_MAX - 2)) throw EReadError("Too many records");
     source.ReadListBegin();
-    auto record = TMemoryRecordOx::Make(this, nextHashCode_);
+    auto record = TRecordAccessOx::Make(this, nextHashCode_);
     if (++nextHashCode_ == 0) nextHashCode_ = 1;
-    record->index_ = static_cast<int>(read.size());
-    record->updateStatus_ = TUpdateStatus::usUnmodified;
-    record->editState_ = TRecordEditStateOx::resBrowseOx;
+    TRecordAccessOx::SetIndex(*record, static_cast<int>(read.size()));
+    TRecordAccessOx::SetUpdateStatus(*record, TUpdateStatus::usUnmodified);
+    TRecordAccessOx::SetEditState(*record, TRecordEditStateOx::resBrowseOx);
     std::size_t count = 0;
     while (!source.EndOfList()) {
       if (count >= fields.size())
         throw EReadError("A record holds more values than the structure has fields (" + std::to_string(fieldCount) + ")");
-      record->StoreValue(count, readValue(*fields[count]));
+      TRecordAccessOx::StoreValue(*record, count, readValue(*fields[count]));
       ++count;
     }
     source.ReadListEnd();
@@ -419,10 +420,10 @@ void TMemTableDataOx::LoadFromStream(TStream& stream) {
     TMemoryStream binary;
     ObjectTextToBinary(stream, binary, "TRecordsListOx", "Data", records);
     binary.SetPosition(0);
-    recordsList_->textData_ = &records;
+    TRecordsListAccessOx::SetTextData(*recordsList_, &records);
     struct TDetach {
       TRecordsListOx* list;
-      ~TDetach() { list->textData_ = nullptr; }
+      ~TDetach() { TRecordsListAccessOx::SetTextData(*list, nullptr); }
     } detach{recordsList_};
     TReader reader(binary);
     reader.ReadRootComponent(*this);

@@ -1,6 +1,7 @@
 // TCustomDBGridOx: construction, properties, the mapping of columns and records onto the axes,
 // and the reactions to the data link. See DBGridOx.h.
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxInt.h"
 
 #include <algorithm>
 
@@ -37,17 +38,7 @@ class TMeasureFontScope {
   TFontData saved_;
 };
 
-// Counts a nesting level for the scope, also on exceptions.
-class TLevel {
- public:
-  explicit TLevel(int& level) : level_(level) { ++level_; }
-  ~TLevel() { --level_; }
-  TLevel(const TLevel&) = delete;
-  TLevel& operator=(const TLevel&) = delete;
-
- private:
-  int& level_;
-};
+using dbgrid_detail::TLevel;
 }  // namespace
 
 // ---- TCustomDBAxisGridOx ----------------------------------------------------------------------
@@ -107,6 +98,15 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   columnDefValues_->OnChange = relayout;
   SetDefaultColWidth(64);
   SyncOptionsToBase();
+  selection_ = std::make_unique<TDBGridOxSelection>(*this);
+  searchTimer_ = new TTimer(this);
+  searchTimer_->SetEnabled(false);
+  searchTimer_->SetInterval(kIncSearchTimeout);
+  searchTimer_->SetOnTimer([this](TObject*) { SearchTimerTick(); });
+  autoScrollTimer_ = new TTimer(this);
+  autoScrollTimer_->SetEnabled(false);
+  autoScrollTimer_->SetInterval(kAutoScrollInterval);
+  autoScrollTimer_->SetOnTimer([this](TObject*) { AutoScrollTick(); });
 }
 
 TCustomDBGridOx::~TCustomDBGridOx() {
@@ -751,7 +751,9 @@ int TCustomDBGridOx::SelectedIndex() const {
 
 void TCustomDBGridOx::SetSelectedIndex(int index) {
   if (index < 0 || index >= columns_->Count()) return;
-  SetCurCell(index + indicatorOffset_, CurCell().Y);
+  // The row is the cursor's: a current cell left behind by a change not yet laid out must not
+  // move the cursor back to it.
+  SetCurCell(index + indicatorOffset_, DataLink().Active() ? topDataOffset_ + CurrentDataRow() : CurCell().Y);
 }
 
 // ---- invalidation ----------------------------------------------------------------------------
@@ -796,11 +798,6 @@ void TCustomDBGridOx::DoEnter() {
   InvalidateDataRow(CurrentDataRow());
 }
 
-void TCustomDBGridOx::DoExit() {
-  TCustomDBAxisGridOx::DoExit();
-  InvalidateDataRow(CurrentDataRow());
-}
-
 // ---- link reactions --------------------------------------------------------------------------
 
 void TCustomDBGridOx::LinkActiveChanged() {
@@ -809,7 +806,15 @@ void TCustomDBGridOx::LinkActiveChanged() {
     TLevel level(inLayout_);
     columns_->RebuildDefaultColumns();
   }
-  if (!DataLink().Active()) viewReader_ = nullptr;
+  if (!DataLink().Active()) {
+    viewReader_ = nullptr;
+    // Bookmarks of a closed dataset mean nothing to it when it opens again.
+    selection_->Clear();
+    StopInplaceSearch();
+    HideEditor();
+    editorMode_ = false;
+  }
+  AggregateChanged();
   assignedRows_ = -1;
   LayoutChanged();
 }
@@ -825,7 +830,9 @@ void TCustomDBGridOx::LinkLayoutChanged() {
 
 void TCustomDBGridOx::LinkDataSetChanged() {
   if (inLayout_ > 0) return;
+  AggregateChanged();
   LayoutChanged();
+  RefreshEditor();
 }
 
 void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
@@ -840,6 +847,7 @@ void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
     RemarkCurrentRows();
     if (indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRecNoOx) && CheckIndicatorWidth()) LayoutChanged();
     InvalidateFooters();
+    RefreshEditor();
     return;
   }
   // Record-buffer mode: buffer row k keeps showing record first + k, so the rows that stay on
@@ -885,6 +893,7 @@ void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
   RemarkCurrentRows();
   RefreshScrollBars();
   InvalidateFooters();
+  RefreshEditor();
 }
 
 void TCustomDBGridOx::LinkEditingChanged() {
@@ -894,6 +903,7 @@ void TCustomDBGridOx::LinkEditingChanged() {
 
 void TCustomDBGridOx::LinkRecordChanged(TField*) {
   if (inLayout_ > 0) return;
+  AggregateChanged();
   const int cur = CurrentDataRow();
   if (perRowHeights_ && viewReader_ && static_cast<std::size_t>(cur) / 64 < measuredRows_.size()) {
     // The record's own height may have changed with its values.
@@ -913,6 +923,7 @@ void TCustomDBGridOx::LinkRecordChanged(TField*) {
     }
   }
   InvalidateDataRow(cur);
+  RefreshEditor();
   // A repeated value hidden in the next row, or the line that joins it to the previous one,
   // depends on this record too.
   for (TColumnOx* c : VisibleColumns())

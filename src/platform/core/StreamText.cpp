@@ -13,6 +13,9 @@
 #include <optional>
 #include <typeinfo>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/core/FormatSettings.h"
 #include "orvex/platform/core/NumberFormat.h"
@@ -1019,6 +1022,24 @@ struct TTextListReader::TState {
   std::string_view text;
   std::optional<TTextParser> parser;
   std::size_t end = 0;  // where the conversion went on after the list
+  std::size_t released = 0;  // the copy's bytes before this are given back to the system
+
+  // The text before the parser is read for good: the pages of the copy that lie wholly before
+  // it go back to the system as the records are read, so that a large table's text does not
+  // stay beside its records. The copy is freed at the end as usual; nothing reads those pages
+  // again.
+  void ReleaseRead() {
+    if (!copy) return;
+    constexpr std::size_t kStep = std::size_t{4} << 20;
+    const std::size_t pos = parser->Consumed();
+    if (pos < released + 2 * kStep) return;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<std::uintptr_t>(copy.get());
+    const std::uintptr_t from = (base + released + page - 1) / page * page;
+    const std::uintptr_t to = (base + pos - kStep) / page * page;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    released = pos - kStep;
+  }
   int depth = 0;  // lists open
   bool finished = false;
   String textValue;
@@ -1046,6 +1067,7 @@ bool TTextListReader::EndOfList() {
 void TTextListReader::ReadListEnd() {
   if (!Pending() || state_->depth == 0) throw ETextListUnread();
   state_->parser->ListEnd();
+  if (state_->depth == 2) state_->ReleaseRead();
   if (--state_->depth == 0) {
     if (state_->parser->Consumed() != state_->end) throw ETextListUnread();
     state_->finished = true;

@@ -72,6 +72,8 @@ class TRecordsListAccessOx {
   static void RemoveIndex(TList& list, TMTIndexOx* index) { list.RemoveIndex(index); }
   static void ConformToStruct(TList& list) { list.ConformToStruct(); }
   static void RebuildIndexesForStruct(TList& list) { list.RebuildIndexesForStruct(); }
+  // The records the store's load left in the text form, read by the list's "Data".
+  static void SetTextData(TList& list, TTextListReader* data) { list.textData_ = data; }
 };
 
 // A standalone index as the list it is bound to sees it: the list unbinds it when it dies first.

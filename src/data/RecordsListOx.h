@@ -19,6 +19,7 @@ namespace ox {
 
 class TMemTableDataOx;
 class TMTDataStructOx;
+class TTextListReader;
 
 // First and last position of a run of records, both included.
 struct TRecordRangeOx {
@@ -185,6 +186,7 @@ class TRecordsListOx : public TComponent {
   std::unique_ptr<TMTIndexesOx> indexes_;
   std::vector<TMTIndexOx*> boundIndexes_;  // standalone indexes bound to this list
   std::uint32_t nextHashCode_ = 1;
+  TTextListReader* textData_ = nullptr;  // "Data" left in the text form by the store's load
   int deltaUsed_ = 0;  // non-empty slots of delta_
   int updateCount_ = 0;
   bool cachedUpdates_ = false;

@@ -1,11 +1,14 @@
 #include "pages/FrameMainGrid.h"
 
+#include <cstdlib>
 #include <exception>
 
 #include "AppLanguageConsts.h"
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/core/Object.h"
+#include "orvex/platform/gui/Platform.h"
 #include "orvex/platform/gui/StdCtrls.h"
 
 namespace ox::demo {
@@ -24,10 +27,11 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
     : TDemoPage(owner, shell, ApplicationLanguageConsts().VertMenuMainGrid()) {
   mtQuery1_ = new TMemTableOx(this);
   mtQuery1_->SetName("mtQuery1");
-  mtQuery1_->SetReadOnly(true);
   // The footer sums and the title sorting of this page work on every row, so the whole result
   // comes in at open, in the driver's one-pass read.
   mtQuery1_->SetFetchAllOnOpen(true);
+  // Edits made on the page stay in the table's change log; nothing goes back to the file.
+  mtQuery1_->SetCachedUpdates(true);
   driver_ = new TDBDataDriverOx(this);
   driver_->SetName("ADODataDriverOx1");
   driver_->SetSelectSQL(MainGridSql());
@@ -52,12 +56,42 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
                           {"VPreferred", t.DBGridOx1Preferred(), 70, {}}});
   grid_->SetName("DBGridOx1");
   grid_->SetParent(this);
+  // The page edits: type into a cell, Enter posts (to the table in memory; the database file is
+  // not written), Esc cancels, Ctrl+C copies the selection as tab-separated text.
+  grid_->SetReadOnly(false);
+  grid_->SetOptions(grid_->Options() + TDBGridOption::dgEditing + TDBGridOption::dgMultiSelect);
+  grid_->SetEditActions({TGridEditActionOx::geaCopyOx, TGridEditActionOx::geaSelectAllOx});
   errorLabel_ = new TLabel(this);
   errorLabel_->SetParent(this);
   errorLabel_->Font().SetColor(clMaroon);
   errorLabel_->SetVisible(false);
   LoadData();
   SettingsChanged();
+  if (const char* v = std::getenv("OX_DEMO_SHOW_EDITING"); v && String(v) == "1") {
+    TWeakRef alive(this);
+    Platform().Post([this, alive] {
+      if (!alive.IsNull()) ShowEditingState();
+    });
+  }
+}
+
+void TfrMainGrid::ShowEditingState() {
+  if (!mtQuery1_->Active() || mtQuery1_->RecordCount() < 6 || !grid_->CanFocus()) return;
+  // A rectangle over three columns of rows 2 to 4, and the editor open on row 6 with typed text.
+  grid_->SetOptionsOx(grid_->OptionsOx() - TDBGridOxOption::dghClearSelection);
+  mtQuery1_->SetRecNo(2);
+  TBookmark top = mtQuery1_->GetBookmark();
+  mtQuery1_->SetRecNo(4);
+  grid_->Selection().Rect().Select(1, top, false);
+  grid_->Selection().Rect().Select(3, mtQuery1_->GetBookmark(), true);
+  mtQuery1_->SetRecNo(6);
+  grid_->SetFocus();
+  grid_->SetSelectedIndex(1);
+  grid_->SetEditorMode(true);
+  if (TInplaceEdit* editor = grid_->InplaceEditor()) {
+    editor->SelectAll();
+    editor->ReplaceSelection("Typed in place");
+  }
 }
 
 void TfrMainGrid::LoadData() {

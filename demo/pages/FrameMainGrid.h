@@ -1,8 +1,12 @@
 // TfrMainGrid: the first page. The vendors, their parts and the order items of those parts from
 // DBTest, read through an SQL data driver on the main window's DBTest provider into a memory
-// table and shown in a data grid with the page's column titles and record numbers. The grid's
-// further features on this page (title sorting, the search panel, footer sums) come with those
-// features.
+// table and shown in a data grid with the page's column titles and record numbers. The grid
+// edits in place (Enter posts to the table in memory, Esc cancels) and copies its selection with
+// Ctrl+C. With OX_DEMO_SHOW_EDITING=1 in the environment the page opens with a rectangle
+// selected and the editor open, for a screenshot of both:
+//   OX_DEMO_SHOW_EDITING=1 ./run demo --screenshot editing.png
+// The grid's further features on this page (title sorting, the search panel, footer sums) come
+// with those features.
 #pragma once
 #include "DemoPage.h"
 #include "GridFactory.h"
@@ -32,6 +36,8 @@ class TfrMainGrid : public TDemoPage {
   // Reopens mtQuery1: the driver runs the page's select again, with the filter it holds.
   void LoadData();
   void SettingsChanged() override;
+  // Selects a rectangle and opens the editor with text in it (see OX_DEMO_SHOW_EDITING above).
+  void ShowEditingState();
 
  protected:
   void LayoutContent(const TRect& area) override;

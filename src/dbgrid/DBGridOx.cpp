@@ -107,6 +107,15 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   columnDefValues_->OnChange = relayout;
   SetDefaultColWidth(64);
   SyncOptionsToBase();
+  selection_ = std::make_unique<TDBGridOxSelection>(*this);
+  searchTimer_ = new TTimer(this);
+  searchTimer_->SetEnabled(false);
+  searchTimer_->SetInterval(kIncSearchTimeout);
+  searchTimer_->SetOnTimer([this](TObject*) { SearchTimerTick(); });
+  autoScrollTimer_ = new TTimer(this);
+  autoScrollTimer_->SetEnabled(false);
+  autoScrollTimer_->SetInterval(kAutoScrollInterval);
+  autoScrollTimer_->SetOnTimer([this](TObject*) { AutoScrollTick(); });
 }
 
 TCustomDBGridOx::~TCustomDBGridOx() {
@@ -751,7 +760,9 @@ int TCustomDBGridOx::SelectedIndex() const {
 
 void TCustomDBGridOx::SetSelectedIndex(int index) {
   if (index < 0 || index >= columns_->Count()) return;
-  SetCurCell(index + indicatorOffset_, CurCell().Y);
+  // The row is the cursor's: a current cell left behind by a change not yet laid out must not
+  // move the cursor back to it.
+  SetCurCell(index + indicatorOffset_, DataLink().Active() ? topDataOffset_ + CurrentDataRow() : CurCell().Y);
 }
 
 // ---- invalidation ----------------------------------------------------------------------------
@@ -796,11 +807,6 @@ void TCustomDBGridOx::DoEnter() {
   InvalidateDataRow(CurrentDataRow());
 }
 
-void TCustomDBGridOx::DoExit() {
-  TCustomDBAxisGridOx::DoExit();
-  InvalidateDataRow(CurrentDataRow());
-}
-
 // ---- link reactions --------------------------------------------------------------------------
 
 void TCustomDBGridOx::LinkActiveChanged() {
@@ -809,7 +815,15 @@ void TCustomDBGridOx::LinkActiveChanged() {
     TLevel level(inLayout_);
     columns_->RebuildDefaultColumns();
   }
-  if (!DataLink().Active()) viewReader_ = nullptr;
+  if (!DataLink().Active()) {
+    viewReader_ = nullptr;
+    // Bookmarks of a closed dataset mean nothing to it when it opens again.
+    selection_->Clear();
+    StopInplaceSearch();
+    HideEditor();
+    editorMode_ = false;
+  }
+  AggregateChanged();
   assignedRows_ = -1;
   LayoutChanged();
 }
@@ -825,6 +839,7 @@ void TCustomDBGridOx::LinkLayoutChanged() {
 
 void TCustomDBGridOx::LinkDataSetChanged() {
   if (inLayout_ > 0) return;
+  AggregateChanged();
   LayoutChanged();
 }
 
@@ -894,6 +909,7 @@ void TCustomDBGridOx::LinkEditingChanged() {
 
 void TCustomDBGridOx::LinkRecordChanged(TField*) {
   if (inLayout_ > 0) return;
+  AggregateChanged();
   const int cur = CurrentDataRow();
   if (perRowHeights_ && viewReader_ && static_cast<std::size_t>(cur) / 64 < measuredRows_.size()) {
     // The record's own height may have changed with its values.

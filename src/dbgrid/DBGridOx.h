@@ -16,7 +16,9 @@
 //
 // Construction, properties, layout and the reactions to the data link are in DBGridOx.cpp;
 // painting in DBGridOxPaint.cpp; scrolling, the scroll-bar regimes, keys and the wheel in
-// DBGridOxScroll.cpp.
+// DBGridOxScroll.cpp; keys, mouse, incremental search, commands and the clipboard in
+// DBGridOxInput.cpp; the in-place editor in DBGridOxEditor.cpp; the selection in
+// DBGridOxSelection.cpp.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -30,7 +32,10 @@
 #include "orvex/dbgrid/DBGridOxDataLink.h"
 #include "orvex/dbgrid/DBGridOxMetrics.h"
 #include "orvex/dbgrid/DBGridOxOptions.h"
+#include "orvex/dbgrid/DBGridOxSelection.h"
+#include "orvex/dbgrid/InplaceEditOx.h"
 #include "orvex/grids/CustomGridOx.h"
+#include "orvex/platform/db/FieldType.h"
 
 namespace ox {
 
@@ -87,9 +92,33 @@ using TDBGridDrawDataCellEvent =
     std::function<void(TObject* sender, const TRect& rect, TField* field, TGridDrawState state)>;
 using TDBGridGetRowHeightEvent = std::function<void(TObject* sender, int& rowHeight)>;
 
+enum class TDBGridOxAllowedOperation { alopInsertOx, alopUpdateOx, alopDeleteOx, alopAppendOx };
+using TDBGridOxAllowedOperations = TSet<TDBGridOxAllowedOperation, 8>;
+enum class TGridEditActionOx { geaCutOx, geaCopyOx, geaPasteOx, geaDeleteOx, geaSelectAllOx };
+using TGridEditActionsOx = TSet<TGridEditActionOx, 8>;
+enum class TDBGridOxState {
+  dgsNormal, dgsRowSelecting, dgsColSelecting, dgsRectSelecting, dgsPosTracing, dgsTitleDown, dgsColSizing,
+  dgsRowMoving, dgsTitleFilterButtonDown, dgsGroupPanelTitleMoving, dgsGroupPanelTitleDown
+};
+
+using TDBGridCellMouseEvent = std::function<void(TCustomDBGridOx* grid, TGridCoord cell, TMouseButton button,
+                                                 TShiftState shift, int x, int y, bool& processed)>;
+using TDBGridMoveRecordsEvent = std::function<bool(TObject* sender, std::vector<TBookmark>& bookmarks, int toRecNo,
+                                                   int treeLevel, bool checkOnly)>;
+
+// What copying and pasting a selection puts on and takes from the clipboard. The grid's own is
+// tab-separated text; richer formats plug in here.
+class IDBGridClipboardOx {
+ public:
+  virtual ~IDBGridClipboardOx() = default;
+  virtual void CopySelection(TCustomDBGridOx& grid) = 0;
+  virtual void PasteSelection(TCustomDBGridOx& grid) = 0;
+};
+
+
 // Threads: the data grid, its columns and the dataset it shows are used from the main thread
 // only (TDataSet and TCustomGridOx say what that means for work done elsewhere).
-class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
+class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, protected IInplaceEditHolderOx {
  public:
   OX_CLASS_NAME(TCustomDBGridOx)
   explicit TCustomDBGridOx(TComponent* owner = nullptr);
@@ -228,6 +257,100 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   TDBGridDrawDataCellEvent OnDrawDataCell;
   TDBGridGetRowHeightEvent OnGetRowHeight;
 
+  // ---- input permissions ----
+  TDBGridOxAllowedOperations AllowedOperations() const { return allowedOps_; }
+  void SetAllowedOperations(TDBGridOxAllowedOperations value) { allowedOps_ = value; }
+  TDBGridOxAllowedSelections AllowedSelections() const { return allowedSels_; }
+  void SetAllowedSelections(TDBGridOxAllowedSelections value);
+  TGridEditActionsOx EditActions() const { return editActions_; }
+  void SetEditActions(TGridEditActionsOx value) { editActions_ = value; }
+
+  // ---- selection ----
+  TDBGridOxSelection& Selection() { return *selection_; }
+  const TDBGridOxSelection& Selection() const { return *selection_; }
+  TBookmarkListOx& SelectedRows() { return selection_->Rows(); }
+  // Repaints after a change of the selection and raises OnSelectionChanged (the selection
+  // classes call it).
+  void SelectionChanged();
+  // The visible columns the selection covers, in display order (the current column without a
+  // selection).
+  TColumnsOxList SelectionColumns() const;
+  // The aggregate of the selected cells of a memory table (empty for other datasets), kept
+  // until the selection or the data changes; computed now to the end when it is not ready.
+  const TSelectionAggregateOx& SelectionAggregate();
+  String SelectionAggregateInfo() { return SelectionAggregateText(SelectionAggregate()); }
+  // Goes on computing the aggregate for at most budgetMs milliseconds (negative: no limit);
+  // true when it is ready. While OnSelectionAggregateChanged is assigned the grid does this
+  // itself on a timer in slices, so a selection of millions of cells never stops input, and
+  // raises the event when the new aggregate is ready.
+  bool UpdateSelectionAggregate(int budgetMs);
+  bool SelectionAggregateReady() const { return !aggregateStale_; }
+  std::function<void(TObject* sender)> OnSelectionAggregateChanged;
+  static constexpr int kAggregateSliceMs = 15;
+  TDBGridOxState DBGridState() const { return dbState_; }
+
+  // ---- incremental search ----
+  bool InplaceSearching() const { return searching_; }
+  const String& InplaceSearchText() const { return searchText_; }
+  // Adds text to the search (the first line, without control characters, capped) and moves to
+  // the first record whose current-column text starts with the whole search.
+  void InplaceSearchAppend(const String& text);
+  void StopInplaceSearch();
+  static constexpr int kIncSearchTimeout = 1500;
+  static constexpr std::size_t kMaxSearchLength = 256;
+
+  // ---- the in-place editor ----
+  bool EditorMode() const { return editorMode_; }
+  void SetEditorMode(bool on);
+  // Whether the editor may show over the current cell now.
+  bool CanEditShow();
+  void ShowEditor();
+  void HideEditor();
+  // nullptr until first shown.
+  TInplaceEdit* InplaceEditor() const { return editor_; }
+  bool EditorVisible() const;
+  // Writes the editor's text to the current field if it was changed. The dataset's refusal
+  // propagates; the editor stays open with the text.
+  void UpdateData();
+
+  // ---- commands ----
+  void DataInsert();
+  void DataAppend();
+  // Copies the current column's value from the record before the current one.
+  void SetValueFromPrevRecord();
+  // Cancels the edit or insert of the current record and hides the editor.
+  void CancelEditing();
+  void SaveBookmark();
+  void RestoreBookmark();
+  int MoveBy(int distance);
+  bool CheckCopyAction();
+  bool CheckCutAction();
+  bool CheckPasteAction();
+  bool CheckDeleteAction();
+  bool CheckSelectAllAction();
+  // Whether the action is allowed and applies now / runs it (false when it did not apply).
+  bool UpdateAction(TGridEditActionOx action) { return CheckAction(action); }
+  bool ExecuteAction(TGridEditActionOx action);
+  // Deletes the selected records, or the current one, after the confirmation question when
+  // dgConfirmDelete is set. False when nothing was deleted.
+  bool DeleteRecords();
+  // Tab-separated text of the selected cells (the current cell without a selection), one line
+  // per record.
+  String SelectionAsText();
+  // Writes tab-separated text into the cells from the current one on, record by record.
+  void PasteText(const String& text);
+  IDBGridClipboardOx* ClipboardFormats() const { return clipboardFormats_; }
+  void SetClipboardFormats(IDBGridClipboardOx* formats) { clipboardFormats_ = formats; }
+
+  // ---- input events ----
+  std::function<void(TObject* sender, TColumnOx* column)> OnCellClick, OnColEnter, OnColExit;
+  TDBGridCellMouseEvent OnCellMouseClick, OnCellMouseDown;
+  std::function<void(TObject* sender)> OnSelectionChanged;
+  std::function<void(TObject* sender, const TBookmark& item, TBookmarkListChangeOx action)> OnSelectedRowsItemChanged;
+  TDBGridMoveRecordsEvent OnMoveRecords;
+  // A typed character that the search panel takes (true) instead of the grid.
+  std::function<bool(TCustomDBGridOx* sender, char32_t key)> OnSearchPanelKey;
+
   // ---- IColumnsOwnerOx ----
   TColor GridColor() const override { return Color(); }
   TColor GridFixedColor() const override { return FixedColor(); }
@@ -270,8 +393,21 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   void DoEnter() override;
   void DoExit() override;
   void KeyDown(Word& key, TShiftState shift) override;
+  void KeyPress(char32_t& key) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void CancelMode() override;
+  void MouseLeave() override;
+  bool WantTabs() const override { return dbOptions_.Contains(TDBGridOption::dgTabs); }
+  void UpdateEditorPos() override;
   bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
   TScrollParams ScrollBarParams(TScrollBarKind kind) const override;
+  // ---- IInplaceEditHolderOx ----
+  bool InplaceEditKeyDown(Word& key, TShiftState shift) override;
+  void InplaceEditChanged() override;
+  void InplaceEditExit() override { EditorExit(); }
+  void LinkUpdateData() override;
 
  public:
   void ScrollCommand(TScrollBarKind kind, TScrollCodeOx code, std::int64_t thumbPos = 0) override;
@@ -311,6 +447,53 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   // Cursor moves of the non-view scroll-bar regimes (DBGridOxScroll.cpp).
   void MoveCursorBy(int distance);
   int FullyVisibleDataRows() const;
+
+  // Input (DBGridOxInput.cpp).
+  void DoKeyDown(Word& key, TShiftState shift);
+  void DoKeyPress(char32_t key);
+  bool DoCtrlKey(Word key, TShiftState shift);
+  void MoveToCol(int col);
+  void NextTabColumn(bool backwards);
+  void MoveDown(bool extend);
+  void MoveUp(bool extend);
+  bool InsertUntouched() const;
+  bool CanAppend() const;
+  bool CanInsert() const;
+  void ExtendRowSelection(TBookmark from);
+  void EndInput();
+  void ClearSelectionOnNav(TShiftState shift);
+  bool CheckAction(TGridEditActionOx action);
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  void ClearSelectedCells();
+  void DoMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void SelectRowsByDrag(int dataRow);
+  void AutoScrollTick();
+  // Asks OnMoveRecords (or the memory table) to move the selected records before data row
+  // toDataRow: first whether it may, then to do it.
+  void MoveSelectedRecords(int toDataRow);
+  TBookmark BookmarkOfDataRow(int dataRow);
+  // The bookmark of the record being read: the instant-read row of a memory table in view mode.
+  TBookmark ReadingBookmark() const;
+  int DataColOf(std::int32_t col) const;
+  // An aggregate computation in slices: what it visits and how far it got.
+  struct AggregateRun {
+    TSelectionAggregatorOx Aggregator;
+    std::vector<int> Rows;  // the view rows of a row selection; otherwise From..To
+    int From = 0, To = -1;
+    std::size_t Next = 0;   // the position reached in Rows or From..To
+    std::vector<std::pair<int, TField*>> Sources;  // a stored field's index in the record (or -1)
+    bool Running = false;
+  };
+  void StartAggregate();
+  void AggregateChanged();
+  void SearchTimerTick();
+  // The in-place editor (InplaceEditOx.cpp).
+  TRect EditorRect() const;
+  void WriteEditorText(const String& typed);
+  // Leaving the grid (and its editor): dgCancelOnExit, or the editor's text written.
+  void GridExit();
+  void EditorExit();
 
   // Painting (DBGridOxPaint.cpp).
   void DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect);
@@ -364,6 +547,36 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx {
   TGridEmptyDataInfoOx emptyDataInfo_;
   TDBGridLineParamsOx gridLineParams_;
   TGridSelectionDrawParamsOx selectionDrawParams_;
+
+  // Input state.
+  TDBGridOxAllowedOperations allowedOps_{TDBGridOxAllowedOperation::alopInsertOx, TDBGridOxAllowedOperation::alopUpdateOx,
+                                         TDBGridOxAllowedOperation::alopDeleteOx, TDBGridOxAllowedOperation::alopAppendOx};
+  TDBGridOxAllowedSelections allowedSels_{TDBGridOxSelectionType::gstRecordBookmarks, TDBGridOxSelectionType::gstRectangle,
+                                          TDBGridOxSelectionType::gstColumns, TDBGridOxSelectionType::gstAll};
+  TGridEditActionsOx editActions_;
+  std::unique_ptr<TDBGridOxSelection> selection_;
+  TDBGridOxState dbState_ = TDBGridOxState::dgsNormal;
+  TBookmark dragAnchor_;          // the record a row or rectangle drag started on
+  bool dragSelects_ = true;       // a row drag selects (or deselects) the rows passed
+  int dragLastRow_ = -1;
+  TGridCoord pressedCell_;        // a check-box or key-image cell pressed, toggled on release
+  TPoint lastMouse_;              // where a drag is, for the auto-scroll timer
+  TTimer* autoScrollTimer_ = nullptr;
+  TBookmark savedBookmark_;
+  IDBGridClipboardOx* clipboardFormats_ = nullptr;
+  TSelectionAggregateOx aggregate_;
+  AggregateRun aggregateRun_;
+  bool aggregateStale_ = true;
+  TTimer* aggregateTimer_ = nullptr;
+  bool searching_ = false;
+  String searchText_;
+  TTimer* searchTimer_ = nullptr;
+  bool editorMode_ = false;
+  TInplaceEdit* editor_ = nullptr;  // a child component, owned by this grid
+  TColumnOx* editColumn_ = nullptr;  // the cell the editor's text was loaded from
+  TBookmark editRecord_;
+  TDataSetState editState_ = TDataSetState::dsInactive;
+  int updatingData_ = 0;
 
   // Layout results.
   std::unique_ptr<TDBGridMultiTitleTreeListOx> multiTitle_;

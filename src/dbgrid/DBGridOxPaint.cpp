@@ -187,7 +187,8 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
   if (current) state += S::gdCurrent;
   if (current && Focused()) state += S::gdFocused;
   if (dbOptions_.Contains(O::dgRowSelect) && dataRow == CurCell().Y - topDataOffset_) state += S::gdRowSelected;
-  if (HotTrackCell().X == col && HotTrackCell().Y == row) state += S::gdHotTrack;
+  if (oxOptions_.Contains(OX::dghHotTrack) && HotTrackCell().X == col && HotTrackCell().Y == row)
+    state += S::gdHotTrack;
 
   const bool active = DataLink().Active();
   const bool exists = active && dataRow >= 0 &&
@@ -203,6 +204,17 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
   else
     bufferScope.emplace(DataLink(), dataRow);
 
+  // Stale bookmarks are never asked about: the rows' list holds only what exists, and a
+  // rectangle whose ends went reads as unselected.
+  if (selection_->SelectionType() != TDBGridOxSelectionType::gstNon && !state.Contains(S::gdSelected)) {
+    TDataSet* ds = DataSet();
+    const TDBGridOxSelectionRect& rect = selection_->Rect();
+    bool rectAlive = selection_->SelectionType() != TDBGridOxSelectionType::gstRectangle ||
+                     (ds->BookmarkValid(rect.Anchor().Row) && ds->BookmarkValid(rect.ShiftCell().Row));
+    TBookmark row = ReadingBookmark();
+    if (rectAlive && !row.IsEmpty() && selection_->DataCellSelected(column->Index(), row))
+      state += S::gdSelected;
+  }
   TColCellParamsOx& params = cellParams_;
   FillDataCellParams(*column, dataRow, state, params);
   params.cellRect_ = rect;

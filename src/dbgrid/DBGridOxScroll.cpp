@@ -1,5 +1,5 @@
 // TCustomDBGridOx: the vertical scroll bar's four regimes, the scroll commands that move the
-// cursor instead of the axis, the vertical keys and the wheel.
+// cursor instead of the axis, and the wheel (keys are in DBGridOxInput.cpp).
 //
 // Regimes of the vertical bar:
 //   view mode with extended scrolling  the axis' own pixel mapping; the cursor stays;
@@ -87,32 +87,6 @@ void TCustomDBGridOx::ScrollCommand(TScrollBarKind kind, TScrollCodeOx code, std
     case C::scEndScrollOx: break;
   }
   RefreshScrollBars();
-}
-
-void TCustomDBGridOx::KeyDown(Word& key, TShiftState shift) {
-  if (key != 0 && DataLink().Active()) {
-    const bool ctrl = shift.Contains(TShiftStateItem::ssCtrl);
-    TDataSet* ds = DataSet();
-    bool done = true;
-    switch (key) {
-      case VK_UP: MoveCursorBy(-1); break;
-      case VK_DOWN: MoveCursorBy(1); break;
-      case VK_PRIOR: MoveCursorBy(-FullyVisibleDataRows()); break;
-      case VK_NEXT: MoveCursorBy(FullyVisibleDataRows()); break;
-      case VK_HOME:
-        if (ctrl) ds->First(); else done = false;
-        break;
-      case VK_END:
-        if (ctrl) ds->Last(); else done = false;
-        break;
-      default: done = false;
-    }
-    if (done) {
-      key = 0;
-      return;
-    }
-  }
-  TCustomDBAxisGridOx::KeyDown(key, shift);
 }
 
 bool TCustomDBGridOx::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {

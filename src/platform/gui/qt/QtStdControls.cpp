@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -365,6 +367,20 @@ class StdWidget : public QtStdWidget {
         case QEvent::FocusIn: Guarded([&] { TControlDispatch::FocusIn(c); }, &c); break;
         case QEvent::FocusOut: Guarded([&] { TControlDispatch::FocusOut(c); }, &c); break;
         case QEvent::Resize: peer_.PlaceHost(); break;
+        case QEvent::KeyPress:
+          // Edits offer each key to their control first (a grid's in-place editor leaves Enter,
+          // Esc and the arrows to its grid); a key the control consumed never reaches the widget.
+          if (peer_.stdKind_ == TStdKind::skEdit || peer_.stdKind_ == TStdKind::skMemo) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            Word key = VirtualKeyFromQt(k->key(), k->modifiers());
+            TShiftState shift = ShiftFromQt(k->modifiers(), QGuiApplication::mouseButtons());
+            if (k->key() == Qt::Key_Backtab) shift += TShiftStateItem::ssShift;
+            if (key == 0) break;
+            TWeakRef alive(&c);
+            Guarded([&] { TControlDispatch::KeyDown(c, key, shift); }, &c);
+            if (alive.IsNull() || key == 0) return true;
+          }
+          break;
         default: break;
       }
       return false;

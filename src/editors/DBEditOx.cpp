@@ -22,8 +22,23 @@ std::u32string Points(const String& s) {
 bool IsControlChar(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
 }  // namespace
 
-TCustomDBEditOx::TCustomDBEditOx(TComponent* owner) : TEdit(owner) {
+TCustomDBEditOx::TCustomDBEditOx(TComponent* owner)
+    : TEdit(owner), editButton_(std::make_unique<TEditButtonOx>()), editButtons_(this) {
   link_.SetControl(this);
+  box_.Sender = this;
+  box_.TakeFocus = [this] {
+    if (!CanFocus()) return false;
+    if (!Focused()) SetFocus();
+    return Focused();
+  };
+  box_.OwnerDown = [this](bool top, bool& autoRepeat, bool& handled) {
+    if (OnButtonDown) OnButtonDown(this, top, autoRepeat, handled);
+  };
+  box_.OwnerClick = [this](bool& handled) {
+    if (OnButtonClick) OnButtonClick(this, handled);
+  };
+  editButtons_.OnChange = [this](TCollection*, TCollectionItem*) { UpdateButtons(); };
+  UpdateButtons();
   link_.OnDataChange = [this] { DataChanged(); };
   link_.OnUpdateData = [this] { UpdateData(); };
 }
@@ -105,6 +120,45 @@ void TCustomDBEditOx::DataChanged() {
   if (!mask_.Empty()) text = mask_.Format(text);
   ShowText(text);
   modified_ = false;
+  UpdateImageIndex();
+}
+
+void TCustomDBEditOx::UpdateImageIndex() {
+  int index = EditImageIndex(Value(), editImage_.ImageIndex);
+  if (OnGetImageIndex) OnGetImageIndex(this, index);
+  imageIndex_ = index;
+}
+
+void TCustomDBEditOx::SetImages(TImageList* images) {
+  editImage_.Images = images;
+  editImage_.Visible = images != nullptr;
+}
+
+void TCustomDBEditOx::UpdateButtons() { box_.SetButtons(editButton_.get(), &editButtons_); }
+
+bool TCustomDBEditOx::RequiredMarkShown() const {
+  if (!highlightRequired_) return false;
+  bool draw;
+  if (link_.IsDataIndepended()) {
+    // No dataset to be editing: the mark follows emptiness alone.
+    draw = link_.DataIndependentValue().IsNull() || Text().empty();
+  } else {
+    TField* f = Field();
+    TDataSet* ds = link_.DataSet();
+    draw = f && ds && link_.Active() && (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert) &&
+           f->Required() && f->IsNull();
+  }
+  if (OnCheckDrawRequiredState) OnCheckDrawRequiredState(const_cast<TCustomDBEditOx*>(this), draw);
+  return draw;
+}
+
+void TCustomDBEditOx::PaintExtras(TCanvas& canvas, const TRect& client) {
+  if (emptyDataInfo_.Wanted() && IsEmpty()) {
+    TRect area = client;
+    if (box_.CurrentLayout().BoxVisible) area.Right = box_.CurrentLayout().Box.Left;
+    DrawEmptyDataInfo(canvas, area, emptyDataInfo_, Font().Data(), Color(), alignment_, false);
+  }
+  if (RequiredMarkShown()) DrawRequiredMark(canvas, client);
 }
 
 bool TCustomDBEditOx::StartEdit() {
@@ -115,6 +169,7 @@ bool TCustomDBEditOx::StartEdit() {
 void TCustomDBEditOx::Changed() {
   modified_ = true;
   link_.SetModified(true);
+  UpdateImageIndex();
   if (OnChange) OnChange(this);
 }
 
@@ -212,6 +267,10 @@ void TCustomDBEditOx::UserEdited(const String& oldText, const String& newText) {
 void TCustomDBEditOx::KeyDown(Word& key, TShiftState shift) {
   TEdit::KeyDown(key, shift);
   if (key == 0) return;
+  if (box_.ShortCut(key, shift)) {
+    key = 0;
+    return;
+  }
   const bool ctrl = shift.Contains(TShiftStateItem::ssCtrl);
   const bool shf = shift.Contains(TShiftStateItem::ssShift);
   if (key == VK_ESCAPE) {
@@ -304,6 +363,7 @@ void TCustomDBEditOx::UpdateData() {
   if (OnUpdateData) OnUpdateData(this, handled);
   if (!handled) WriteValue();
   modified_ = false;
+  if (mru_.Active() && mru_.AutoAdd() && Visible()) mru_.Add(Text());
 }
 
 void TCustomDBEditOx::WriteValue() {

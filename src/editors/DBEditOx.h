@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "orvex/editors/EditButtonOx.h"
+#include "orvex/editors/EditExtrasOx.h"
 #include "orvex/editors/FieldDataLinkOx.h"
 #include "orvex/grids/EditMaskOx.h"
 #include "orvex/platform/gui/StdCtrls.h"
@@ -66,6 +68,35 @@ class TCustomDBEditOx : public TEdit {
   // Whether the control takes its text as focused (edit text) now.
   bool EditFocused() const { return focused_; }
 
+  // ---- buttons ----
+  // The control's own button: invisible in the text edit; its kinds' defaults elsewhere.
+  TEditButtonOx& EditButton() { return *editButton_; }
+  TEditButtonsOx& EditButtons() { return editButtons_; }
+  // The buttons' layout and their press, click and repeat sequences (rebuilt by UpdateButtons).
+  TEditButtonsBoxOx& ButtonsBox() { return box_; }
+  void UpdateButtons();
+  TEditButtonOx* GetFirstDefaultActionEditButton() const { return box_.GetFirstDefaultActionEditButton(); }
+
+  // ---- extras ----
+  TControlEmptyDataInfoOx& EmptyDataInfo() { return emptyDataInfo_; }
+  bool HighlightRequired() const { return highlightRequired_; }
+  void SetHighlightRequired(bool on) { highlightRequired_ = on; }
+  // Whether the required mark shows now (after OnCheckDrawRequiredState).
+  bool RequiredMarkShown() const;
+  TMRUListOx& MRUList() { return mru_; }
+  TEditImageOx& EditImage() { return editImage_; }
+  // Assigning images shows the edit image.
+  void SetImages(TImageList* images);
+  // The edit image's index for the current value.
+  int ImageIndex() const { return imageIndex_; }
+  // Draws the placeholder (when empty) and the required mark over the control's client area.
+  void PaintExtras(TCanvas& canvas, const TRect& client);
+
+  std::function<void(TObject*, bool& drawState)> OnCheckDrawRequiredState;
+  std::function<void(TObject*, int& imageIndex)> OnGetImageIndex;
+  std::function<void(TObject*, bool topButton, bool& autoRepeat, bool& handled)> OnButtonDown;
+  std::function<void(TObject*, bool& handled)> OnButtonClick;
+
   // Supplies the value to show instead of the field's.
   std::function<void(TObject*, TVariant& value, bool& handled)> OnGetFieldData;
   // Replaces writing the value to the field.
@@ -91,6 +122,7 @@ class TCustomDBEditOx : public TEdit {
   void Changed();
   int TextLength() const;
   void ApplyMask();
+  void UpdateImageIndex();
 
   TFieldDataLinkOx link_;
   String editMask_;
@@ -104,6 +136,14 @@ class TCustomDBEditOx : public TEdit {
   int pushing_ = 0;
   int posting_ = 0;
   int selStart_ = 0, selLength_ = 0;
+  std::unique_ptr<TEditButtonOx> editButton_;
+  TEditButtonsOx editButtons_;
+  TEditButtonsBoxOx box_;
+  TControlEmptyDataInfoOx emptyDataInfo_;
+  bool highlightRequired_ = false;
+  TMRUListOx mru_;
+  TEditImageOx editImage_;
+  int imageIndex_ = -1;
 };
 
 class TDBEditOx : public TCustomDBEditOx {

@@ -8,6 +8,7 @@
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Platform.h"
 
 namespace ox {
@@ -132,6 +133,41 @@ void TCustomDBEditOx::UpdateImageIndex() {
 void TCustomDBEditOx::SetImages(TImageList* images) {
   editImage_.Images = images;
   editImage_.Visible = images != nullptr;
+}
+
+TControlLabelOx& TCustomDBEditOx::ControlLabel() {
+  if (!label_) {
+    label_ = new TControlLabelOx(this);
+    label_->SetVisible(false);
+    label_->SetFocusControl(this);
+    label_->SetParent(Parent());
+    PlaceLabel();
+  }
+  return *label_;
+}
+
+void TCustomDBEditOx::SetControlLabelLocation(const TControlLabelLocationOx& location) {
+  labelLocation_ = location;
+  PlaceLabel();
+}
+
+int TCustomDBEditOx::TextBaseline() const {
+  TCanvas& measure = Platform().MeasureCanvas();
+  measure.Font().SetData(Font().Data());
+  const TTextMetric m = measure.TextMetrics();
+  // The toolkit's line edit centres its line vertically.
+  return (Height() - m.Height) / 2 + m.Ascent;
+}
+
+void TCustomDBEditOx::SetBounds(int left, int top, int width, int height) {
+  TEdit::SetBounds(left, top, width, height);
+  PlaceLabel();
+}
+
+void TCustomDBEditOx::PlaceLabel() {
+  if (!label_) return;
+  if (label_->Parent() != Parent()) label_->SetParent(Parent());
+  label_->Place(BoundsRect(), labelLocation_, TextBaseline());
 }
 
 void TCustomDBEditOx::UpdateButtons() { box_.SetButtons(editButton_.get(), &editButtons_); }

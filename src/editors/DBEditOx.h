@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "orvex/editors/ControlLabelOx.h"
 #include "orvex/editors/EditButtonOx.h"
 #include "orvex/editors/EditExtrasOx.h"
 #include "orvex/editors/FieldDataLinkOx.h"
@@ -89,6 +90,13 @@ class TCustomDBEditOx : public TEdit {
   void SetImages(TImageList* images);
   // The edit image's index for the current value.
   int ImageIndex() const { return imageIndex_; }
+  // The caption label, made on first use beside the control (hidden until shown).
+  TControlLabelOx& ControlLabel();
+  const TControlLabelLocationOx& ControlLabelLocation() const { return labelLocation_; }
+  void SetControlLabelLocation(const TControlLabelLocationOx& location);
+  // The offset of the text's baseline from the control's top.
+  int TextBaseline() const;
+  void SetBounds(int left, int top, int width, int height) override;
   // Draws the placeholder (when empty) and the required mark over the control's client area.
   void PaintExtras(TCanvas& canvas, const TRect& client);
 
@@ -123,6 +131,7 @@ class TCustomDBEditOx : public TEdit {
   int TextLength() const;
   void ApplyMask();
   void UpdateImageIndex();
+  void PlaceLabel();
 
   TFieldDataLinkOx link_;
   String editMask_;
@@ -144,6 +153,8 @@ class TCustomDBEditOx : public TEdit {
   TMRUListOx mru_;
   TEditImageOx editImage_;
   int imageIndex_ = -1;
+  TControlLabelOx* label_ = nullptr;
+  TControlLabelLocationOx labelLocation_;
 };
 
 class TDBEditOx : public TCustomDBEditOx {

@@ -206,3 +206,29 @@ TEST_F(EditExtras, MRUTakesPostedTextsAndImageIndexFollowsTheValue) {
 
 }  // namespace
 }  // namespace ox::editorstest
+
+namespace ox::editorstest {
+namespace {
+
+TEST_F(EditExtras, CaptionLabelFollowsTheControl) {
+  edit->SetBounds(100, 50, 120, 21);
+  TControlLabelOx& label = edit->ControlLabel();
+  label.SetCaption("Name:");  // 5 x 7 pixels wide, 13 high with the fake metrics
+  edit->SetControlLabelLocation({});
+  EXPECT_EQ(label.Parent(), &*form);
+  EXPECT_EQ(label.FocusControl(), edit);
+  EXPECT_EQ(label.BoundsRect(), (TRect{100, 34, 135, 47}));
+  TControlLabelLocationOx loc;
+  loc.Position = TLabelPositionOx::lpRightCenterOx;
+  edit->SetControlLabelLocation(loc);
+  EXPECT_EQ(label.BoundsRect(), (TRect{223, 54, 258, 67}));
+  edit->SetBounds(10, 10, 120, 21);
+  EXPECT_EQ(label.BoundsRect(), (TRect{133, 14, 168, 27}));
+  loc.Position = TLabelPositionOx::lpLeftTextBaselineOx;
+  edit->SetControlLabelLocation(loc);
+  // The baseline: the line centred in 21 pixels, then its ascent.
+  EXPECT_EQ(label.Top(), 10 + edit->TextBaseline() - 13);
+}
+
+}  // namespace
+}  // namespace ox::editorstest

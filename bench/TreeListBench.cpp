@@ -293,11 +293,11 @@ void BM_MemTableTreeSingleEdits(benchmark::State& state) {
   double ours = 0, peer = 0;
   int passes = 0, recounts = 0;
   for (auto _ : state) {
-    const int p0 = tree->FullPasses(), r0 = tree->FullRecounts();
+    const int p0 = tree->Stats().FullPasses, r0 = tree->Stats().FullRecounts;
     for (int e = 0; e < edits; ++e) ours += edit(e, false);
     // None is what the incremental path promises.
-    passes += tree->FullPasses() - p0;
-    recounts += tree->FullRecounts() - r0;
+    passes += tree->Stats().FullPasses - p0;
+    recounts += tree->Stats().FullRecounts - r0;
     for (int e = 0; e < fullPassEdits; ++e) peer += edit(e, true);
   }
   benchmark::DoNotOptimize(sum);

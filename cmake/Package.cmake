@@ -14,6 +14,7 @@ set(OX_PACKAGE_LAYERS
   ox_drivers drivers data/drivers
   ox_axis axis grids
   ox_impexp impexp impexp
+  ox_workbook workbook impexp/workbook
   ox_gui gui platform/gui
   ox_grids grids grids
   ox_dbgrid dbgrid dbgrid
@@ -79,7 +80,7 @@ install(FILES ${PROJECT_BINARY_DIR}/package/OrvexConfig.cmake ${PROJECT_BINARY_D
 
 # pkg-config: one module for the whole library, its prefix found from where the file lies so
 # an installed tree can move. The libraries are static: what they need comes through Requires.
-set(OX_PC_REQUIRES "icu-uc icu-i18n sqlite3 libpq")
+set(OX_PC_REQUIRES "icu-uc icu-i18n sqlite3 libpq minizip zlib")
 if(OX_BUILD_GUI)
   string(APPEND OX_PC_REQUIRES " Qt6Widgets Qt6Gui Qt6Core")
 endif()

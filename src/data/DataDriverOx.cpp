@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "orvex/data/MemTableDataOx.h"
-#include "orvex/data/MemTableDataShadowOx.h"
 #include "orvex/data/MemTableOx.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
@@ -197,91 +196,118 @@ void TDataDriverOx::WriteRecord(TMemTableDataOx*, TMemoryRecordOx*) {
   throw EInvalidOperation(String(ClassName()) + " has no write-back of its own: set OnUpdateRecord");
 }
 
+// One write-back pass: the log's records as they stand when it starts, those to merge when it
+// is over, and the first error that ends it early (raised after the merges).
+struct TDataDriverOx::TWritePass {
+  struct TDone {
+    TMemoryRecordOx* Record;
+    bool KeepError;  // ueaCountinueOx: merged, its error kept
+  };
+  std::vector<TMemoryRecordOx*> Records;
+  std::vector<TDone> Done;
+  int Written = 0;
+  std::exception_ptr Stop;
+
+  void StopWith(std::exception_ptr error) {
+    if (!Stop) Stop = std::move(error);
+  }
+};
+
 int TDataDriverOx::ApplyUpdates(TMemTableDataOx* data) {
   TRecordsListOx* list = data->RecordsList();
-  // The log's records as they stand: merges wait until the pass is over, so no slot moves.
-  std::vector<TMemoryRecordOx*> records;
-  records.reserve(list->DeltaList().size());
+  TWritePass pass;
+  // Merges wait until the pass is over, so no slot of the log moves meanwhile.
+  pass.Records.reserve(list->DeltaList().size());
   for (TMemoryRecordOx* r : list->DeltaList())
-    if (r) records.push_back(r);
-  if (records.empty()) {
+    if (r) pass.Records.push_back(r);
+  if (pass.Records.empty()) {
     list->CleanupChangedRecs();
     return 0;
   }
 
-  struct Done {
-    TMemoryRecordOx* Record;
-    bool KeepError;  // ueaCountinueOx: merged, its error kept
-  };
-  std::vector<Done> done;
-  done.reserve(records.size());
-  int written = 0;
-  std::exception_ptr stop;  // what ends the pass early, raised after the merges
-  bool began = false;
   // The store's observers hear of the whole pass (values the server gave, merges) as one list
   // change rather than record by record.
-  const bool batch = records.size() > 1;
+  const bool batch = pass.Records.size() > 1;
   if (batch) list->BeginUpdate();
+  WriteAll(data, pass);
+  MergeWritten(*list, pass);
+  list->CleanupChangedRecs();
+  if (batch) {
+    try {
+      list->EndUpdate();
+    } catch (...) {
+      pass.StopWith(std::current_exception());
+    }
+  }
+  if (pass.Stop) std::rethrow_exception(pass.Stop);
+  if (data->WritesThrough()) RaiseUnwritten(*list);
+  return pass.Written;
+}
+
+void TDataDriverOx::WriteAll(TMemTableDataOx* data, TWritePass& pass) {
+  bool began = false;
   try {
-    BeginApplyUpdates(data, static_cast<int>(records.size()));
+    BeginApplyUpdates(data, static_cast<int>(pass.Records.size()));
     began = true;
-    for (TMemoryRecordOx* record : records) {
+    for (TMemoryRecordOx* record : pass.Records) {
       TUpdateErrorActionOx action = TUpdateErrorActionOx::ueaBreakRaiseOx;
-      bool failed = false;
-      for (int attempt = 0;; ++attempt) {
-        BeginRecordUpdate();
-        try {
-          if (OnUpdateRecord)
-            OnUpdateRecord(this, data, record);
-          else
-            WriteRecord(data, record);
-          EndRecordUpdate(true);
-          failed = false;
-          break;
-        } catch (const EDatabaseError& e) {
-          EndRecordUpdate(false);
-          failed = true;
-          action = TUpdateErrorActionOx::ueaBreakRaiseOx;
-          if (OnUpdateError) OnUpdateError(this, data, record, action);
-          if (action == TUpdateErrorActionOx::ueaRetryOx && attempt >= kMaxUpdateRetries)
-            action = TUpdateErrorActionOx::ueaBreakRaiseOx;
-          if (action == TUpdateErrorActionOx::ueaBreakRaiseOx) throw;
-          record->SetUpdateError(std::make_unique<TUpdateErrorOx>(std::current_exception(), e.Message()));
-          if (action == TUpdateErrorActionOx::ueaRetryOx) continue;
-          break;
-        } catch (...) {
-          EndRecordUpdate(false);
-          throw;
-        }
-      }
-      if (!failed) ++written;
+      const bool failed = !WriteWithRetries(data, record, action);
+      if (!failed) ++pass.Written;
       if (failed && action == TUpdateErrorActionOx::ueaBreakAbortOx) break;  // it and the later ones stay
       if (failed && action == TUpdateErrorActionOx::ueaCountinueSkip) continue;
-      done.push_back({record, failed});
+      pass.Done.push_back({record, failed});
     }
   } catch (...) {
-    stop = std::current_exception();
+    pass.Stop = std::current_exception();
   }
-  if (began) {
+  if (!began) return;
+  try {
+    EndApplyUpdates(static_cast<bool>(pass.Stop));
+  } catch (...) {
+    // Nothing reached the database: every change stays pending.
+    pass.Done.clear();
+    pass.Written = 0;
+    pass.StopWith(std::current_exception());
+  }
+}
+
+bool TDataDriverOx::WriteWithRetries(TMemTableDataOx* data, TMemoryRecordOx* record, TUpdateErrorActionOx& action) {
+  for (int attempt = 0;; ++attempt) {
+    BeginRecordUpdate();
     try {
-      EndApplyUpdates(static_cast<bool>(stop));
+      if (OnUpdateRecord)
+        OnUpdateRecord(this, data, record);
+      else
+        WriteRecord(data, record);
+      EndRecordUpdate(true);
+      return true;
+    } catch (const EDatabaseError& e) {
+      EndRecordUpdate(false);
+      action = TUpdateErrorActionOx::ueaBreakRaiseOx;
+      if (OnUpdateError) OnUpdateError(this, data, record, action);
+      if (action == TUpdateErrorActionOx::ueaRetryOx && attempt >= kMaxUpdateRetries)
+        action = TUpdateErrorActionOx::ueaBreakRaiseOx;
+      if (action == TUpdateErrorActionOx::ueaBreakRaiseOx) throw;
+      record->SetUpdateError(std::make_unique<TUpdateErrorOx>(std::current_exception(), e.Message()));
+      if (action == TUpdateErrorActionOx::ueaRetryOx) continue;
+      return false;
     } catch (...) {
-      // Nothing reached the database: every change stays pending.
-      done.clear();
-      written = 0;
-      if (!stop) stop = std::current_exception();
+      EndRecordUpdate(false);
+      throw;
     }
   }
+}
 
-  const bool all = done.size() == records.size() &&
-                   std::none_of(done.begin(), done.end(), [](const Done& d) { return d.KeepError; });
+void TDataDriverOx::MergeWritten(TRecordsListOx& list, TWritePass& pass) {
+  const bool all = pass.Done.size() == pass.Records.size() &&
+                   std::none_of(pass.Done.begin(), pass.Done.end(), [](const TWritePass::TDone& d) { return d.KeepError; });
   try {
     if (all) {
-      list->MergeChangeLog();  // one pass over the list
-    } else if (!done.empty()) {
-      list->BeginUpdate();
+      list.MergeChangeLog();  // one pass over the list
+    } else if (!pass.Done.empty()) {
+      list.BeginUpdate();
       try {
-        for (const Done& d : done) {
+        for (const TWritePass::TDone& d : pass.Done) {
           std::unique_ptr<TUpdateErrorOx> kept;
           if (d.KeepError && d.Record->UpdateError())
             kept = std::make_unique<TUpdateErrorOx>(d.Record->UpdateError()->Error(), d.Record->UpdateError()->Message());
@@ -289,31 +315,22 @@ int TDataDriverOx::ApplyUpdates(TMemTableDataOx* data) {
           if (kept && d.Record->Attached()) d.Record->SetUpdateError(std::move(kept));
         }
       } catch (...) {
-        list->EndUpdate();
+        list.EndUpdate();
         throw;
       }
-      list->EndUpdate();
+      list.EndUpdate();
     }
   } catch (...) {
-    if (!stop) stop = std::current_exception();
+    pass.StopWith(std::current_exception());
   }
-  list->CleanupChangedRecs();
-  if (batch) {
-    try {
-      list->EndUpdate();
-    } catch (...) {
-      if (!stop) stop = std::current_exception();
-    }
-  }
-  if (stop) std::rethrow_exception(stop);
-  // A change written at once has no log to stay pending in: one that was not written (aborted
-  // or skipped) must not look written to the table.
-  if (dynamic_cast<TMemTableDataShadowOx*>(data)) {
-    for (TMemoryRecordOx* r : list->DeltaList())
-      if (r && r->UpdateError() && r->UpdateError()->Error() && r->UpdateStatus() != TUpdateStatus::usUnmodified)
-        std::rethrow_exception(r->UpdateError()->Error());
-  }
-  return written;
+}
+
+// A change written at once has no log to stay pending in: one that was not written (aborted or
+// skipped) must not look written to the table.
+void TDataDriverOx::RaiseUnwritten(TRecordsListOx& list) {
+  for (TMemoryRecordOx* r : list.DeltaList())
+    if (r && r->UpdateError() && r->UpdateError()->Error() && r->UpdateStatus() != TUpdateStatus::usUnmodified)
+      std::rethrow_exception(r->UpdateError()->Error());
 }
 
 void TDataDriverOx::SetReaderParamsFromCursor(TDataSet* master) {

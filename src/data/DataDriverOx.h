@@ -21,6 +21,7 @@ class TParams;
 class TMemTableDataOx;
 class TMemoryRecordOx;
 class TMTDataStructOx;
+class TRecordsListOx;
 
 enum class TDataValueVersionOx;
 
@@ -156,6 +157,16 @@ class TDataDriverOx : public TComponent {
 
  private:
   friend class TCustomMemTableOx;
+  struct TWritePass;
+
+  // ApplyUpdates' phases: write every record inside the driver's pass, merge what was written,
+  // and, for a store that writes through, raise the change that was not.
+  void WriteAll(TMemTableDataOx* data, TWritePass& pass);
+  // True when the record was written; false when it failed and `action` (the handler's answer)
+  // lets the pass go on. Raises for ueaBreakRaiseOx and for errors other than database errors.
+  bool WriteWithRetries(TMemTableDataOx* data, TMemoryRecordOx* record, TUpdateErrorActionOx& action);
+  static void MergeWritten(TRecordsListOx& list, TWritePass& pass);
+  static void RaiseUnwritten(TRecordsListOx& list);
 
   TCustomMemTableOx* consumer_ = nullptr;
   TDataSet* providerDataSet_ = nullptr;

@@ -49,8 +49,11 @@ class TFieldValueListOx : public TRecordsListNotificatorOx {
   int Count() { return static_cast<int>(Values().size()); }
   // The errors of the last build's filter tests (records whose test failed are left out).
   const TFilterErrorSink& FilterErrors() const { return errors_; }
-  // How many times the list was built (it builds lazily, once per change of the store).
-  int BuildCount() const { return builds_; }
+  // What the list did behind its answers, for tests and tuning; nothing reads it to decide.
+  struct TStats {
+    int Builds = 0;  // the list was built (lazily, once per change of the store)
+  };
+  TStats Stats() const { return {builds_}; }
 
   void DataEvent(TMemoryRecordOx* record, int index, TRecordsListNotification action) override;
   void StructChanged() override;

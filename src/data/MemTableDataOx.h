@@ -67,6 +67,9 @@ class TMemTableDataOx : public TComponent, public TNotificatorHostOx {
   const std::vector<int>& AutoIncFields() const { return autoIncFields_; }
   // Whether attaching records promotes the generator (a shadow store never does).
   virtual bool AssignsAutoIncrement() const { return true; }
+  // Whether the store carries one change written at once, with no change log for it to stay
+  // pending in (a shadow store): a write-back that leaves it unwritten raises its error.
+  virtual bool WritesThrough() const { return false; }
 
   // The store as a component stream with structure and records; the text form when asked.
   // LoadFromStream detects the form (EReadError "Invalid stream format." for neither) and reads

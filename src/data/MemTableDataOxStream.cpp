@@ -26,11 +26,16 @@ namespace {
   throw EWriteError("\"TMemoryRecordOx.WriteData\" - Invalid variant type - varEmpty");
 }
 
-String FormatStampParts(int year, int month, int day, int hour, int minute, int second, unsigned ms) {
+// Microseconds, when a stamp has them, follow the milliseconds as three more digits; a stamp
+// without them is written as files have always had it.
+String FormatStampParts(int year, int month, int day, int hour, int minute, int second, unsigned ms, unsigned us = 0) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d", year, month, day, hour, minute, second);
   String text = buf;
-  if (ms != 0) {
+  if (us != 0) {
+    std::snprintf(buf, sizeof buf, ".%.3u%.3u", ms, us);
+    text += buf;
+  } else if (ms != 0) {
     std::snprintf(buf, sizeof buf, ".%.3u", ms);
     text += buf;
   }
@@ -38,7 +43,7 @@ String FormatStampParts(int year, int month, int day, int hour, int minute, int 
 }
 
 String FormatStamp(const TSQLTimeStamp& ts) {
-  return FormatStampParts(ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions);
+  return FormatStampParts(ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions, ts.Microseconds);
 }
 
 String FormatStampOffset(const TSQLTimeStampOffset& ts) {
@@ -61,9 +66,11 @@ bool Digits(const String& s, std::size_t pos, std::size_t count, int& out) {
 }
 
 // The text by position: year 1-4, month 6-7, day 9-10, hour 12-13, minute 15-16, second 18-19,
-// optional "." and three digits of milliseconds, then an optional sign with "hh:nn".
-bool ParseStamp(const String& s, TSQLTimeStampOffset& ts, bool& hasOffset) {
+// optional "." and three digits of milliseconds (six with microseconds), then an optional sign
+// with "hh:nn".
+bool ParseStamp(const String& s, TSQLTimeStampOffset& ts, bool& hasOffset, int& us) {
   int y, mo, d, h, mi, se, ms = 0;
+  us = 0;
   if (s.size() < 19 || s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != ' ') || s[13] != ':' || s[16] != ':')
     return false;
   if (!Digits(s, 0, 4, y) || !Digits(s, 5, 2, mo) || !Digits(s, 8, 2, d) || !Digits(s, 11, 2, h) ||
@@ -73,6 +80,10 @@ bool ParseStamp(const String& s, TSQLTimeStampOffset& ts, bool& hasOffset) {
   if (pos < s.size() && s[pos] == '.') {
     if (!Digits(s, pos + 1, 3, ms)) return false;
     pos += 4;
+    if (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+      if (!Digits(s, pos, 3, us)) return false;
+      pos += 3;
+    }
   }
   int oh = 0, om = 0;
   hasOffset = false;
@@ -203,11 +214,13 @@ TVariant StoredValue(TVarType kind, TVariant v) {
   if ((kind == TVarType::varSQLTimeStamp || kind == TVarType::varSQLTimeStampOffset) && v.IsText()) {
     TSQLTimeStampOffset ts;
     bool hasOffset = false;
-    if (!ParseStamp(*v.TextPtr(), ts, hasOffset))
+    int us = 0;
+    if (!ParseStamp(*v.TextPtr(), ts, hasOffset, us))
       throw EConvertError("'" + Utf8Truncate(*v.TextPtr(), 64) + "' is not a valid time stamp");
     if (kind == TVarType::varSQLTimeStampOffset) return TVariant(ts);
     if (hasOffset) return StoreFieldValue(TVariant(ts), kind);
-    return TVariant(TSQLTimeStamp{ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions});
+    return TVariant(TSQLTimeStamp{ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions,
+                                  static_cast<std::uint16_t>(us)});
   }
   if (kind == TVarType::varFMTBcd && v.IsText()) return TVariant(TDecimal::Parse(*v.TextPtr()));
   return StoreFieldValue(v, kind);

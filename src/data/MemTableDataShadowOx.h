@@ -13,6 +13,7 @@ class TMemTableDataShadowOx : public TMemTableDataOx {
 
   TMemTableDataOx& Master() const { return master_; }
   bool AssignsAutoIncrement() const override { return false; }
+  bool WritesThrough() const override { return true; }
 
  private:
   TMemTableDataOx& master_;

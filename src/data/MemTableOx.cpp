@@ -4,8 +4,11 @@
 
 #include <atomic>
 
-#include "orvex/data/MemCurrencyFieldOx.h"
+#include "orvex/data/MemTableDetailOxInt.h"
+#include "orvex/data/MemTableInstantReadOxInt.h"
 #include "orvex/data/MemTableOxInt.h"
+#include "orvex/data/MemTableTreeCursorOxInt.h"
+#include "orvex/data/MemTableReceiversOxInt.h"
 #include "orvex/data/RefObjectField.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/db/DataSource.h"
@@ -91,6 +94,10 @@ TMemoryRecordOx* TCustomMemTableOx::TStoreWatch::FindSerial(std::uint32_t serial
 
 TCustomMemTableOx::TCustomMemTableOx(TComponent* owner)
     : TDataSet(owner),
+      receivers_(std::make_unique<TMemTableReceiversOx>(*this)),
+      instant_(std::make_unique<TMemTableInstantReadOx>()),
+      detail_(std::make_unique<TMemTableDetailOx>()),
+      treeCursor_(std::make_unique<TMemTableTreeCursorOx>()),
       view_(std::make_unique<TRecordsViewOx>()),
       watch_(std::make_unique<TStoreWatch>(*this)),
       masterLink_(std::make_unique<TMasterDataLinkOx>(this)),
@@ -301,9 +308,7 @@ void TCustomMemTableOx::Notification(TComponent* component, TOperation operation
     externalMemData_ = nullptr;
     AttachStore();
   }
-  receivers_.erase(std::remove_if(receivers_.begin(), receivers_.end(),
-                                  [&](const TReceiverEntry& e) { return e.Component == component; }),
-                   receivers_.end());
+  receivers_->ComponentGone(component);
 }
 
 // ---- properties ----
@@ -383,7 +388,7 @@ void TCustomMemTableOx::CheckStructure() {
     if (master && master->Active() && masterDetailSide_ != TMasterDetailSideOx::mdsOnSelfOx) {
       driver_->SetReaderParamsFromCursor(master);
       if (masterDetailSide_ == TMasterDetailSideOx::mdsOnSelfAfterProviderOx)
-        fetchedMasterValues_.push_back(MasterValues());
+        detail_->AddFetched(MasterValues());
     }
     driver_->RefreshReader();
     driver_->GetDataReader();
@@ -470,9 +475,10 @@ void TCustomMemTableOx::InternalOpen() {
   cursor_ = -1;
   cursorOpen_ = true;
   try {
-    detailActive_ = DetailMode();
-    masterValues_ = detailActive_ ? MasterValues() : std::vector<TVariant>{};
-    detailFieldIndexes_ = detailActive_ ? st->FieldsIndex(detailFields_) : std::vector<int>{};
+    if (DetailMode())
+      detail_->Follow(MasterValues(), st->FieldsIndex(detailFields_));
+    else
+      detail_->Stop();
     view_->SetSortOrderCaseInsensitive(options_.Contains(TMemTableOptionOx::mtoTextFieldsCaseInsensitive));
     view_->Aggregates().Reset();
     view_->Aggregates().SetActive(aggregatesActive_);
@@ -518,15 +524,14 @@ void TCustomMemTableOx::InternalClose() {
   cursorOpen_ = false;
   cursor_ = -1;
   insertRow_ = -1;
-  instantStack_.clear();
-  instantRows_.clear();
+  instant_->Clear();
   calcSlots_.clear();
   filterScratch_.reset();
   calcScratch_.reset();
-  fetchedMasterValues_.clear();
+  detail_->ForgetFetched();
   filterExpr_.reset();
   extraFilters_->TableClosed();
-  detailActive_ = false;
+  detail_->Stop();
   view_->OnFilterRecord = nullptr;
   view_->Aggregates().Reset();
   if (driver_) driver_->ConsumerClosed();
@@ -637,7 +642,6 @@ void TCustomMemTableOx::ComputeInternalCalc(TMemoryRecordOx* record, TRecDataVal
 
 TField* TCustomMemTableOx::CreateFieldOfType(TFieldType type, TComponent* owner) const {
   if (type == TFieldType::ftUnknown) return new TRefObjectField(owner);
-  if (type == TFieldType::ftCurrency) return new TMemCurrencyFieldOx(owner);
   return TDataSet::CreateFieldOfType(type, owner);
 }
 

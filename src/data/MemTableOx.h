@@ -2,10 +2,13 @@
 // through a records view. The table owns its store ("MemTableData") unless ExternalMemData
 // shares another table's; it can be filled by code, loaded from streams and datasets, or fed by a
 // data driver that fetches on demand and writes changes back. IMemTableOx is what grids use to
-// read rows without moving the cursor and to hear of view changes.
+// read rows without moving the cursor and to hear of view changes (IMemTableOx.h).
 // Life and structure: MemTableOx.cpp; buffers, fields and editing: MemTableOxRecords.cpp;
 // searching, sorting, instant read and aggregates: MemTableOxSearch.cpp; view events, filters,
-// master/detail: MemTableOxEvents.cpp; streams and transfer: MemTableOxTransfer.cpp.
+// master/detail: MemTableOxEvents.cpp; streams and transfer: MemTableOxTransfer.cpp. The table
+// hands parts of its state to cooperating objects, each in a …Int.h of its own: the view-event
+// receivers (MemTableReceiversOx), the instant reads (MemTableInstantReadOx), the detail side
+// of master/detail (MemTableDetailOx) and the tree-mode cursor (MemTableTreeCursorOx).
 #pragma once
 #include <cstdint>
 #include <exception>
@@ -16,6 +19,7 @@
 
 #include "orvex/data/DataDriverOx.h"
 #include "orvex/data/FieldValueListOx.h"
+#include "orvex/data/IMemTableOx.h"
 #include "orvex/data/MemTableFiltersOx.h"
 #include "orvex/data/MemTableDataOx.h"
 #include "orvex/data/MemTreeListOx.h"
@@ -30,21 +34,14 @@ namespace ox {
 
 class TCustomMemTableOx;
 class TDataSource;
-
-enum class TMTViewEventTypeOx { mtRowInsertedOx, mtRowChangedOx, mtRowDeletedOx, mtRowMovedOx, mtViewDataChangedOx };
-
-// A listener of a memory table's view rows (grids). Rows are view rows; -1 for the whole view.
-class IMTEventReceiverOx {
- public:
-  virtual ~IMTEventReceiverOx() = default;
-  virtual void MTViewEvent(int rowNum, TMTViewEventTypeOx event, int oldRowNum) = 0;
-};
+class TMemTableDetailOx;
+class TMemTableInstantReadOx;
+class TMemTableReceiversOx;
+class TMemTableTreeCursorOx;
 
 enum class TMasterDetailSideOx { mdsOnSelfOx, mdsOnProviderOx, mdsOnSelfAfterProviderOx };
 enum class TMemTableOptionOx { mtoPersistentStructOx, mtoTextFieldsCaseInsensitive };
 using TMemTableOptionsOx = TSet<TMemTableOptionOx>;
-enum class TAggrFunctionOx { agfSumOx, agfCountOx, agfAvg, agfMin, agfMax };
-using TAggrFunctionsOx = TSet<TAggrFunctionOx>;
 enum class TDfmStreamFormatOx { dfmBinaryOx, dfmTextOx };
 enum class TLoadMode { lmCopy, lmAppend, lmCopyStructureOnly };
 enum class TMemTableLoadOptionOx { tloUseCachedUpdatesOx, tloDisregardFilterOx, tloOpenOnLoad };
@@ -69,50 +66,6 @@ using TMemTableFieldValueEventOx = std::function<void(TCustomMemTableOx* memTabl
 // Errors the table cannot raise to a caller (a blob stream failing when destroyed, a filter
 // error during a pass): the application's exception handler stands here.
 using TMemTableErrorEventOx = std::function<void(TCustomMemTableOx* memTable, std::exception_ptr error)>;
-// The interface of a memory table for grids and other controls.
-class IMemTableOx {
- public:
-  virtual ~IMemTableOx() = default;
-  virtual int FetchRecords(int count) = 0;
-  virtual int InstantReadCurRow() = 0;
-  virtual bool TreeNodeLineAtRow(int row) = 0;
-  virtual bool TreeNodeExpanded() = 0;
-  virtual bool TreeNodeHasVisibleChildren() = 0;
-  virtual int TreeNodeLevel() = 0;
-  virtual int PrevRowTreeNodeLevel() = 0;
-  virtual int NextRowTreeNodeLevel() = 0;
-  virtual TMemoryRecordOx* Rec() = 0;
-  virtual int InstantReadIndexOfBookmark(const TBookmark& bookmark) = 0;
-  virtual int InstantReadRowCount() = 0;
-  virtual int InstantReadViewRow() = 0;
-  virtual bool SupportsMemTableInterface() { return true; }
-  virtual bool MemTableIsTreeList() = 0;
-  virtual TMemTableFilterItemOx* AddExtraFilter(const String& expression, TMemTableFilterProcOx proc) = 0;
-  // With sameProc the item keeps its procedure and only the filter runs again.
-  virtual bool UpdateExtraFilter(TMemTableFilterItemOx* item, const String& expression, TMemTableFilterProcOx proc,
-                                 bool sameProc = false) = 0;
-  virtual bool RemoveExtraFilter(TMemTableFilterItemOx* item) = 0;
-  virtual bool TreeNodeHasNextSibling(int level) = 0;
-  virtual bool TreeNodeHasPrevSibling(int level) = 0;
-  virtual bool GotoRec(TMemoryRecordOx* record) = 0;
-  virtual int SetTreeNodeExpandedAtRow(int row, bool expanded) = 0;
-  // The distinct values of a field (for a lookup field: of its result field in the lookup
-  // table), for filter drop-downs; the list follows its store.
-  virtual std::unique_ptr<TFieldValueListOx> CreateFieldValueList(const String& fieldName) = 0;
-  virtual bool MoveRecords(std::vector<TBookmark>& bookmarks, int toRecNo, bool checkOnly, int treeLevel) = 0;
-  virtual String LikeOneCharWildcard() { return "_"; }
-  virtual String LikeManyCharsWildcard() { return "%"; }
-  virtual bool BookmarkInVisibleView(const TBookmark& bookmark) = 0;
-  virtual void GetAggregatedValuesForRange(const TBookmark& fromBM, const TBookmark& toBM, TAggrFunctionsOx funcs,
-                                           TVariant (&result)[5], const String& fieldName) = 0;
-  virtual void MTDisableControls() = 0;
-  virtual void MTEnableControls(bool forceUpdateState) = 0;
-  virtual void InstantReadEnter(int rowNum) = 0;
-  virtual void InstantReadLeave() = 0;
-  virtual void RegisterEventReceiver(IMTEventReceiverOx* receiver) = 0;
-  virtual void UnregisterEventReceiver(IMTEventReceiverOx* receiver) = 0;
-  virtual void AbortFilter() = 0;
-};
 
 // Reports master scrolling and closing to its detail table.
 class TMasterDataLinkOx : public TDataLink {
@@ -239,7 +192,7 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void InstantReadEnter(TMemRecViewOx* recView, int rowNum);
   void InstantReadEnter(TMemoryRecordOx* memRec, int rowNum);
   void InstantReadLeave() override;
-  bool InstantReadActive() const { return !instantStack_.empty(); }
+  bool InstantReadActive() const;
   int InstantReadViewRow() override;
   int InstantReadRowCount() override;
   int InstantReadIndexOfBookmark(const TBookmark& bookmark) override;
@@ -367,12 +320,6 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   class TStoreWatch;
   class TFiltersHost;
   class TTableSource;
-  struct TKeptEvent {
-    bool Defined = false;
-    int Row = -1;
-    TMTViewEventTypeOx Event = TMTViewEventTypeOx::mtViewDataChangedOx;
-    int OldRow = -1;
-  };
 
   // life (MemTableOx.cpp)
   void AttachStore();
@@ -448,8 +395,6 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void ViewDataEvent(TMemoryRecordOx* record, int row, TRecordsListNotification event);
   void ViewRecordMoved(TMemoryRecordOx* record, int oldRow, int newRow);
   void SendViewEvent(int row, TMTViewEventTypeOx event, int oldRow);
-  void DeliverViewEvent(int row, TMTViewEventTypeOx event, int oldRow);
-  void DeliverKeptEvent();
   bool ViewEventsHeld() const;
   bool AcceptRecord(TMemRecViewOx* node);
   bool NeedsFilterProc() const;
@@ -460,11 +405,16 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void MasterChanged();
   void MasterClosedOrOpened();
   std::vector<TVariant> MasterValues() const;
-  bool IsDetailOf(const TMemoryRecordOx* record) const;
   bool PrefilterByDetailIndex(std::vector<TMemoryRecordOx*>& candidates);
   void ProviderMasterChanged();
 
   // ---- state ----
+  // The cooperating parts (each in its own …Int.h and .cpp) come first and go last: what
+  // follows may send view events or ask the detail side while it goes.
+  std::unique_ptr<TMemTableReceiversOx> receivers_;  // who hears of view rows
+  std::unique_ptr<TMemTableInstantReadOx> instant_;  // nested reads that leave the cursor
+  std::unique_ptr<TMemTableDetailOx> detail_;        // the master's key followed
+  std::unique_ptr<TMemTableTreeCursorOx> treeCursor_;  // the cursor as tree rows change
   TMemTableDataOx* ownStore_ = nullptr;  // the child "MemTableData"
   TCustomMemTableOx* externalMemData_ = nullptr;
   std::vector<TCustomMemTableOx*> sharers_;  // tables that use this one's store
@@ -494,8 +444,6 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   int internalOps_ = 0;  // own changes in progress: the framework re-reads itself afterwards
   int insertRow_ = -1;   // the view row a pending insert shows at, -1 when not inserting
 
-  std::vector<std::unique_ptr<TRecordBuffer>> instantStack_;
-  std::vector<int> instantRows_;
   mutable std::unordered_map<const TField*, int> calcSlots_;
 
   std::unique_ptr<TFilterExpression> filterExpr_;
@@ -512,21 +460,8 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   std::unique_ptr<TMemTableFiltersOx> extraFilters_;
   std::unique_ptr<TRecordBuffer> filterScratch_;
 
-  bool detailActive_ = false;
-  std::vector<TVariant> masterValues_;
-  std::vector<int> detailFieldIndexes_;
-  std::vector<std::vector<TVariant>> fetchedMasterValues_;
 
-  struct TReceiverEntry {
-    IMTEventReceiverOx* Receiver;
-    TComponent* Component;  // the receiver as a component, when it is one (free notification)
-  };
-  std::vector<TReceiverEntry> receivers_;
-  int mtDisableCount_ = 0;
-  TKeptEvent kept_;
   std::exception_ptr lastError_;
-  TMemTreeNodeOx* expandCursor_ = nullptr;  // the cursor's node while an expansion changes
-  int treeCursorMovedRow_ = -1;
 };
 
 // The same class with its properties published.

@@ -2,7 +2,9 @@
 // (held back while controls are disabled), the filter steps a record passes, extra filters and
 // master/detail in its three styles.
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTableDetailOxInt.h"
 #include "orvex/data/MemTableOxInt.h"
+#include "orvex/data/MemTableReceiversOxInt.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
@@ -11,71 +13,33 @@ namespace ox {
 
 // ---- receivers ----
 
-void TCustomMemTableOx::RegisterEventReceiver(IMTEventReceiverOx* receiver) {
-  if (!receiver) return;
-  for (const TReceiverEntry& e : receivers_)
-    if (e.Receiver == receiver) return;
-  auto* component = dynamic_cast<TComponent*>(receiver);
-  receivers_.push_back({receiver, component});
-  if (component) component->FreeNotification(this);
-}
+void TCustomMemTableOx::RegisterEventReceiver(IMTEventReceiverOx* receiver) { receivers_->Register(receiver); }
 
-void TCustomMemTableOx::UnregisterEventReceiver(IMTEventReceiverOx* receiver) {
-  receivers_.erase(std::remove_if(receivers_.begin(), receivers_.end(),
-                                  [&](const TReceiverEntry& e) { return e.Receiver == receiver; }),
-                   receivers_.end());
-}
+void TCustomMemTableOx::UnregisterEventReceiver(IMTEventReceiverOx* receiver) { receivers_->Unregister(receiver); }
 
-bool TCustomMemTableOx::ViewEventsHeld() const { return ControlsDisabled() || mtDisableCount_ > 0; }
-
-void TCustomMemTableOx::DeliverViewEvent(int row, TMTViewEventTypeOx event, int oldRow) {
-  // A receiver may unregister while we deliver; only those still registered hear the event.
-  std::vector<TReceiverEntry> list = receivers_;
-  for (const TReceiverEntry& e : list) {
-    bool still = false;
-    for (const TReceiverEntry& r : receivers_) still = still || r.Receiver == e.Receiver;
-    if (still) e.Receiver->MTViewEvent(row, event, oldRow);
-  }
-}
+bool TCustomMemTableOx::ViewEventsHeld() const { return receivers_->Held(); }
 
 void TCustomMemTableOx::SendViewEvent(int row, TMTViewEventTypeOx event, int oldRow) {
-  if (ViewEventsHeld()) {
-    if (!kept_.Defined) {
-      kept_ = {true, row, event, oldRow};
-    } else {
-      kept_ = {true, -1, TMTViewEventTypeOx::mtViewDataChangedOx, -1};
-    }
-    return;
-  }
-  DeliverKeptEvent();
-  DeliverViewEvent(row, event, oldRow);
-}
-
-void TCustomMemTableOx::DeliverKeptEvent() {
-  if (!kept_.Defined || ViewEventsHeld()) return;
-  TKeptEvent k = kept_;
-  kept_ = TKeptEvent{};
-  DeliverViewEvent(k.Row, k.Event, k.OldRow);
+  receivers_->Send(row, event, oldRow);
 }
 
 void TCustomMemTableOx::DataEvent(TDataEvent event, std::intptr_t info) {
-  DeliverKeptEvent();
+  receivers_->DeliverKept();
   TDataSet::DataEvent(event, info);
 }
 
 void TCustomMemTableOx::MTDisableControls() {
-  ++mtDisableCount_;
+  receivers_->Hold();
   DisableControls();
 }
 
 void TCustomMemTableOx::MTEnableControls(bool forceUpdateState) {
-  if (mtDisableCount_ == 0) return;
-  if (mtDisableCount_ == 1) {
-    kept_ = TKeptEvent{};
-    DeliverViewEvent(-1, TMTViewEventTypeOx::mtViewDataChangedOx, -1);
+  if (receivers_->Holds() == 0) return;
+  if (receivers_->Holds() == 1) {
+    receivers_->WholeViewChanged();
     if (forceUpdateState && Active()) TDataSet::DataEvent(TDataEvent::deDisabledStateChange, 0);
   }
-  --mtDisableCount_;
+  receivers_->Release();
   EnableControls();
 }
 
@@ -119,7 +83,7 @@ void TCustomMemTableOx::ViewRecordMoved(TMemoryRecordOx*, int oldRow, int newRow
 
 bool TCustomMemTableOx::NeedsFilterProc() const {
   return (Filtered() && (filterExpr_ || OnFilterRecord())) ||
-         (detailActive_ && masterDetailSide_ != TMasterDetailSideOx::mdsOnProviderOx) || extraFilters_->Filtering();
+         (detail_->Active() && masterDetailSide_ != TMasterDetailSideOx::mdsOnProviderOx) || extraFilters_->Filtering();
 }
 
 void TCustomMemTableOx::InstallFilter() {
@@ -146,7 +110,8 @@ bool TCustomMemTableOx::AcceptRecord(TMemRecViewOx* node) {
       if (!accept) return false;
     }
   }
-  if (detailActive_ && masterDetailSide_ != TMasterDetailSideOx::mdsOnProviderOx && !IsDetailOf(rec)) return false;
+  if (detail_->Active() && masterDetailSide_ != TMasterDetailSideOx::mdsOnProviderOx && !detail_->IsDetailOf(rec))
+    return false;
   if (extraFilters_->Filtering()) {
     bool procs = false;
     for (const TMemTableFilterItemOx* item : extraFilters_->FilteringItems()) procs = procs || item->OnFilterRecord();
@@ -295,27 +260,11 @@ std::vector<TVariant> TCustomMemTableOx::MasterValues() const {
   return values;
 }
 
-bool TCustomMemTableOx::IsDetailOf(const TMemoryRecordOx* record) const {
-  if (detailFieldIndexes_.size() != masterValues_.size()) return false;
-  for (std::size_t i = 0; i < detailFieldIndexes_.size(); ++i) {
-    const TVariant& a = record->Data()[static_cast<std::size_t>(detailFieldIndexes_[i])];
-    const TVariant& b = masterValues_[i];
-    if (a.VarType() == TVarType::varInteger && b.VarType() == TVarType::varInteger) {
-      if (a.RawInt() != b.RawInt()) return false;
-    } else if (a.IsNull() || b.IsNull()) {
-      return false;  // a master without a key has no details
-    } else if (VarCompareValue(a, b) != TVariantRelationship::vrEqual) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool TCustomMemTableOx::PrefilterByDetailIndex(std::vector<TMemoryRecordOx*>& candidates) {
-  if (!Active() || !detailActive_ || masterDetailSide_ == TMasterDetailSideOx::mdsOnProviderOx) return false;
+  if (!Active() || !detail_->Active() || masterDetailSide_ == TMasterDetailSideOx::mdsOnProviderOx) return false;
   TMTIndexOx* index = MemTableData()->RecordsList()->Indexes()->GetIndexForFields(detailFields_);
   if (!index || !index->Active()) return false;
-  TVariant key = masterValues_.size() == 1 ? masterValues_[0] : TVariant::FromArray(masterValues_);
+  TVariant key = detail_->IndexKey();
   candidates.clear();
   index->FillMatchedRecsList(key, candidates);
   return true;
@@ -323,15 +272,17 @@ bool TCustomMemTableOx::PrefilterByDetailIndex(std::vector<TMemoryRecordOx*>& ca
 
 void TCustomMemTableOx::MasterClosedOrOpened() {
   if (!Active()) return;
-  bool was = detailActive_;
-  detailActive_ = DetailMode();
-  if (!was && !detailActive_) return;
-  if (masterDetailSide_ != TMasterDetailSideOx::mdsOnSelfOx && detailActive_) {
+  const bool was = detail_->Active(), now = DetailMode();
+  if (!was && !now) return;
+  if (masterDetailSide_ != TMasterDetailSideOx::mdsOnSelfOx && now) {
+    detail_->Start();
     MasterChanged();
     return;
   }
-  masterValues_ = detailActive_ ? MasterValues() : std::vector<TVariant>{};
-  detailFieldIndexes_ = detailActive_ ? MemTableData()->DataStruct()->FieldsIndex(detailFields_) : std::vector<int>{};
+  if (now)
+    detail_->Follow(MasterValues(), MemTableData()->DataStruct()->FieldsIndex(detailFields_));
+  else
+    detail_->Stop();
   InstallFilter();
   RefilterAndFirst();
 }
@@ -340,22 +291,15 @@ void TCustomMemTableOx::MasterChanged() {
   if (!Active() || internalOps_ > 0) return;
   TDataSet* master = masterLink_->DataSet();
   if (!master || !master->Active() || master->State() == TDataSetState::dsSetKey) return;
-  if (!detailActive_) {
+  if (!detail_->Active()) {
     MasterClosedOrOpened();
     return;
   }
   std::vector<TVariant> values = MasterValues();
-  auto same = [](const std::vector<TVariant>& a, const std::vector<TVariant>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (!VarSameValue(a[i], b[i])) return false;
-    return true;
-  };
   switch (masterDetailSide_) {
     case TMasterDetailSideOx::mdsOnSelfOx:
-      if (same(values, masterValues_)) return;
-      masterValues_ = std::move(values);
-      detailFieldIndexes_ = MemTableData()->DataStruct()->FieldsIndex(detailFields_);
+      if (detail_->Follows(values)) return;
+      detail_->Follow(std::move(values), MemTableData()->DataStruct()->FieldsIndex(detailFields_));
       InstallFilter();
       RefilterAndFirst();
       return;
@@ -365,19 +309,16 @@ void TCustomMemTableOx::MasterChanged() {
       Open();
       return;
     case TMasterDetailSideOx::mdsOnSelfAfterProviderOx: {
-      if (same(values, masterValues_)) return;
-      bool fetched = false;
-      for (const auto& v : fetchedMasterValues_) fetched = fetched || same(v, values);
-      if (!fetched && driver_) {
+      if (detail_->Follows(values)) return;
+      if (!detail_->Fetched(values) && driver_) {
         TLevelScope scope(internalOps_);
         FetchAll();
         driver_->SetReaderParamsFromCursor(master);
         driver_->RefreshReader();
         driver_->GetDataReader();
-        fetchedMasterValues_.push_back(values);
+        detail_->AddFetched(values);
       }
-      masterValues_ = std::move(values);
-      detailFieldIndexes_ = MemTableData()->DataStruct()->FieldsIndex(detailFields_);
+      detail_->Follow(std::move(values), MemTableData()->DataStruct()->FieldsIndex(detailFields_));
       InstallFilter();
       RefilterAndFirst();
       return;

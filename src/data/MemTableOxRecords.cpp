@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTableDetailOxInt.h"
+#include "orvex/data/MemTableInstantReadOxInt.h"
 #include "orvex/data/MemTableOxInt.h"
 #include "orvex/platform/core/Decimal.h"
 #include "orvex/platform/core/Format.h"
@@ -86,7 +88,7 @@ void TCustomMemTableOx::ForEachBuffer(const std::function<void(TBuf*)>& f) {
   if (Active())
     for (int i = 0; i <= BufferCount(); ++i)
       if (Buffer(i)) f(Buf(Buffer(i)));
-  for (auto& b : instantStack_) f(Buf(b.get()));
+  instant_->ForEachBuffer([&](TRecordBuffer* b) { f(Buf(b)); });
   if (filterScratch_) f(Buf(filterScratch_.get()));
 }
 
@@ -252,13 +254,13 @@ int TCustomMemTableOx::CompareBookmarks(const TBookmark& a, const TBookmark& b) 
 }
 
 TBookmark TCustomMemTableOx::GetBookmark() const {
-  if (!instantStack_.empty()) return instantStack_.back()->Bookmark;
+  if (instant_->Active()) return instant_->Buffer()->Bookmark;
   return TDataSet::GetBookmark();
 }
 
 TMemoryRecordOx* TCustomMemTableOx::Rec() {
   if (!Active()) return nullptr;
-  if (!instantStack_.empty()) return RecordOfBuffer(instantStack_.back().get());
+  if (instant_->Active()) return RecordOfBuffer(instant_->Buffer());
   TRecordBuffer* b = ActiveBuffer();
   if (!b || b->BookmarkFlag != TBookmarkFlag::bfCurrent) return nullptr;
   return RecordOfBuffer(b);
@@ -274,7 +276,7 @@ const TUpdateErrorOx* TCustomMemTableOx::UpdateError() {
 // ---- field values ----
 
 TCustomMemTableOx::TBuf* TCustomMemTableOx::ReadBuffer() const {
-  if (!instantStack_.empty() && EditLike(State())) return Buf(instantStack_.back().get());
+  if (instant_->Active() && EditLike(State())) return Buf(instant_->Buffer());
   return Buf(StateBuffer());
 }
 
@@ -399,13 +401,7 @@ void TCustomMemTableOx::InternalInsert() {
     ResolveBookmark(b->Bookmark, &row);
   row = std::clamp(row, 0, view_->ViewItemsCount());
   // A new detail record belongs to the current master (before OnNewRecord sees it).
-  if (detailActive_ && b && !detailFieldIndexes_.empty() && detailFieldIndexes_.size() == masterValues_.size()) {
-    TBuf* nb = Buf(b);
-    for (std::size_t i = 0; i < detailFieldIndexes_.size(); ++i) {
-      auto at = static_cast<std::size_t>(detailFieldIndexes_[i]);
-      if (at < nb->Values.size()) nb->Values[at] = masterValues_[i];
-    }
-  }
+  if (b) detail_->FillNew(Buf(b)->Values);
   SendViewEvent(row, TMTViewEventTypeOx::mtRowInsertedOx, -1);
   insertRow_ = row;
 }
@@ -508,7 +504,7 @@ void TCustomMemTableOx::InternalRefresh() {
     driver_->RefreshReader();
     MemTableData()->RecordsList()->Clear();
     MemTableData()->AutoIncrement().Reset();
-    fetchedMasterValues_.clear();
+    detail_->ForgetFetched();
     driver_->GetDataReader();
     FetchFromDriver(fetchAllOnOpen_ ? -1 : 1);
     cursor_ = -1;

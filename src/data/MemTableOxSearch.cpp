@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTableInstantReadOxInt.h"
 #include "orvex/data/MemTableOxInt.h"
 #include "orvex/data/OrderByOx.h"
 #include "orvex/platform/core/Format.h"
@@ -39,9 +40,9 @@ bool ValuesEqual(const TVariant& stored, const TVariant& key) {
 
 // ---- instant read ----
 
-void TCustomMemTableOx::CheckInstantRead(const char* what) const {
-  if (!instantStack_.empty()) throw EDatabaseError(what);
-}
+bool TCustomMemTableOx::InstantReadActive() const { return instant_->Active(); }
+
+void TCustomMemTableOx::CheckInstantRead(const char* what) const { instant_->Refuse(what); }
 
 void TCustomMemTableOx::InstantReadEnter(int rowNum) {
   CheckActive();
@@ -73,8 +74,7 @@ void TCustomMemTableOx::InstantReadEnter(int rowNum) {
     FillBuffer(b, viewRow);  // EListError for a row outside the view
     GetCalcFields(b);
   }
-  instantStack_.push_back(std::move(buffer));
-  instantRows_.push_back(rowNum);
+  instant_->Enter(std::move(buffer), rowNum);
 }
 
 void TCustomMemTableOx::InstantReadEnter(TMemRecViewOx* recView, int rowNum) {
@@ -94,14 +94,11 @@ void TCustomMemTableOx::InstantReadEnter(TMemoryRecordOx* memRec, int rowNum) {
   b->Bookmark = MakeBookmark(memRec, rowNum >= 0 ? rowNum : view_->IndexOfRec(memRec));
   b->BookmarkFlag = TBookmarkFlag::bfCurrent;
   GetCalcFields(b);
-  instantStack_.push_back(std::move(buffer));
-  instantRows_.push_back(rowNum);
+  instant_->Enter(std::move(buffer), rowNum);
 }
 
 void TCustomMemTableOx::InstantReadLeave() {
-  if (instantStack_.empty()) throw EDatabaseError("TCustomMemTableOx not in instant read mode.");
-  instantStack_.pop_back();
-  instantRows_.pop_back();
+  instant_->Leave();
 }
 
 int TCustomMemTableOx::InstantReadCurRow() {
@@ -117,7 +114,7 @@ int TCustomMemTableOx::InstantReadCurRow() {
 }
 
 int TCustomMemTableOx::InstantReadViewRow() {
-  if (!instantRows_.empty()) return instantRows_.back();
+  if (instant_->Active()) return instant_->Row();
   return InstantReadCurRow();
 }
 
@@ -260,7 +257,7 @@ int TCustomMemTableOx::FindRow(const std::vector<TField*>& keys, const std::vect
         int r = -1;
         // With nothing hidden the sorted position is usually the row; it may be stale, so the
         // row must show the record, else the view searches.
-        TMemRecViewOx* node = nothingHidden ? view_->FindRecView(rec) : nullptr;
+        TMemRecViewOx* node = nothingHidden && !view_->ShowsStoreOrder() ? view_->FindRecView(rec) : nullptr;
         const int sorted = node ? node->SortedIndex() : -1;
         if (sorted >= 0 && sorted < n && view_->GetRecordView(sorted) == node)
           r = sorted;

@@ -3,7 +3,9 @@
 // a shown row, locating in the tree, the reference-loop check before posting, and drag moves
 // (MoveRecord) between rows of the tree.
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTableInstantReadOxInt.h"
 #include "orvex/data/MemTableOxInt.h"
+#include "orvex/data/MemTableTreeCursorOxInt.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/core/TextCompare.h"
 #include "orvex/platform/core/Utf8.h"
@@ -247,10 +249,10 @@ TMemTreeNodeOx* TCustomMemTableOx::CursorTreeNode() {
 TMemTreeNodeOx* TCustomMemTableOx::CurrentTreeNode() {
   TMemoryTreeListOx* tree = Tree();
   if (!tree || !Active()) return nullptr;
-  if (instantStack_.empty()) return CursorTreeNode();
+  if (!instant_->Active()) return CursorTreeNode();
   TMemoryRecordOx* rec = Rec();
   if (!rec) return nullptr;
-  if (TMemTreeNodeOx* n = RowTreeNode(instantRows_.back()); n && n->Rec() == rec) return n;
+  if (TMemTreeNodeOx* n = RowTreeNode(instant_->Row()); n && n->Rec() == rec) return n;
   return tree->NodeOfRec(rec);
 }
 
@@ -342,22 +344,20 @@ int TCustomMemTableOx::SetTreeNodeExpandedAtRow(int row, bool expanded) {
   TMemTreeNodeOx* node = tree->RowTreeNode(row);  // EListError outside the rows
   if (node->Expanded() == expanded) return -1;
   CheckBrowseMode();
-  treeCursorMovedRow_ = -1;
+  treeCursor_->WatchMoves();
   node->SetExpanded(expanded);
-  const int moved = treeCursorMovedRow_;
-  treeCursorMovedRow_ = -1;
-  return moved;
+  return treeCursor_->MovedRow();
 }
 
 void TCustomMemTableOx::TreeExpanding(TMemTreeNodeOx* node, bool& allow) {
   // Rows still are those before the change: remember where the cursor is.
-  expandCursor_ = CursorTreeNode();
+  treeCursor_->ExpansionBegins(CursorTreeNode());
   if (node->Expanded()) return;  // collapsing asks nobody
   if (OnRecordsViewTreeNodeExpanding) OnRecordsViewTreeNodeExpanding(this, node, allow);
   if (!allow || !OnTreeNodeExpanding) return;
   TMemoryTreeListOx* tree = Tree();
   const int row = tree ? tree->RowOfTreeNode(node) : -1;
-  if (!Active() || node == expandCursor_) {
+  if (!Active() || node == treeCursor_->BeforeExpansion()) {
     OnTreeNodeExpanding(this, row + 1, allow);
     return;
   }
@@ -373,11 +373,10 @@ void TCustomMemTableOx::TreeExpanding(TMemTreeNodeOx* node, bool& allow) {
 }
 
 void TCustomMemTableOx::TreeExpanded(TMemTreeNodeOx* node) {
-  TMemTreeNodeOx* cur = expandCursor_;
-  expandCursor_ = nullptr;
+  TMemTreeNodeOx* cur = treeCursor_->ExpansionEnds();
   if (Active() && Tree()) {
     const bool show = !ViewEventsHeld() && State() == TDataSetState::dsBrowse;
-    treeCursorMovedRow_ = FollowTreeCursor(cur, show);
+    treeCursor_->Moved(FollowTreeCursor(cur, show));
     if (show) DoAfterScroll();
     SendViewEvent(-1, TMTViewEventTypeOx::mtViewDataChangedOx, -1);
   }
@@ -393,18 +392,9 @@ int TCustomMemTableOx::FollowTreeCursor(TMemTreeNodeOx* cursorNode, bool resync)
   if (!tree) return -1;
   int moved = -1;
   if (cursorNode) {
-    tree->RowCount();  // visibility as of now
-    // The nodes on rows along the path down to the cursor's node end at the first hidden or
-    // collapsed one: the deepest of them takes the cursor. One walk up, one position asked.
-    std::vector<TBaseTreeNodeOx*> path;
-    for (TBaseTreeNodeOx* a = cursorNode; a && !a->IsRoot(); a = a->Parent()) path.push_back(a);
-    TBaseTreeNodeOx* shown = nullptr;
-    for (auto it = path.rbegin(); it != path.rend() && (*it)->Visible(); ++it) {
-      shown = *it;
-      if (!shown->Expanded()) break;
-    }
-    const int row = shown ? tree->RowOfTreeNode(static_cast<TMemTreeNodeOx*>(shown)) : -1;
-    if (shown != cursorNode) moved = row;
+    bool elsewhere = false;
+    const int row = TMemTableTreeCursorOx::RowFor(*tree, cursorNode, elsewhere);
+    if (elsewhere) moved = row;
     cursor_ = row;
   } else {
     cursor_ = std::clamp(cursor_, -1, tree->RowCount());

@@ -124,6 +124,14 @@ TMemoryTreeListOx::~TMemoryTreeListOx() {
 
 TRecordsListNotificatorOx& TMemoryTreeListOx::StoreHook() { return *hook_; }
 
+TMemoryTreeListOx::TStats TMemoryTreeListOx::Stats() const {
+  TStats stats;
+  static_cast<TTreeListOx::TStats&>(stats) = TTreeListOx::Stats();
+  stats.FullPasses = fullPasses_;
+  stats.LastBuildLookups = lastBuildLookups_;
+  return stats;
+}
+
 void TMemoryTreeListOx::SetFields(std::vector<int> keyFields, std::vector<int> refFields) {
   if (keyFields.size() != refFields.size())
     throw EDatabaseError("The key and the parent reference must have the same number of fields");
@@ -198,6 +206,22 @@ TMemTreeNodeOx* TMemoryTreeListOx::NewNode(TMemTreeNodeOx* parent, int index, TM
 
 // ---- building --------------------------------------------------------------------------------
 
+// A record of the store on its way into the tree: placement is worked out on these arrays
+// before any node is made.
+struct TMemoryTreeListOx::TBuildItem {
+  TMemRecViewOx* RecView;
+  TVariant Key, Ref;
+  std::size_t KeyHash, RefHash;
+  int Parent;  // index of the parent item, -1 for a top node
+};
+
+// The items grouped by parent: the children of slot s (0 the root, i + 1 item i) are
+// Kids[Start[s]] .. Kids[Start[s + 1] - 1].
+struct TMemoryTreeListOx::TBuildChildren {
+  std::vector<int> Start;
+  std::vector<int> Kids;
+};
+
 void TMemoryTreeListOx::Rebuild() {
   Drop();
   TOwnChange own(*this);
@@ -206,41 +230,50 @@ void TMemoryTreeListOx::Rebuild() {
   TRecordsListOx* list = view_->RecordsList();
   if (!list) return;
 
-  // Placement is worked out on arrays first, exactly as adding each record in store order to
-  // the tree would place it: parent by the stack of recently added nodes (depth-first data
-  // needs nothing else), else by the key hash; then, with FullBuildCheck, the waiting nodes
-  // that refer to the new key are adopted unless they are above it.
-  struct Item {
-    TMemRecViewOx* RecView;
-    TVariant Key, Ref;
-    std::size_t KeyHash, RefHash;
-    int Parent;
-  };
-  std::vector<Item> items;
-  items.reserve(static_cast<std::size_t>(list->Count()));
-  for (int i = 0; i < list->Count(); ++i) {
-    TMemoryRecordOx* rec = list->GetRec(i);
+  std::vector<TBuildItem> items = CollectBuildItems(*list);
+  lastBuildLookups_ = PlaceBuildParents(items);
+  const TBuildChildren children = GroupBuildChildren(items);
+  const std::vector<TMemTreeNodeOx*> made = MakeBuildNodes(items, children);
+  RestoreKeptExpanded(made);
+  // Nodes outside every chain from the root cannot exist: adoption never closes a ring.
+  recordMapValid_ = indexesValid_ = false;
+  Invalidate();
+}
+
+std::vector<TMemoryTreeListOx::TBuildItem> TMemoryTreeListOx::CollectBuildItems(TRecordsListOx& list) const {
+  std::vector<TBuildItem> items;
+  items.reserve(static_cast<std::size_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) {
+    TMemoryRecordOx* rec = list.GetRec(i);
     if (!Member(rec)) continue;
     TMemRecViewOx* rv = view_->FindRecView(rec);
     if (!rv) continue;
-    Item it{rv, KeyOf(rec), RefOf(rec), 0, 0, -1};
+    TBuildItem it{rv, KeyOf(rec), RefOf(rec), 0, 0, -1};
     it.KeyHash = TreeKeyHash(it.Key);
     it.RefHash = TreeKeyHash(it.Ref);
     items.push_back(std::move(it));
   }
+  return items;
+}
+
+// Places each item exactly as adding the records in store order to the tree would: parent by
+// the stack of recently added nodes (depth-first data needs nothing else), else by the key
+// hash; then, with FullBuildCheck, the waiting items that refer to the new key are adopted
+// unless they are above it. Returns how many parents the stack could not answer.
+int TMemoryTreeListOx::PlaceBuildParents(std::vector<TBuildItem>& items) const {
   const int m = static_cast<int>(items.size());
   const std::size_t cap = std::bit_ceil(std::max<std::size_t>(16, 2 * static_cast<std::size_t>(m)));
   const std::size_t mask = cap - 1;
   std::vector<int> keyHead(cap, -1), refHead(cap, -1), keyNext(static_cast<std::size_t>(m), -1),
       refNext(static_cast<std::size_t>(m), -1);
   std::vector<int> stack;
-  auto isParent = [&](int j, const Item& it) {
-    const Item& p = items[static_cast<std::size_t>(j)];
+  auto isParent = [&](int j, const TBuildItem& it) {
+    const TBuildItem& p = items[static_cast<std::size_t>(j)];
     return p.KeyHash == it.RefHash && TreeKeysEqual(p.Key, it.Ref);
   };
   int lookups = 0;
   for (int i = 0; i < m; ++i) {
-    Item& it = items[static_cast<std::size_t>(i)];
+    TBuildItem& it = items[static_cast<std::size_t>(i)];
     int parent = -1;
     if (it.KeyHash == it.RefHash && TreeKeysEqual(it.Key, it.Ref)) {
       stack.assign(1, i);
@@ -282,7 +315,7 @@ void TMemoryTreeListOx::Rebuild() {
     it.Parent = parent;
     if (FullBuildCheck) {
       for (int j = refHead[it.KeyHash & mask]; j >= 0; j = refNext[static_cast<std::size_t>(j)]) {
-        Item& y = items[static_cast<std::size_t>(j)];
+        TBuildItem& y = items[static_cast<std::size_t>(j)];
         if (y.RefHash != it.KeyHash || y.Parent == i || !TreeKeysEqual(y.Ref, it.Key)) continue;
         // Never adopt a node above the new one: cyclic data would leave the tree as a ring.
         bool above = false;
@@ -300,13 +333,19 @@ void TMemoryTreeListOx::Rebuild() {
     refNext[static_cast<std::size_t>(i)] = refHead[it.RefHash & mask];
     refHead[it.RefHash & mask] = i;
   }
-  lastBuildLookups_ = lookups;
+  return lookups;
+}
 
-  // Children in store order (slot 0 is the root), sorted by the view's order when it has one.
-  std::vector<int> start(static_cast<std::size_t>(m) + 2, 0);
-  for (const Item& it : items) ++start[static_cast<std::size_t>(it.Parent + 2)];
+// Children in store order, sorted by the view's order when it has one.
+TMemoryTreeListOx::TBuildChildren TMemoryTreeListOx::GroupBuildChildren(const std::vector<TBuildItem>& items) const {
+  const int m = static_cast<int>(items.size());
+  TBuildChildren c;
+  std::vector<int>& start = c.Start;
+  start.assign(static_cast<std::size_t>(m) + 2, 0);
+  for (const TBuildItem& it : items) ++start[static_cast<std::size_t>(it.Parent + 2)];
   for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-  std::vector<int> kids(static_cast<std::size_t>(m));
+  std::vector<int>& kids = c.Kids;
+  kids.assign(static_cast<std::size_t>(m), 0);
   {
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (int i = 0; i < m; ++i) kids[static_cast<std::size_t>(fill[static_cast<std::size_t>(items[static_cast<std::size_t>(i)].Parent + 1)]++)] = i;
@@ -321,7 +360,16 @@ void TMemoryTreeListOx::Rebuild() {
         });
     }
   }
-  // Parents are made before their children: breadth first from the root.
+  return c;
+}
+
+// Makes the nodes, parents before their children: breadth first from the root. Returns the
+// node of each item.
+std::vector<TMemTreeNodeOx*> TMemoryTreeListOx::MakeBuildNodes(std::vector<TBuildItem>& items,
+                                                              const TBuildChildren& children) {
+  const int m = static_cast<int>(items.size());
+  const std::vector<int>& start = children.Start;
+  const std::vector<int>& kids = children.Kids;
   std::vector<TMemTreeNodeOx*> made(static_cast<std::size_t>(m), nullptr);
   std::vector<int> queue;
   queue.reserve(static_cast<std::size_t>(m));
@@ -331,7 +379,7 @@ void TMemoryTreeListOx::Rebuild() {
     auto makeKids = [&](int slot, TMemTreeNodeOx* parent) {
       for (int k = start[static_cast<std::size_t>(slot)]; k < start[static_cast<std::size_t>(slot) + 1]; ++k) {
         const int i = kids[static_cast<std::size_t>(k)];
-        Item& it = items[static_cast<std::size_t>(i)];
+        TBuildItem& it = items[static_cast<std::size_t>(i)];
         TMemTreeNodeOx* node = NewNode(parent, parent->Count(), it.RecView);
         node->key_ = std::move(it.Key);
         node->ref_ = std::move(it.Ref);
@@ -347,20 +395,21 @@ void TMemoryTreeListOx::Rebuild() {
     Drop();
     throw;
   }
-  if (!keptExpanded_.empty()) {
-    for (TMemTreeNodeOx* node : made) {
-      auto [b, e] = keptExpanded_.equal_range(node->keyHash_);
-      for (auto it = b; it != e; ++it)
-        if (TreeKeysEqual(it->second, node->key_)) {
-          node->AssignExpanded(!DefaultNodeExpanded);
-          break;
-        }
-    }
-    keptExpanded_.clear();
+  return made;
+}
+
+// Nodes whose expansion differed from the default in the tree last dropped get it back.
+void TMemoryTreeListOx::RestoreKeptExpanded(const std::vector<TMemTreeNodeOx*>& made) {
+  if (keptExpanded_.empty()) return;
+  for (TMemTreeNodeOx* node : made) {
+    auto [b, e] = keptExpanded_.equal_range(node->keyHash_);
+    for (auto it = b; it != e; ++it)
+      if (TreeKeysEqual(it->second, node->key_)) {
+        node->AssignExpanded(!DefaultNodeExpanded);
+        break;
+      }
   }
-  // Nodes outside every chain from the root cannot exist: adoption never closes a ring.
-  recordMapValid_ = indexesValid_ = false;
-  Invalidate();
+  keptExpanded_.clear();
 }
 
 // ---- indexes ---------------------------------------------------------------------------------

@@ -114,8 +114,14 @@ class TMemoryTreeListOx : public TTreeListOx, public IRecordsViewTreeOx {
   int FlatIndexOf(const TMemTreeNodeOx* node);
   // Has visibility worked out again over the whole tree on the next read.
   void Invalidate() { visDirty_ = true; }
-  // How often visibility was worked out over the whole tree; for tests and tuning.
-  int FullPasses() const { return fullPasses_; }
+  // What the tree did behind its answers, for tests and tuning; nothing reads it to decide.
+  // The walk counts' own figures come along from the tree list.
+  struct TStats : TTreeListOx::TStats {
+    int FullPasses = 0;        // visibility was worked out again over the whole tree
+    int LastBuildLookups = 0;  // parent searches of the last build that fell back to the key
+                               // hash (the stack of recently added nodes answered the rest)
+  };
+  TStats Stats() const;
 
   // ---- IRecordsViewTreeOx ----
   void Rebuild() override;
@@ -126,9 +132,6 @@ class TMemoryTreeListOx : public TTreeListOx, public IRecordsViewTreeOx {
 
   // Empties the tree without reading any record (before the store drops its records).
   void Drop();
-  // How many parent searches during the last build fell back to the key hash (the stack of
-  // recently added nodes answered the rest); for tests and tuning.
-  int LastBuildLookups() const { return lastBuildLookups_; }
 
  protected:
   void TreeChanged() override;
@@ -136,6 +139,15 @@ class TMemoryTreeListOx : public TTreeListOx, public IRecordsViewTreeOx {
  private:
   class TStoreHook;
   struct TIndexEntry;
+  struct TBuildItem;
+  struct TBuildChildren;
+
+  // Rebuild's phases, in their order.
+  std::vector<TBuildItem> CollectBuildItems(TRecordsListOx& list) const;
+  int PlaceBuildParents(std::vector<TBuildItem>& items) const;
+  TBuildChildren GroupBuildChildren(const std::vector<TBuildItem>& items) const;
+  std::vector<TMemTreeNodeOx*> MakeBuildNodes(std::vector<TBuildItem>& items, const TBuildChildren& children);
+  void RestoreKeptExpanded(const std::vector<TMemTreeNodeOx*>& made);
 
   TVariant ValuesOf(const TMemoryRecordOx* record, const std::vector<int>& fields) const;
   bool Member(const TMemoryRecordOx* record) const;

@@ -105,12 +105,14 @@ void TRecordsViewOx::SetRecordSource(const IFilterRecordSource* source) {
 int TRecordsViewOx::ViewItemsCount() const {
   if (!Live()) return 0;
   if (ViewAsTreeList()) return tree_->RowCount();
+  if (plain_) return PlainList().Count();
   return static_cast<int>(Visible().size());
 }
 
 int TRecordsViewOx::AccountableItemsCount() const {
   if (!Live()) return 0;
   if (ViewAsTreeList()) return tree_->AccountableCount();
+  if (plain_) return PlainList().Count();
   return static_cast<int>(Visible().size());
 }
 
@@ -121,25 +123,45 @@ void TRecordsViewOx::CheckRow(int row) const {
 TMemRecViewOx* TRecordsViewOx::GetRecordView(int row) const {
   CheckRow(row);
   if (ViewAsTreeList()) return tree_->RowNode(row);
+  if (plain_) return LazyNode(PlainList().GetRec(row));
   return Visible()[row];
 }
 
-TMemoryRecordOx* TRecordsViewOx::GetViewRecord(int row) const { return GetRecordView(row)->Rec(); }
+TMemoryRecordOx* TRecordsViewOx::GetViewRecord(int row) const {
+  if (plain_ && Live()) {
+    CheckRow(row);
+    return PlainList().GetRec(row);
+  }
+  return GetRecordView(row)->Rec();
+}
 
 TMemRecViewOx* TRecordsViewOx::GetAccountableView(int index) const {
   if (index < 0 || index >= AccountableItemsCount()) OutOfBounds(index);
   if (ViewAsTreeList()) return tree_->AccountableNode(index);
+  if (plain_) return LazyNode(PlainList().GetRec(index));
   return Visible()[index];
 }
 
-TMemoryRecordOx* TRecordsViewOx::GetAccountableRecord(int index) const { return GetAccountableView(index)->Rec(); }
+TMemoryRecordOx* TRecordsViewOx::GetAccountableRecord(int index) const {
+  if (plain_ && Live()) {
+    if (index < 0 || index >= AccountableItemsCount()) OutOfBounds(index);
+    return PlainList().GetRec(index);
+  }
+  return GetAccountableView(index)->Rec();
+}
+
+bool TRecordsViewOx::ShowsStoreRecord(const TMemoryRecordOx* record) const {
+  return record && Live() && record->RecordsList() == store_->RecordsList() && record->Attached();
+}
 
 TMemRecViewOx* TRecordsViewOx::FindRecView(const TMemoryRecordOx* record) const {
-  if (!record || !Live() || record->RecordsList() != store_->RecordsList() || !record->Attached()) return nullptr;
+  if (!ShowsStoreRecord(record)) return nullptr;
+  if (plain_) return LazyNode(const_cast<TMemoryRecordOx*>(record));
   return NodeAt(const_cast<TMemoryRecordOx*>(record), record->Index());
 }
 
 int TRecordsViewOx::IndexOfRec(const TMemoryRecordOx* record) const {
+  if (plain_) return ShowsStoreRecord(record) ? record->Index() : -1;
   TMemRecViewOx* node = FindRecView(record);
   if (!node) return -1;
   if (ViewAsTreeList()) return tree_->RowOfNode(node);
@@ -147,12 +169,19 @@ int TRecordsViewOx::IndexOfRec(const TMemoryRecordOx* record) const {
   return RowOfNode(node);
 }
 
+int TRecordsViewOx::SortedListCount() const {
+  if (plain_) return Live() ? PlainList().Count() : 0;
+  return static_cast<int>(sorted_.size());
+}
+
 TMemRecViewOx* TRecordsViewOx::GetSortedListItem(int index) const {
   if (!Live() || index < 0 || index >= SortedListCount()) OutOfBounds(index);
+  if (plain_) return LazyNode(PlainList().GetRec(index));
   return sorted_[index];
 }
 
 int TRecordsViewOx::IndexOfSortedListRec(const TMemoryRecordOx* record) const {
+  if (plain_) return ShowsStoreRecord(record) ? record->Index() : -1;
   TMemRecViewOx* node = FindRecView(record);
   if (!node) return -1;
   if (sortedIndexesValid_) return node->sortedIndex_;
@@ -162,6 +191,7 @@ int TRecordsViewOx::IndexOfSortedListRec(const TMemoryRecordOx* record) const {
 }
 
 void TRecordsViewOx::UpdateSortedListIndexes() {
+  for (auto& [record, node] : lazy_) node->sortedIndex_ = node->record_->Index();
   int i = 0;
   sorted_.ForEach([&](TMemRecViewOx* node) { node->sortedIndex_ = i++; });
   sortedIndexesValid_ = true;
@@ -327,10 +357,12 @@ void TRecordsViewOx::UpdateFields() {
 void TRecordsViewOx::SetLookupBufferSize(int count) {
   if (count < 0) count = 0;
   lookupBufferSize_ = count;
+  if (count > 0) Materialize();
   for (TMemRecViewOx* node : byStore_) node->SetLookupSize(count);
 }
 
 void TRecordsViewOx::UpdateAllLookupBuffer() {
+  for (auto& [record, node] : lazy_) CalcLookup(node);
   for (TMemRecViewOx* node : byStore_) CalcLookup(node);
   // Order items may read lookup values.
   bool lookupItems = false;

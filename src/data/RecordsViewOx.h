@@ -173,8 +173,12 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   int IndexOfRec(const TMemoryRecordOx* record) const;
   // The node of a record of the observed store, nullptr for any other.
   TMemRecViewOx* FindRecView(const TMemoryRecordOx* record) const;
+  // Whether rows are store positions and the view keeps no node per record (no order, no
+  // filter, no tree, no lookup values): FindRecView then makes a node on demand, which a caller
+  // after a row alone (IndexOfRec) need not ask for.
+  bool ShowsStoreOrder() const { return plain_ && Live(); }
   // The sorted list: every record of the store in view order, shown or not.
-  int SortedListCount() const { return static_cast<int>(sorted_.size()); }
+  int SortedListCount() const;
   TMemRecViewOx* GetSortedListItem(int index) const;
   int IndexOfSortedListRec(const TMemoryRecordOx* record) const;
   // Gives every node its current SortedIndex.
@@ -256,9 +260,12 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   // The view order of two nodes of this view: the order items, then store position.
   int CompareRecViews(const TMemRecViewOx* a, const TMemRecViewOx* b) const;
 
-  // How many row lookups had to scan a list instead of searching it (a caller's comparison, or
-  // order values that changed unseen); a diagnostic for tests and tuning.
-  int ScanCount() const { return scanCount_; }
+  // What the view did behind its answers, for tests and tuning; nothing reads it to decide.
+  struct TStats {
+    int Scans = 0;  // row lookups that scanned a list instead of searching it (a caller's
+                    // comparison, or order values that changed unseen)
+  };
+  TStats Stats() const { return {scanCount_}; }
 
   // Set by every view event; callers clear it to tell whether the view changed meanwhile.
   bool CatchChanged() const { return catchChanged_; }
@@ -357,6 +364,22 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
     int MovedTo = -1;
   };
 
+  // While the view shows every record in store order (no order, no filter, no tree, no
+  // lookup values) it keeps no list and no node per record: rows are store positions, and a
+  // node is made only when someone asks for one (lazy_), so a million loaded records cost the
+  // view nothing. Anything that needs nodes for all records makes them first (Materialize).
+  bool PlainFits() const;
+  void EnterPlain();
+  // Hands the nodes made on demand to byStore_, out of step, for a rebuild to take over.
+  void LeavePlain();
+  // Nodes for every record, all shown in store order, with no filter pass.
+  void Materialize();
+  TMemRecViewOx* LazyNode(TMemoryRecordOx* record) const;
+  bool PlainEventFits(const TMemoryRecordOx* record) const;
+  // A record of the observed store, in it (what FindRecView checks).
+  bool ShowsStoreRecord(const TMemoryRecordOx* record) const;
+  const TRecordsListOx& PlainList() const;
+
   // Attached to the store it was built for (a store that died, or a detach behind the view's
   // back, leaves it empty without touching the nodes' records).
   bool Live() const;
@@ -412,6 +435,8 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   TDataSet* dataSet_ = nullptr;
   std::unique_ptr<TNodePool> pool_;
   std::vector<TMemRecViewOx*> byStore_;  // aligned with store positions; owns the nodes
+  bool plain_ = false;
+  mutable std::unordered_map<const TMemoryRecordOx*, TMemRecViewOx*> lazy_;  // owns them while plain_
   TViewRowListOx sorted_;   // every node in view order
   // The nodes that pass, in view order. While every node passes (the usual case without a
   // filter) the visible rows are the sorted list itself and visible_ stays empty: a million

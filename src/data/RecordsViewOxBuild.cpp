@@ -61,10 +61,107 @@ void TRecordsViewOx::ClearLists() {
   for (TMemRecViewOx* node : byStore_) node->~TMemRecViewOx();
   byStore_.clear();
   byStore_.shrink_to_fit();
+  for (auto& [record, node] : lazy_) node->~TMemRecViewOx();
+  lazy_.clear();
+  plain_ = false;
   pool_.reset();
   nodeIndex_.reset();
   storeAligned_ = true;
   sortedIndexesValid_ = false;
+}
+
+// ---- plain view ------------------------------------------------------------------------------
+
+bool TRecordsViewOx::PlainFits() const {
+  // Nodes made for a view that had them stay as they are (a node lives as long as its
+  // record): only a view that holds none yet goes plain.
+  if (!Live() || !byStore_.empty() || HasOrder() || ViewAsTreeList() || lookupBufferSize_ != 0 ||
+      disableFilterCount_ > 0 || OnFilterRecord)
+    return false;
+  // As in a rebuild's uniform pass: with an empty change log every record is usUnmodified.
+  if (store_->RecordsList()->HasCachedChanges() || !statusFilter_.Contains(TUpdateStatus::usUnmodified)) return false;
+  std::vector<TMemoryRecordOx*> candidates;
+  return !OnGetPrefilteredList || !OnGetPrefilteredList(const_cast<TRecordsViewOx*>(this), candidates);
+}
+
+bool TRecordsViewOx::PlainEventFits(const TMemoryRecordOx* record) const {
+  return !OnFilterRecord && !ViewAsTreeList() && statusFilter_.Contains(record->UpdateStatus());
+}
+
+const TRecordsListOx& TRecordsViewOx::PlainList() const { return *store_->RecordsList(); }
+
+void TRecordsViewOx::EnterPlain() {
+  ClearVisible();
+  sorted_.clear();
+  if (!lazy_.empty()) {
+    // Nodes of records that left the store unseen go; only addresses are compared.
+    const TRecordsListOx& list = PlainList();
+    std::unordered_map<const TMemoryRecordOx*, TMemRecViewOx*> keep;
+    for (int i = 0; i < list.Count() && !lazy_.empty(); ++i) {
+      auto it = lazy_.find(list.GetRec(i));
+      if (it != lazy_.end()) {
+        keep.emplace(it->first, it->second);
+        it->second->sortedIndex_ = i;
+        it->second->visible_ = true;
+        lazy_.erase(it);
+      }
+    }
+    for (auto& [record, node] : lazy_) FreeNode(node);
+    lazy_ = std::move(keep);
+  }
+  plain_ = true;
+  storeAligned_ = true;
+  sortedIndexesValid_ = false;
+}
+
+void TRecordsViewOx::LeavePlain() {
+  if (!plain_) return;
+  byStore_.reserve(lazy_.size());
+  for (auto& [record, node] : lazy_) byStore_.push_back(node);
+  lazy_.clear();
+  plain_ = false;
+  storeAligned_ = false;
+  nodeIndex_.reset();
+}
+
+void TRecordsViewOx::Materialize() {
+  if (!plain_) return;
+  LeavePlain();
+  RenewNodes(0);
+  storeAligned_ = true;
+  sorted_.Assign(byStore_);
+  for (std::size_t i = 0; i < byStore_.size(); ++i) {
+    byStore_[i]->sortedIndex_ = static_cast<int>(i);
+    byStore_[i]->visible_ = true;
+  }
+  sortedIndexesValid_ = true;
+  visible_.clear();
+  shownAll_ = true;
+}
+
+TMemRecViewOx* TRecordsViewOx::LazyNode(TMemoryRecordOx* record) const {
+  auto it = lazy_.find(record);
+  if (it != lazy_.end()) return it->second;
+  auto* self = const_cast<TRecordsViewOx*>(this);
+  // A caller walking many records (aggregates, a loop over rows) is better served by nodes in
+  // store order than by a map entry each: past a sixteenth of the store the view makes them
+  // all, keeping those it made already.
+  constexpr std::size_t kLazyFew = 1024;
+  if (lazy_.size() >= kLazyFew && lazy_.size() * 16 >= static_cast<std::size_t>(PlainList().Count())) {
+    self->Materialize();
+    return NodeAt(record, record->Index());
+  }
+  TMemRecViewOx* node = self->MakeNode(record);
+  try {
+    lazy_.emplace(record, node);
+  } catch (...) {
+    self->FreeNode(node);
+    throw;
+  }
+  node->sortedIndex_ = record->Index();
+  node->visible_ = true;
+  self->CalcLookup(node);
+  return node;
 }
 
 void TRecordsViewOx::ResolveStore() { store_ = dynamic_cast<TMemTableDataOx*>(DataObject()); }
@@ -268,6 +365,13 @@ void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
 
 void TRecordsViewOx::SortLists() {
   if (!Live()) return;
+  if (plain_ && !HasOrder()) {
+    UpdateSortedListIndexes();
+    SetPending(TRecordsListNotification::rlnListChangedOx, nullptr, -1);
+    PostPending();
+    return;
+  }
+  Materialize();
   std::vector<TMemRecViewOx*> nodes = byStore_;
   if (HasOrder()) SortNodes(nodes);
   sorted_.Assign(nodes);
@@ -288,12 +392,14 @@ void TRecordsViewOx::SetOrder(TRecordsViewOrderByList order) {
   order_ = std::move(order);
   encoder_ = std::move(encoder);
   if (!Live()) return;
+  if (HasOrder()) Materialize();
   ComputeKeys(byStore_);
   SortLists();
 }
 
 void TRecordsViewOx::QuickSort() {
   if (!Live()) return;
+  if (HasOrder()) Materialize();
   ComputeKeys(byStore_);
   SortLists();
 }
@@ -368,6 +474,13 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
     ClearLists();
     return;
   }
+  filterErrors_.Clear();
+  filterAborted_.store(false, std::memory_order_relaxed);
+  if (PlainFits()) {
+    EnterPlain();
+    return;
+  }
+  LeavePlain();
   TRecordsListOx& list = *store_->RecordsList();
   const std::size_t count = static_cast<std::size_t>(list.Count());
 
@@ -525,7 +638,11 @@ void TRecordsViewOx::ListChanged() {
   ReportFilterErrors(false);
 }
 
-void TRecordsViewOx::InstantDisableFilter() { ++disableFilterCount_; }
+void TRecordsViewOx::InstantDisableFilter() {
+  // A plain view's rows are the store's: one that must stand still needs rows of its own.
+  Materialize();
+  ++disableFilterCount_;
+}
 
 void TRecordsViewOx::InstantEnableFilter() {
   if (disableFilterCount_ == 0) return;

@@ -204,6 +204,34 @@ void TRecordsViewOx::ReportEventErrors() {
 
 void TRecordsViewOx::RecordAdded(TMemoryRecordOx* record, int index) {
   if (!Live() || !record) return;
+  if (plain_) {
+    // Rows are store positions: the record is shown where the store put it.
+    if (PlainEventFits(record)) {
+      sortedIndexesValid_ = false;
+      SetPending(rlnRecAddedOx, record, index);
+      PostPending();
+      return;
+    }
+    // A record that may not pass: nodes for all (the new one among them, shown), then its test.
+    Materialize();
+    if (index < 0 || static_cast<std::size_t>(index) >= byStore_.size() || byStore_[static_cast<std::size_t>(index)]->record_ != record) {
+      ListChanged();
+      return;
+    }
+    filterErrors_.Clear();
+    TMemRecViewOx* node = byStore_[static_cast<std::size_t>(index)];
+    CalcLookup(node);
+    if (PassesForEvent(node)) {
+      SetPending(rlnRecAddedOx, record, index);
+    } else {
+      Unshare();
+      visible_.Erase(index);
+      node->visible_ = false;
+    }
+    PostPending();
+    ReportEventErrors();
+    return;
+  }
   if (disableFilterCount_ > 0) {
     Missed();
     storeAligned_ = false;
@@ -252,6 +280,17 @@ void TRecordsViewOx::RecordAdded(TMemoryRecordOx* record, int index) {
 
 void TRecordsViewOx::RecordChanged(TMemoryRecordOx* record, int index) {
   if (!Live() || !record) return;
+  if (plain_) {
+    if (PlainEventFits(record)) {
+      if (auto it = lazy_.find(record); it != lazy_.end()) CalcLookup(it->second);
+      SetPending(rlnRecChangedOx, record, index);
+      PostPending();
+      return;
+    }
+    // The record may leave the rows (marked for deletion, a filter set since): nodes for all,
+    // every one shown as before, and the change taken as any other below.
+    Materialize();
+  }
   if (disableFilterCount_ > 0) {
     Missed();
     return;
@@ -330,6 +369,17 @@ void TRecordsViewOx::RemoveNode(TMemRecViewOx* node, const TPosMap& pos, bool no
 
 void TRecordsViewOx::RecordDeleted(TMemoryRecordOx* record, int index) {
   if (!Live() || !record) return;
+  if (plain_) {
+    if (auto it = lazy_.find(record); it != lazy_.end()) {
+      TMemRecViewOx* node = it->second;
+      lazy_.erase(it);
+      FreeNode(node);
+    }
+    sortedIndexesValid_ = false;
+    SetPending(rlnRecDeletedOx, record, index);
+    PostPending();
+    return;
+  }
   TMemRecViewOx* node = NodeAt(record, index);
   if (!node) {
     if (disableFilterCount_ > 0) Missed();
@@ -364,6 +414,11 @@ void TRecordsViewOx::RecordDeleted(TMemoryRecordOx* record, int index) {
 void TRecordsViewOx::RecordMoved(TMemoryRecordOx* record, int oldIndex, int newIndex) {
   TRecordsListNotificatorOx::RecordMoved(record, oldIndex, newIndex);
   if (!Live() || !record || oldIndex == newIndex) return;
+  if (plain_) {
+    sortedIndexesValid_ = false;
+    SendMoved(record, oldIndex, newIndex);
+    return;
+  }
   if (disableFilterCount_ > 0 || !storeAligned_ || static_cast<std::size_t>(oldIndex) >= byStore_.size() ||
       static_cast<std::size_t>(newIndex) >= byStore_.size() || byStore_[static_cast<std::size_t>(oldIndex)]->record_ != record) {
     if (disableFilterCount_ > 0) {

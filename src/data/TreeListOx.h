@@ -220,8 +220,11 @@ class TTreeListOx {
   int WalkCount(TTreeWalkOx walk) const;
   TBaseTreeNodeOx* WalkNode(TTreeWalkOx walk, int index) const;
   int WalkIndexOf(const TBaseTreeNodeOx* node, TTreeWalkOx walk) const;
-  // How often the counts were worked out over the whole tree; for tests and tuning.
-  int FullRecounts() const { return fullRecounts_; }
+  // What the tree did behind its answers, for tests and tuning; nothing reads it to decide.
+  struct TStats {
+    int FullRecounts = 0;  // the counts were worked out again over the whole tree
+  };
+  TStats Stats() const { return {fullRecounts_}; }
 
   // Appends the descendants of `subtree` (null: the root) that the walk meets, in its order.
   void CollectNodes(TTreeWalkOx walk, std::vector<TBaseTreeNodeOx*>& out,

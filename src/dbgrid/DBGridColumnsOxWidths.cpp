@@ -9,7 +9,7 @@
 #include "orvex/dbgrid/DBGridColumnsOx.h"
 #include "orvex/dbgrid/DBGridOxCenter.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
-#include "orvex/data/MemTableOx.h"
+#include "orvex/data/IMemTableOx.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/ImageList.h"

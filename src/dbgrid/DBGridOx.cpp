@@ -1,10 +1,11 @@
 // TCustomDBGridOx: construction, properties, the mapping of columns and records onto the axes,
 // and the reactions to the data link. See DBGridOx.h.
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxInt.h"
 
 #include <algorithm>
 
-#include "orvex/data/MemTableOx.h"
+#include "orvex/data/IMemTableOx.h"
 #include "orvex/dbgrid/ColumnMultiTitleOx.h"
 #include "orvex/dbgrid/DBGridOxCenter.h"
 #include "orvex/dbgrid/DBGridOxPictureCache.h"
@@ -37,17 +38,7 @@ class TMeasureFontScope {
   TFontData saved_;
 };
 
-// Counts a nesting level for the scope, also on exceptions.
-class TLevel {
- public:
-  explicit TLevel(int& level) : level_(level) { ++level_; }
-  ~TLevel() { --level_; }
-  TLevel(const TLevel&) = delete;
-  TLevel& operator=(const TLevel&) = delete;
-
- private:
-  int& level_;
-};
+using dbgrid_detail::TLevel;
 }  // namespace
 
 // ---- TCustomDBAxisGridOx ----------------------------------------------------------------------
@@ -841,6 +832,7 @@ void TCustomDBGridOx::LinkDataSetChanged() {
   if (inLayout_ > 0) return;
   AggregateChanged();
   LayoutChanged();
+  RefreshEditor();
 }
 
 void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
@@ -855,6 +847,7 @@ void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
     RemarkCurrentRows();
     if (indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRecNoOx) && CheckIndicatorWidth()) LayoutChanged();
     InvalidateFooters();
+    RefreshEditor();
     return;
   }
   // Record-buffer mode: buffer row k keeps showing record first + k, so the rows that stay on
@@ -900,6 +893,7 @@ void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
   RemarkCurrentRows();
   RefreshScrollBars();
   InvalidateFooters();
+  RefreshEditor();
 }
 
 void TCustomDBGridOx::LinkEditingChanged() {
@@ -929,6 +923,7 @@ void TCustomDBGridOx::LinkRecordChanged(TField*) {
     }
   }
   InvalidateDataRow(cur);
+  RefreshEditor();
   // A repeated value hidden in the next row, or the line that joins it to the previous one,
   // depends on this record too.
   for (TColumnOx* c : VisibleColumns())

@@ -491,6 +491,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // The in-place editor (InplaceEditOx.cpp).
   TRect EditorRect() const;
   void WriteEditorText(const String& typed);
+  // After a change from outside: the editor follows the current cell and shows its value.
+  void RefreshEditor();
   // Leaving the grid (and its editor): dgCancelOnExit, or the editor's text written.
   void GridExit();
   void EditorExit();
@@ -559,6 +561,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TBookmark dragAnchor_;          // the record a row or rectangle drag started on
   bool dragSelects_ = true;       // a row drag selects (or deselects) the rows passed
   int dragLastRow_ = -1;
+  TBookmark dragLastRecord_;     // the last record a row drag reached
   TGridCoord pressedCell_;        // a check-box or key-image cell pressed, toggled on release
   TPoint lastMouse_;              // where a drag is, for the auto-scroll timer
   TTimer* autoScrollTimer_ = nullptr;
@@ -577,6 +580,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TBookmark editRecord_;
   TDataSetState editState_ = TDataSetState::dsInactive;
   int updatingData_ = 0;
+  int keysFromEditor_ = 0;  // a key offered by the toolkit edit is being handled
 
   // Layout results.
   std::unique_ptr<TDBGridMultiTitleTreeListOx> multiTitle_;

@@ -99,6 +99,20 @@ void TCustomDBGridOx::ShowEditor() {
   if (focus) editor_->SetFocus();
 }
 
+void TCustomDBGridOx::RefreshEditor() {
+  if (!EditorVisible() || updatingData_ > 0) return;
+  if (!CanEditShow()) {
+    HideEditor();
+    return;
+  }
+  // A value changed from outside shows, unless the user is typing over it.
+  TDataSet* ds = DataSet();
+  TBookmark record = ds->BookmarkAvailable() ? ds->GetBookmark() : TBookmark();
+  const bool sameCell = editColumn_ == SelectedColumn() && editRecord_ == record && editState_ == ds->State();
+  if (sameCell && !editor_->Modified()) editor_->SetEditText(editColumn_->EditText());
+  ShowEditor();
+}
+
 void TCustomDBGridOx::HideEditor() {
   if (!EditorVisible()) return;
   const bool hadFocus = editor_->Focused();

@@ -7,6 +7,7 @@
 
 #include "orvex/data/MemTableOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxInt.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
 #include "orvex/platform/core/Utf8.h"
 #include "orvex/platform/db/DataSet.h"
@@ -268,6 +269,7 @@ void TCustomDBGridOx::KeyPress(char32_t& key) {
 
 bool TCustomDBGridOx::InplaceEditKeyDown(Word& key, TShiftState shift) {
   try {
+    dbgrid_detail::TLevel fromEditor(keysFromEditor_);
     DoKeyDown(key, shift);
   } catch (...) {
     key = 0;
@@ -295,14 +297,24 @@ bool TCustomDBGridOx::DoCtrlKey(Word key, TShiftState shift) {
   switch (key) {
     case VK_PRIOR:
     case VK_UP:
-      if (!ext) ClearSelectionOnNav(shift);
-      moveExtending([&] { DataLink().MoveBy(-DataLink().ActiveRecord()); });
-      return true;
     case VK_NEXT:
-    case VK_DOWN:
+    case VK_DOWN: {
+      // The first or last record shown: the buffer's ends, or in view mode the rows in view.
+      const bool up = key == VK_PRIOR || key == VK_UP;
       if (!ext) ClearSelectionOnNav(shift);
-      moveExtending([&] { DataLink().MoveBy(DataLink().RecordCount() - 1 - DataLink().ActiveRecord()); });
+      moveExtending([&] {
+        if (viewReader_) {
+          // Rolling rows are the view's rows; a row cut at the top is not shown whole.
+          const TGridAxisDataOx& v = VertAxis();
+          const int first = v.RolStartVisCel() + (v.RolStartVisCelOfst() > 0 ? 1 : 0);
+          const int last = std::clamp(v.RolLastFullVisCel(), first, std::max(first, InstantReadRecordCount() - 1));
+          DataLink().MoveBy((up ? first : last) - CurrentDataRow());
+        } else {
+          DataLink().MoveBy(up ? -DataLink().ActiveRecord() : DataLink().RecordCount() - 1 - DataLink().ActiveRecord());
+        }
+      });
       return true;
+    }
     case VK_HOME:
       if (!ext) ClearSelectionOnNav(shift);
       moveExtending([&] { ds->First(); });
@@ -369,6 +381,8 @@ void TCustomDBGridOx::DoKeyDown(Word& key, TShiftState shift) {
   // Editing keys stay in the editor while it shows.
   if (editorShown && !ctrl && key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE && key != VK_UP &&
       key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT && key != VK_INSERT && key != VK_F2 && !(ext && key == VK_DELETE)) {
+    // Keys typed into the toolkit edit are its own to handle (caret, selection, input methods).
+    if (keysFromEditor_ > 0) return;
     if (editor_->EditKeyDown(key, shift)) {
       key = 0;
       return;
@@ -649,6 +663,7 @@ void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x,
     dragAnchor_ = clicked;
     dragSelects_ = selection_->Rows().Find(clicked);
     dragLastRow_ = dataRow;
+    dragLastRecord_ = clicked;
     SetMouseCapture(true);
     return;
   }
@@ -697,18 +712,37 @@ void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x,
 }
 
 void TCustomDBGridOx::SelectRowsByDrag(int dataRow) {
-  if (dataRow < 0 || dataRow == dragLastRow_ || !DataRowExists(dataRow)) return;
+  TDataSet* ds = DataSet();
+  if (dataRow < 0 || !DataRowExists(dataRow) || dragLastRecord_.IsEmpty()) return;
+  const TBookmark to = BookmarkOfDataRow(dataRow);
+  const int order = ds->CompareBookmarks(dragLastRecord_, to);
+  if (order == 0) return;
+  // Records, not grid rows: in record-buffer mode the rows show other records once the grid
+  // scrolled under the held button.
   selection_->BeginUpdate();
-  int step = dataRow > dragLastRow_ ? 1 : -1;
-  for (int r = dragLastRow_ + step;; r += step) {
-    TBookmark b = BookmarkOfDataRow(r);
-    if (dragSelects_)
-      selection_->Rows().Add(b);
-    else
-      selection_->Rows().Remove(b);
-    if (r == dataRow) break;
+  ds->DisableControls();
+  const TBookmark back = ds->GetBookmark();
+  try {
+    ds->GotoBookmark(dragLastRecord_);
+    for (;;) {
+      order < 0 ? ds->Next() : ds->Prior();
+      if (ds->Eof() || ds->Bof()) break;
+      const TBookmark b = ds->GetBookmark();
+      if (dragSelects_)
+        selection_->Rows().Add(b);
+      else
+        selection_->Rows().Remove(b);
+      if (ds->CompareBookmarks(b, to) == 0) break;
+    }
+    ds->GotoBookmark(back);
+  } catch (...) {
+    ds->EnableControls();
+    selection_->EndUpdate();
+    throw;
   }
+  ds->EnableControls();
   selection_->EndUpdate();
+  dragLastRecord_ = to;
   dragLastRow_ = dataRow;
 }
 
@@ -850,6 +884,7 @@ void TCustomDBGridOx::MouseLeave() {
 void TCustomDBGridOx::EndInput() {
   dbState_ = TDBGridOxState::dgsNormal;
   dragLastRow_ = -1;
+  dragLastRecord_.Clear();
   autoScrollTimer_->SetEnabled(false);
 }
 

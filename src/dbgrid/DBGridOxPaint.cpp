@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "orvex/data/MemTableOx.h"
+#include "orvex/data/IMemTableOx.h"
 #include "orvex/dbgrid/ColumnMultiTitleOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/dbgrid/DBGridOxCenter.h"

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "orvex/data/MemTableOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/dbgrid/DBGridOxCenter.h"
 #include "orvex/platform/db/DataSet.h"

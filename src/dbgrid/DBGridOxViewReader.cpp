@@ -1,6 +1,7 @@
 #include "orvex/dbgrid/DBGridOxViewReader.h"
 
-#include "orvex/data/MemTableOx.h"
+#include "orvex/data/IMemTableOx.h"
+#include "orvex/platform/db/DataSet.h"
 
 namespace ox {
 

@@ -142,6 +142,25 @@ TEST_F(GridEditor, LeavingTheGridCancelsAnUntouchedInsertOrWritesTheEditor) {
   EXPECT_EQ(State(), TDataSetState::dsEdit);
 }
 
+TEST_F(GridEditor, TheEditorFollowsChangesMadeByTheProgram) {
+  Key(VK_F2);
+  ASSERT_EQ(grid->InplaceEditor()->EditText(), "N0");
+  table.SetRecNo(3);
+  EXPECT_TRUE(grid->EditorVisible());
+  EXPECT_EQ(grid->InplaceEditor()->EditText(), "N2");
+  table.Edit();
+  table.FieldByName("Name")->SetAsString("set by the program");
+  EXPECT_EQ(grid->InplaceEditor()->EditText(), "set by the program");
+  table.Cancel();
+  EXPECT_EQ(grid->InplaceEditor()->EditText(), "N2");
+  // What the user typed is not overwritten.
+  Type("mine");
+  table.FieldByName("ID")->SetAsInteger(77);
+  EXPECT_EQ(grid->InplaceEditor()->EditText(), "mine");
+  table.Close();
+  EXPECT_FALSE(grid->EditorVisible());
+}
+
 class GridLookupEditor : public InputFixture {
  protected:
   TMemTableOx countries;

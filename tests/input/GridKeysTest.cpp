@@ -77,6 +77,33 @@ TEST_F(GridKeys, TabWrapsToTheNextRecordAndAppendsAfterTheLast) {
   EXPECT_EQ(grid->CurCell().X, first);
 }
 
+TEST_F(GridKeys, CtrlPageKeysGoToTheFirstAndLastRecordShown) {
+  std::vector<int> spans;
+  for (bool viewMode : {true, false}) {
+    SCOPED_TRACE(viewMode ? "view mode" : "record-buffer mode");
+    TearDown();
+    table.Close();
+    SetUp();
+    BindFocused(100, viewMode);
+    table.SetRecNo(50);
+    Settle();
+    Ctrl(VK_PRIOR);
+    const int top = Id();
+    EXPECT_LT(top, 49);
+    Ctrl(VK_NEXT);
+    const int last = Id();
+    EXPECT_GE(last, 49);
+    // The last one shown lies wholly in the data area.
+    TRect r = grid->CellRect(grid->CurCell().X, grid->CurCell().Y);
+    EXPECT_LE(r.Bottom, grid->DataRect().Bottom);
+    spans.push_back(last - top + 1);
+    Ctrl(VK_UP);
+    EXPECT_EQ(Id(), top);
+  }
+  EXPECT_EQ(spans[0], spans[1]);  // the same rows in both modes
+  EXPECT_GE(spans[0], 5);
+}
+
 TEST_F(GridKeys, CtrlASelectsAllOrAllRowsOrNothing) {
   struct Case {
     TGridEditActionsOx actions;

@@ -70,6 +70,12 @@ TEST(GridQtEdit, TypedTextIsPostedAndAppliedToTheDatabase) {
     // The rest goes to the line edit itself, as a user's typing does.
     for (char32_t ch : {U'i', U'w', U'i'}) Platform().SendKey(*edit, static_cast<Word>(ch - 32), {}, ch);
     EXPECT_EQ(edit->WidgetState().Text, "Kiwi");
+    // The arrows inside the text are the line edit's: the caret moves there, the cell stays.
+    Platform().SendKey(*edit, VK_LEFT, {}, 0);
+    Platform().SendKey(*edit, 'S', {}, U's');
+    Platform().SendKey(*edit, VK_BACK, {}, 0);
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    EXPECT_EQ(edit->WidgetState().Text, "Kiwi");
     EXPECT_EQ(grid->InplaceEditor()->EditText(), "Kiwi");
     Platform().SendKey(*edit, VK_RETURN, {}, U'\r');  // the grid takes Enter from the edit
     EXPECT_TRUE(errors.empty()) << errors[0];

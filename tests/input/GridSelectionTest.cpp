@@ -355,10 +355,23 @@ TEST_F(GridAggregateSlices, ALargeSelectionIsComputedInSlicesAndAgain) {
 namespace ox {
 namespace {
 
-class GridDrag : public inputtest::InputFixture {};
+class GridDrag : public inputtest::InputFixture {
+ protected:
+  void DragBelow();
+};
 
 TEST_F(GridDrag, DraggingBelowTheRowsScrollsEverySixtyMillisecondsAndExtends) {
-  BindFocused(100);
+  for (bool viewMode : {true, false}) {
+    SCOPED_TRACE(viewMode ? "view mode" : "record-buffer mode");
+    TearDown();
+    table.Close();
+    SetUp();
+    BindFocused(100, viewMode);
+    DragBelow();
+  }
+}
+
+void GridDrag::DragBelow() {
   grid->SetOptions(grid->Options() + TDBGridOption::dgMultiSelect);
   Settle();
   TPoint a = Centre(0, 1);
@@ -366,10 +379,14 @@ TEST_F(GridDrag, DraggingBelowTheRowsScrollsEverySixtyMillisecondsAndExtends) {
   const int below = grid->DataRect().Bottom + 5;
   win->MouseMove(a.X, below, {TShiftStateItem::ssLeft});
   const int first = grid->SelectedRows().Count();
-  const std::int64_t top = grid->TopPos();
+  EXPECT_GT(first, 5);
   fake->Advance(60 * 5);
-  EXPECT_GT(grid->TopPos(), top);
-  EXPECT_GT(grid->SelectedRows().Count(), first);
+  // More records, however the rows follow them, and every one between stays selected.
+  const int more = grid->SelectedRows().Count();
+  EXPECT_GT(more, first);
+  for (int rec = 2; rec <= 1 + more; ++rec) EXPECT_TRUE(grid->SelectedRows().Find(BookmarkAt(rec))) << rec;
+  fake->Advance(60 * 3);
+  EXPECT_GT(grid->SelectedRows().Count(), more);
   win->MouseUp(a.X, below);
   EXPECT_EQ(fake->RunningTimers(), 0);
   const int after = grid->SelectedRows().Count();

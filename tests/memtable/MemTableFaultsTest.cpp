@@ -9,6 +9,7 @@
 #include "MemTableTestKit.h"
 #include "TempDir.h"
 #include "orvex/platform/core/Stream.h"
+#include "orvex/platform/db/NumericFields.h"
 
 namespace ox::testing {
 namespace {
@@ -303,6 +304,26 @@ TEST(MemTableFiles, FailedSaveNamesTheFileAsked) {
   EXPECT_NE(message.find("\"" + path + "\""), String::npos) << message;
   EXPECT_EQ(message.find(".tmp"), String::npos) << message;
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing"));
+}
+
+// A currency field the program made itself keeps every digit too, not only the table's own.
+TEST(MemTableCurrency, AFieldTheProgramMadeKeepsEveryDigit) {
+  TMemTableOx t;
+  auto* c = new TCurrencyField(&t);
+  c->SetFieldName("C");
+  t.CreateDataSet();
+  const std::int64_t raws[] = {123456789012345678, INT64_MAX, INT64_MIN};
+  for (std::int64_t raw : raws) {
+    t.Append();
+    c->SetAsCurrency(TCurrency::FromRaw(raw));
+    t.Post();
+  }
+  t.Append();
+  c->SetAsString("12345678901234.5678");
+  t.Post();
+  std::vector<std::int64_t> got;
+  for (t.First(); !t.Eof(); t.Next()) got.push_back(c->AsCurrency().Value);
+  EXPECT_EQ(got, (std::vector<std::int64_t>{123456789012345678, INT64_MAX, INT64_MIN, 123456789012345678}));
 }
 
 }  // namespace

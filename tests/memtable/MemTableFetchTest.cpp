@@ -141,6 +141,47 @@ TEST(MemTableEvents, InsertStateAndDisabledControls) {
   EXPECT_EQ(log.Text(), "all -1");
 }
 
+// A receiver that goes while events are delivered, or by being destroyed, hears no more; one
+// event held back while controls are disabled arrives as itself.
+TEST(MemTableEvents, ReceiversThatGoHearNoMoreAndOneHeldEventKeepsItsRow) {
+  auto t = MakeTable({{"ID", TFieldType::ftInteger}}, {{TVariant(1)}, {TVariant(2)}});
+  struct TLeaver : IMTEventReceiverOx {
+    TCustomMemTableOx* Table = nullptr;
+    IMTEventReceiverOx* Other = nullptr;
+    void MTViewEvent(int, TMTViewEventTypeOx, int) override { Table->UnregisterEventReceiver(Other); }
+  };
+  struct TComponentLog : TComponent, TEventLog {
+    using TComponent::TComponent;
+  };
+  TLeaver leaver;
+  TEventLog later;
+  leaver.Table = t.get();
+  leaver.Other = &later;
+  t->RegisterEventReceiver(&leaver);
+  t->RegisterEventReceiver(&later);
+  auto* owned = new TComponentLog(nullptr);
+  t->RegisterEventReceiver(owned);
+  t->Edit();
+  t->FieldByName("ID")->SetAsInteger(10);
+  t->Post();
+  EXPECT_TRUE(later.Events.empty());  // unregistered before its turn came
+  EXPECT_EQ(owned->Text(), "chg 0");
+  delete owned;  // forgotten through free notification: the next event must not reach it
+
+  TEventLog log;
+  t->RegisterEventReceiver(&log);
+  t->DisableControls();
+  t->Next();
+  t->Edit();
+  t->FieldByName("ID")->SetAsInteger(20);
+  t->Post();
+  EXPECT_TRUE(log.Events.empty());
+  t->EnableControls();
+  EXPECT_EQ(log.Text(), "chg 1");
+  t->UnregisterEventReceiver(&log);
+  t->UnregisterEventReceiver(&leaver);
+}
+
 TEST(MemTableInstantRead, NestedDuringEditAndErrors) {
   auto t = MakeTable({{"ID", TFieldType::ftInteger}}, {{TVariant(10)}, {TVariant(20)}, {TVariant(30)}});
   t->Next();

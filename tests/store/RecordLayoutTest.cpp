@@ -8,6 +8,7 @@
 #include "orvex/data/MTDataStructOx.h"
 #include "orvex/data/RecordLayoutOx.h"
 #include "orvex/data/RecordsListOx.h"
+#include "orvex/data/RecordsViewOx.h"
 
 namespace ox::testing {
 namespace {
@@ -157,17 +158,20 @@ std::size_t HeapBytes() {
   return mi.uordblks + mi.hblkhd;
 }
 
-TEST(RecordLayout, ALoadedRecordOfFiveFieldsCostsAtMost92Bytes) {
+TEST(RecordLayout, ALoadedRecordOfFiveFieldsCostsAtMost92BytesWithItsView) {
   if (!kPlainMalloc) GTEST_SKIP() << "the sanitizer's allocator does not report to mallinfo2";
   // The table of the memory benchmark: integer, text (14 bytes, every fifth null), float,
-  // date-time, boolean. Where the bound comes from: the record is a 32-byte header with its 40
-  // bytes of packed values, cut from the list's blocks without an allocator header (72), plus 8
-  // for the list's pointer: 80, and up to 12 more for the unused end of the last block and the
-  // allocator's rounding of the blocks (88.4 measured). Before
-  // the values were packed it was 331 (a 96-byte record, five 32-byte variants in a vector of
-  // their own and a 64-byte block for the text).
+  // date-time, boolean, and a view over it without order or filter, as a table opened from a
+  // file has. Where the bound comes from: the record is a 32-byte header with its 40 bytes of
+  // packed values, cut from the list's blocks without an allocator header (72), plus 8 for the
+  // list's pointer: 80, and up to 12 more for the unused end of the last block and the
+  // allocator's rounding of the blocks (88.4 measured); the view shows the store as it is and
+  // keeps nothing per record. Before the values were packed it was 331 (a 96-byte record, five
+  // 32-byte variants in a vector of their own and a 64-byte block for the text), and the view
+  // added 56 more (a 40-byte node and two lists of pointers).
   constexpr int kRecords = 1 << 17;  // a power of two: the list's array holds no spare room
-  auto fill = [](TStoreFixture& fx, int records) {
+  auto fill = [](TStoreFixture& fx, TRecordsViewOx& view, int records) {
+    view.SetDataObject(fx.store.get());
     fx.Int("ID");
     fx.Str("Name", 24);
     fx.Int("Amount", TFieldType::ftFloat);
@@ -184,12 +188,20 @@ TEST(RecordLayout, ALoadedRecordOfFiveFieldsCostsAtMost92Bytes) {
   {
     // What the first use of conversions and formats sets up once is no part of a record.
     TStoreFixture warmUp;
-    fill(warmUp, 16);
+    TRecordsViewOx warmUpView;
+    fill(warmUp, warmUpView, 16);
   }
   TStoreFixture fx;
-  const double perRecord = fill(fx, kRecords);
+  TRecordsViewOx view;
+  const double perRecord = fill(fx, view, kRecords);
   EXPECT_LE(perRecord, 92.0) << perRecord << " bytes a record";
-  EXPECT_EQ(fx.List().GetValue(kRecords - 1, 1).AsString(), "Customer " + std::to_string(10000 + kRecords - 1));
+  ASSERT_EQ(view.ViewItemsCount(), kRecords);
+  EXPECT_EQ(view.GetValue(kRecords - 1, 1).AsString(), "Customer " + std::to_string(10000 + kRecords - 1));
+  // An order needs a node per record: the view makes them and still shows every record.
+  view.SetSortOrder("ID DESC");
+  ASSERT_EQ(view.ViewItemsCount(), kRecords);
+  EXPECT_EQ(view.GetViewRecord(0), fx.List().GetRec(kRecords - 1));
+  view.SetDataObject(nullptr);
 }
 
 }  // namespace

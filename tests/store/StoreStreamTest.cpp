@@ -274,6 +274,43 @@ TEST_P(StoreStream, VariantAndCurrencyValuesKeepKindAndDigits) {
   }
 }
 
+// Microseconds survive both forms, in a time-stamp field and in a variant field; a stamp without
+// them is written in the three-digit form files have always had.
+TEST_P(StoreStream, TimeStampsKeepMicroseconds) {
+  const bool text = GetParam();
+  TStoreFixture fx;
+  fx.store->SetName("MemTableData");
+  auto* stamp = fx.Struct().CreateField<TMTSQLTimeStampDataFieldOx>();
+  stamp->SetFieldName("Stamp");
+  stamp->AssignDataType(ftTimeStamp);
+  auto* any = fx.Struct().CreateField<TMTVariantDataFieldOx>();
+  any->SetFieldName("Any");
+  TSQLTimeStamp micro = Stamp(2024, 5, 1, 12, 30, 0, 123);
+  micro.Microseconds = 456;
+  TSQLTimeStamp onlyMicro = Stamp(1999, 12, 31, 23, 59, 59, 0);
+  onlyMicro.Microseconds = 1;
+  const TSQLTimeStamp stamps[] = {micro, onlyMicro, Stamp(2000, 1, 2, 3, 4, 5, 250)};
+  for (const TSQLTimeStamp& ts : stamps) fx.Add({TVariant(ts), TVariant(ts)});
+  TMemoryStream stream;
+  fx.store->SaveToStream(stream, text);
+  stream.SetPosition(0);
+  TMemTableDataOx loaded(nullptr);
+  loaded.LoadFromStream(stream);
+  ASSERT_EQ(loaded.RecordsList()->Count(), 3);
+  for (int r = 0; r < 3; ++r) {
+    for (int f = 0; f < 2; ++f) {
+      const TVariant got = loaded.RecordsList()->GetValue(r, f);
+      ASSERT_EQ(got.VarType(), TVarType::varSQLTimeStamp) << r << "," << f;
+      EXPECT_EQ(got.RawSQLTimeStamp(), stamps[r]) << r << "," << f;
+    }
+  }
+  if (text) {
+    const String saved(stream.Bytes().begin(), stream.Bytes().end());
+    for (const char* snippet : {"'2024-05-01T12:30:00.123456'", "'1999-12-31T23:59:59.000001'", "'2000-01-02T03:04:05.250'"})
+      EXPECT_NE(saved.find(snippet), String::npos) << snippet << "\n" << saved;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, StoreStream, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? String("Text") : String("Binary"); });
 
@@ -393,6 +430,7 @@ TEST(StoreStreamRefusals, TimeStampTextIsCheckedByLengthDigitsAndRange) {
       "2015-01-01T24:00:00",
       "2015-01-01T00:60:00",
       "2015-01-01T00:00:00.12",
+      "2015-01-01T00:00:00.1234",
       "2015-01-01T00:00:00+1:00",
       "2015-01-01T00:00:00+15:00",
       "2015-01-01T00:00:00+01:00x",

@@ -110,7 +110,7 @@ TEST(MemTree, AnyStoreOrderBuildsTheSameTree) {
   }
   // Depth-first data finds every parent on the stack of recently added nodes.
   auto t = TreeTable(depthFirst);
-  EXPECT_EQ(TreeOf(*t).LastBuildLookups(), 2);  // only the tops A and B: no parent to find
+  EXPECT_EQ(TreeOf(*t).Stats().LastBuildLookups, 2);  // only the tops A and B: no parent to find
   EXPECT_TRUE(t->MemTableIsTreeList());
 }
 
@@ -543,7 +543,7 @@ TEST(MemTree, IncrementalTreeEqualsARebuildAfterEveryStep) {
     TreeOf(*t).RowCount();
     for (int step = 0; step < 400; ++step) {
       // Single changes must take the incremental path: no pass over the whole tree.
-      const int passes = TreeOf(*t).FullPasses(), recounts = TreeOf(*t).FullRecounts();
+      const int passes = TreeOf(*t).Stats().FullPasses, recounts = TreeOf(*t).Stats().FullRecounts;
       const int rows = t->RecordCount();
       const int op = pick(10);
       std::vector<int> keys = liveKeys();
@@ -612,8 +612,8 @@ TEST(MemTree, IncrementalTreeEqualsARebuildAfterEveryStep) {
       }
       ASSERT_EQ(t->State(), TDataSetState::dsBrowse);
       Snapshot now = Take(TreeOf(*t));
-      ASSERT_EQ(TreeOf(*t).FullPasses(), passes) << c.Name << " step " << step << " op " << op;
-      ASSERT_EQ(TreeOf(*t).FullRecounts(), recounts) << c.Name << " step " << step << " op " << op;
+      ASSERT_EQ(TreeOf(*t).Stats().FullPasses, passes) << c.Name << " step " << step << " op " << op;
+      ASSERT_EQ(TreeOf(*t).Stats().FullRecounts, recounts) << c.Name << " step " << step << " op " << op;
       Snapshot again = Rebuilt(*t);
       ASSERT_TRUE(now == again) << c.Name << " step " << step << " op " << op << "\n" << now.Text() << "\n" << again.Text();
       // The cursor walks exactly the tree's rows.
@@ -642,7 +642,7 @@ TEST(MemTree, AVerdictTurningShowsAndHidesAWholeSubtreeInStep) {
     EXPECT_EQ(static_cast<int>(now.Rows.size()), shownRows);
   };
   expectInStep(3);  // the match, its parent and "top"
-  const int passes = tree.FullPasses(), recounts = tree.FullRecounts();
+  const int passes = tree.Stats().FullPasses, recounts = tree.Stats().FullRecounts;
   TRecordsListOx* store = t->MemTableData()->RecordsList();
   auto rename = [&](int index, const char* name) {
     TMemoryRecordOx* r = store->GetRec(index);
@@ -659,8 +659,8 @@ TEST(MemTree, AVerdictTurningShowsAndHidesAWholeSubtreeInStep) {
   expectInStep(3);
   rename(249, "leaf");
   expectInStep(0);
-  EXPECT_EQ(tree.FullPasses(), passes);
-  EXPECT_EQ(tree.FullRecounts(), recounts);
+  EXPECT_EQ(tree.Stats().FullPasses, passes);
+  EXPECT_EQ(tree.Stats().FullRecounts, recounts);
 }
 
 }  // namespace

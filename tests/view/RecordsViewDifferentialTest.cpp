@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "ViewTestKit.h"
 #include "orvex/platform/core/TextCompare.h"
@@ -22,6 +24,10 @@ struct DiffConfig {
   // the view rebuilt: the view shows every record most of the time, and keeps passing in and
   // out of that state.
   bool rareFilter = false;
+  // No filter at first, so the view shows the store as it is and keeps no node per record;
+  // nodes are asked for on the way and must stay those of their records. Every 60 steps the
+  // view changes state: a filter, then an order, then neither, then detached and attached again.
+  bool plain = false;
 };
 
 class RecordsViewDifferentialTest : public ::testing::TestWithParam<DiffConfig>, public TViewFixture {
@@ -46,12 +52,14 @@ TEST_P(RecordsViewDifferentialTest, IncrementalRowsEqualFreshRebuildAndReplay) {
       return c ? c : CompareOrderByValues(a->Data()[kAge], b->Data()[kAge], age);
     });
   // Records with a null age, or one divisible by 4, are filtered out.
-  view->OnFilterRecord = [rare = cfg.rareFilter](TRecordsViewOx*, TMemoryRecordOx* r, TMemRecViewOx*) {
+  const auto filter = [rare = cfg.rareFilter](TRecordsViewOx*, TMemoryRecordOx* r, TMemRecViewOx*) {
     const TVariant age = r->Data()[kAge];
     if (rare) return age.IsNull() || age.AsInteger() != 11;
     return !age.IsNull() && age.AsInteger() % 4 != 0;
   };
+  if (!cfg.plain) view->OnFilterRecord = filter;
   view->RefreshFilteredRecsList();
+  std::unordered_map<const TMemoryRecordOx*, const TMemRecViewOx*> held;  // nodes handed out
   {
     std::mt19937 rng(99);
     for (int i = 0; i < cfg.preload; ++i)
@@ -159,6 +167,45 @@ TEST_P(RecordsViewDifferentialTest, IncrementalRowsEqualFreshRebuildAndReplay) {
         view->RefreshFilteredRecsList();
         what += " and a rebuild";
       }
+      if (cfg.plain && step % 60 == 59) {
+        switch (step / 60 % 4) {
+          case 0:
+            view->OnFilterRecord = filter;
+            view->RefreshFilteredRecsList();
+            what += " and a filter";
+            break;
+          case 1:
+            view->SetSortOrder("City");
+            what += " and an order";
+            break;
+          case 2:
+            view->OnFilterRecord = nullptr;
+            view->SetSortOrder("");
+            view->RefreshFilteredRecsList();
+            what += " and neither";
+            break;
+          default:
+            view->SetDataObject(nullptr);
+            held.clear();
+            view->SetDataObject(store.get());
+            what += " and attached again";
+            break;
+        }
+        log.Rows = ViewRecords(*view);
+      }
+      if (cfg.plain) {
+        std::unordered_set<const TMemoryRecordOx*> inStore;
+        for (int i = 0; i < List().Count(); ++i) inStore.insert(List().GetRec(i));
+        std::erase_if(held, [&](const auto& entry) { return !inStore.count(entry.first); });
+        for (const auto& [record, node] : held) ASSERT_EQ(view->FindRecView(record), node) << "step " << step << " after " << what << " plain " << view->ShowsStoreOrder() << " seed " << seed << " held " << held.size();
+        if (List().Count() > 0) {
+          TMemoryRecordOx* r = List().GetRec(pick(List().Count()));
+          const TMemRecViewOx* node = view->FindRecView(r);
+          ASSERT_NE(node, nullptr);
+          ASSERT_EQ(node->Rec(), r);
+          held.emplace(r, node);
+        }
+      }
       const std::vector<TMemoryRecordOx*> rows = ViewRecords(*view);
       ASSERT_EQ(rows, FreshRows()) << "seed " << seed << " step " << step << " after " << what;
       ASSERT_FALSE(log.Broken) << "seed " << seed << " step " << step << " after " << what;
@@ -169,7 +216,7 @@ TEST_P(RecordsViewDifferentialTest, IncrementalRowsEqualFreshRebuildAndReplay) {
   EXPECT_GT(List().Count(), 20);
   // Every row was found by binary search, none by falling back to a scan.
   if (!cfg.custom) {
-    EXPECT_EQ(view->ScanCount(), 0);
+    EXPECT_EQ(view->Stats().Scans, 0);
   }
 }
 
@@ -181,7 +228,9 @@ INSTANTIATE_TEST_SUITE_P(Orders, RecordsViewDifferentialTest,
                                            DiffConfig{"Name, Age", false, false, 6000, 1},
                                            DiffConfig{"", false, true, 0, 2, true},
                                            DiffConfig{"City, Age DESC", false, false, 0, 4, false, true},
-                                           DiffConfig{"", false, true, 0, 4, false, true}),
+                                           DiffConfig{"", false, true, 0, 4, false, true},
+                                           DiffConfig{"", false, false, 0, 4, false, false, true},
+                                           DiffConfig{"", false, true, 0, 4, false, false, true}),
                          [](const auto& info) { return "Config" + std::to_string(info.index); });
 
 }  // namespace

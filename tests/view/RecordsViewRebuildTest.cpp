@@ -218,7 +218,7 @@ TEST(RecordsViewOrderValues, ValueComparedItemsKeepInStepWithASortByTheRules) {
       for (int r = 0; r < static_cast<int>(rows.size()); ++r) ASSERT_EQ(view.IndexOfRec(rows[r]), r);
     }
   }
-  EXPECT_EQ(view.ScanCount(), 0);
+  EXPECT_EQ(view.Stats().Scans, 0);
 }
 
 }  // namespace

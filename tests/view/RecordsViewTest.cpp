@@ -362,6 +362,66 @@ TEST_F(RecordsViewTest, AccessByRow) {
   EXPECT_EQ(view->IndexOfSortedListRec(c), 1);
 }
 
+TEST_F(RecordsViewTest, AViewOfTheStoreAsItIsMakesNodesOnDemandAndKeepsThem) {
+  List().BeginUpdate();
+  for (int i = 0; i < 5000; ++i) Add(i, TVariant("n" + std::to_string(i)));
+  List().EndUpdate();
+  ASSERT_TRUE(view->ShowsStoreOrder());
+  TMemoryRecordOx* tenth = List().GetRec(10);
+  TMemoryRecordOx* twentieth = List().GetRec(20);
+  const TMemRecViewOx* node = view->FindRecView(twentieth);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(view->GetRecordView(20), node);
+  EXPECT_EQ(node->Rec(), twentieth);
+  EXPECT_TRUE(node->InVisibleList());
+  EXPECT_EQ(ErrorOf([&] { view->GetViewRecord(5000); }), "List index out of bounds (5000)");
+  TViewEventLog log(*view);
+  List().InsertRecord(0, List().NewRecord());
+  List().DeleteRecord(List().IndexOf(tenth));
+  List().Move(List().IndexOf(twentieth), 3);
+  EXPECT_EQ(log.Events, (std::vector<String>{"Inserted 0", "Deleted 11", "Moved 20>3"}));
+  EXPECT_EQ(log.Rows, ViewRecords(*view));
+  EXPECT_EQ(view->IndexOfRec(twentieth), 3);
+  EXPECT_EQ(view->IndexOfSortedListRec(twentieth), 3);
+  view->UpdateSortedListIndexes();
+  EXPECT_EQ(node->SortedIndex(), 3);
+  // A walk over every row: past a few nodes the view makes them all, keeping the one handed out.
+  for (int r = 0; r < view->ViewItemsCount(); ++r) ASSERT_EQ(view->GetRecordView(r)->Rec(), List().GetRec(r)) << r;
+  EXPECT_FALSE(view->ShowsStoreOrder());
+  EXPECT_EQ(view->FindRecView(twentieth), node);
+  EXPECT_EQ(view->IndexOfRec(twentieth), 3);
+  List().InsertRecord(0, List().NewRecord());
+  EXPECT_EQ(ViewRecords(*view), FreshRows());
+  EXPECT_EQ(log.Rows, ViewRecords(*view));
+}
+
+TEST_F(RecordsViewTest, ARecordLeavingAViewOfTheStoreAsItIsIsADeletedRow) {
+  List().SetCachedUpdates(true);
+  for (int i = 0; i < 4; ++i) Fetch({TVariant(i), TVariant("n" + std::to_string(i)), TVariant::Null(), TVariant::Null()});
+  ASSERT_TRUE(view->ShowsStoreOrder());
+  TViewEventLog log(*view);
+  List().DeleteRecord(1);  // marked, still in the store, hidden by the status filter
+  List().SetValue(2, kName, TVariant("changed"));
+  EXPECT_EQ(log.Events, (std::vector<String>{"Deleted 1", "Changed 1"}));
+  EXPECT_FALSE(view->ShowsStoreOrder());
+  EXPECT_EQ(log.Rows, ViewRecords(*view));
+  EXPECT_EQ(ViewRecords(*view), FreshRows());
+  List().MergeChangeLog();
+  view->SetDataObject(nullptr);
+  view->SetDataObject(store.get());
+  ASSERT_TRUE(view->ShowsStoreOrder());
+  log.Clear();
+  log.Rows = ViewRecords(*view);
+  // A filter set without a rebuild meets only the records that change from then on.
+  view->OnFilterRecord = [](TRecordsViewOx*, TMemoryRecordOx* r, TMemRecViewOx*) { return r->Data()[kID].AsInteger() < 9; };
+  Fetch({TVariant(9), TVariant("n9"), TVariant::Null(), TVariant::Null()});
+  Fetch({TVariant(5), TVariant("n5"), TVariant::Null(), TVariant::Null()});
+  EXPECT_EQ(log.Events, (std::vector<String>{"Inserted 3"}));
+  EXPECT_EQ(Ids(), (std::vector<String>{"0", "2", "3", "5"}));
+  EXPECT_EQ(log.Rows, ViewRecords(*view));
+  EXPECT_EQ(ViewRecords(*view), FreshRows());
+}
+
 TEST_F(RecordsViewTest, ChangesGoThroughTheStore) {
   List().SetCachedUpdates(true);
   Fetch({TVariant(1), TVariant("b"), TVariant("K")});

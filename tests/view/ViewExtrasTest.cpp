@@ -226,11 +226,11 @@ TEST_F(FieldValueListTest, OwnFilterAndRebuildAfterStoreChanges) {
   list.SetFilter("Age >= 20");
   EXPECT_EQ(list.Values(), (std::vector<String>{"y", "z"}));
   EXPECT_EQ(list.Values(), (std::vector<String>{"y", "z"}));
-  EXPECT_EQ(list.BuildCount(), 1);
+  EXPECT_EQ(list.Stats().Builds, 1);
   Edit(0, 2, TVariant(25));
   List().DeleteRecord(2);  // marked deleted: no longer listed
   EXPECT_EQ(list.Values(), (std::vector<String>{"x", "y"}));
-  EXPECT_EQ(list.BuildCount(), 2);
+  EXPECT_EQ(list.Stats().Builds, 2);
   EXPECT_NE(ErrorOf([&] { list.SetFilter("Age >="); }), "(no exception)");
   EXPECT_EQ(list.Filter(), "Age >= 20");
   list.SetFilter("");

@@ -53,6 +53,19 @@ String StampText(const Stamp& ts) {
   return buf;
 }
 
+// A plain stamp's microseconds follow its milliseconds as three more digits; without them the
+// text is what streams have always held.
+String StampText(const TSQLTimeStamp& ts) {
+  if (ts.Microseconds == 0) return StampText<TSQLTimeStamp>(ts);
+  if (ts.Microseconds > 999) throw EWriteError("Invalid time stamp value");
+  TSQLTimeStamp ms = ts;
+  ms.Microseconds = 0;
+  ms.Fractions = 0;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, ".%.3u%.3u", ts.Fractions, ts.Microseconds);
+  return StampText<TSQLTimeStamp>(ms) + buf;
+}
+
 String StampOffsetText(const TSQLTimeStampOffset& ts) {
   int h = ts.TimeZoneHour, m = ts.TimeZoneMinute;
   if (h < -14 || h > 14 || m < -59 || m > 59 || (h < 0 && m > 0) || (h > 0 && m < 0))
@@ -66,7 +79,7 @@ String StampOffsetText(const TSQLTimeStampOffset& ts) {
 
 // Reads "YYYY-MM-DDThh:mm:ss[.zzz][+hh:mm]" (the year may carry a sign or more digits),
 // checking every position; `withOffset` says whether the offset must or must not follow.
-TSQLTimeStampOffset ParseStamp(const String& text, bool withOffset) {
+TSQLTimeStampOffset ParseStamp(const String& text, bool withOffset, int* micro = nullptr) {
   std::size_t pos = 0;
   auto number = [&](std::size_t minDigits, std::size_t maxDigits, bool sign) {
     bool neg = false;
@@ -101,6 +114,7 @@ TSQLTimeStampOffset ParseStamp(const String& text, bool withOffset) {
   if (pos < text.size() && text[pos] == '.') {
     ++pos;
     msec = number(3, 3, false);
+    if (micro && pos < text.size() && text[pos] >= '0' && text[pos] <= '9') *micro = number(3, 3, false);
   }
   int tzh = 0, tzm = 0;
   if (withOffset) {
@@ -231,8 +245,10 @@ TVariant FromTagged(const TStreamValue& list) {
     return TVariant::FromText(kind, PayloadText(p, name));
   }
   if (name == "SQLTimeStamp") {
-    TSQLTimeStampOffset ts = ParseStamp(PayloadText(p, name), false);
-    return TVariant(TSQLTimeStamp{ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions});
+    int micro = 0;
+    TSQLTimeStampOffset ts = ParseStamp(PayloadText(p, name), false, &micro);
+    return TVariant(TSQLTimeStamp{ts.Year, ts.Month, ts.Day, ts.Hour, ts.Minute, ts.Second, ts.Fractions,
+                                  static_cast<std::uint16_t>(micro)});
   }
   if (name == "SQLTimeStampOffset") return TVariant(ParseStamp(PayloadText(p, name), true));
   BadValue("unknown kind " + name);

@@ -160,10 +160,18 @@ class TFloatField : public TNumericField {
   double maxValue_ = 0;
 };
 
+// A floating-point field in its interface, but a value handed over as currency, decimal, integer
+// or currency text keeps every digit (fixed point, ten-thousandths in 64 bits); only a
+// floating-point value goes the floating-point way.
 class TCurrencyField : public TFloatField {
  public:
   OX_CLASS_NAME(TCurrencyField)
   explicit TCurrencyField(TComponent* owner = nullptr);
+
+  void SetAsString(const String& value) override;
+
+ protected:
+  TVariant ToStorage(const TVariant& value) const override;
 };
 
 class TExtendedField : public TFloatField {

@@ -202,10 +202,24 @@ bool TCustomDBEditOx::StartEdit() {
   return link_.Edit();
 }
 
+void TCustomDBEditOx::CloseMRUList() {
+  mruShown_ = false;
+  mruEntries_.clear();
+}
+
+void TCustomDBEditOx::UpdateMRUList(bool force) {
+  if (!mru_.Active() || !focused_) return CloseMRUList();
+  const String& t = Text();
+  if (!force && t.find_first_not_of(" \t") == String::npos) return CloseMRUList();
+  mruEntries_ = mru_.Filter(t);
+  mruShown_ = !mruEntries_.empty();
+}
+
 void TCustomDBEditOx::Changed() {
   modified_ = true;
   link_.SetModified(true);
   UpdateImageIndex();
+  UpdateMRUList(false);
   if (OnChange) OnChange(this);
 }
 
@@ -309,7 +323,17 @@ void TCustomDBEditOx::KeyDown(Word& key, TShiftState shift) {
   }
   const bool ctrl = shift.Contains(TShiftStateItem::ssCtrl);
   const bool shf = shift.Contains(TShiftStateItem::ssShift);
+  if (key == VK_BACK && !shift.Contains(TShiftStateItem::ssCtrl) && IsEmpty() && mru_.Active()) {
+    UpdateMRUList(true);
+    key = 0;
+    return;
+  }
   if (key == VK_ESCAPE) {
+    if (mruShown_) {
+      CloseMRUList();
+      key = 0;
+      return;
+    }
     link_.Reset();
     SelectAll();
     key = 0;
@@ -388,6 +412,7 @@ void TCustomDBEditOx::DoExit() {
       return;
     }
     focused_ = false;
+    CloseMRUList();
     link_.Reset();
   }
   TEdit::DoExit();

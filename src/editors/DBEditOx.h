@@ -85,6 +85,11 @@ class TCustomDBEditOx : public TEdit {
   // Whether the required mark shows now (after OnCheckDrawRequiredState).
   bool RequiredMarkShown() const;
   TMRUListOx& MRUList() { return mru_; }
+  // The MRU drop-down: open while the focused control's text (not blank) has matching entries,
+  // or after Backspace on an empty text; the entries it lists.
+  bool MRUListShown() const { return mruShown_; }
+  const std::vector<String>& MRUListEntries() const { return mruEntries_; }
+  void CloseMRUList();
   TEditImageOx& EditImage() { return editImage_; }
   // Assigning images shows the edit image.
   void SetImages(TImageList* images);
@@ -132,6 +137,7 @@ class TCustomDBEditOx : public TEdit {
   void ApplyMask();
   void UpdateImageIndex();
   void PlaceLabel();
+  void UpdateMRUList(bool force);
 
   TFieldDataLinkOx link_;
   String editMask_;
@@ -151,6 +157,8 @@ class TCustomDBEditOx : public TEdit {
   TControlEmptyDataInfoOx emptyDataInfo_;
   bool highlightRequired_ = false;
   TMRUListOx mru_;
+  bool mruShown_ = false;
+  std::vector<String> mruEntries_;
   TEditImageOx editImage_;
   int imageIndex_ = -1;
   TControlLabelOx* label_ = nullptr;

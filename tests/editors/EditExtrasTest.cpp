@@ -232,3 +232,38 @@ TEST_F(EditExtras, CaptionLabelFollowsTheControl) {
 
 }  // namespace
 }  // namespace ox::editorstest
+
+namespace ox::editorstest {
+namespace {
+
+TEST_F(EditExtras, MRUDropDownFollowsTheTypedText) {
+  TMRUListOx& m = edit->MRUList();
+  m.SetActive(true);
+  m.SetItems({"Berlin", "Bern", "Paris"});
+  Focus();
+  EXPECT_FALSE(edit->MRUListShown());
+  Type(U"Be");
+  EXPECT_TRUE(edit->MRUListShown());
+  EXPECT_EQ(edit->MRUListEntries(), (std::vector<String>{"Berlin", "Bern"}));
+  Type(U"x");
+  EXPECT_FALSE(edit->MRUListShown());  // no entry remains
+  edit->SetText("");
+  Focus();
+  EXPECT_EQ(win->KeyDown(VK_BACK), 0);  // Backspace on an empty text opens it
+  EXPECT_EQ(edit->MRUListEntries().size(), 3u);
+  EXPECT_EQ(win->KeyDown(VK_ESCAPE), 0);
+  EXPECT_FALSE(edit->MRUListShown());
+}
+
+TEST_F(EditExtras, TheFieldsMaskUnlessOneIsSet) {
+  table.FieldByName("Code")->SetEditMask("00-00;0;_");
+  Bind("Code");
+  EXPECT_EQ(edit->Text(), "__-__");
+  edit->SetEditMask("L;1;_");
+  EXPECT_EQ(edit->Text(), "_");
+  edit->SetEditMask("");
+  EXPECT_EQ(edit->Text(), "__-__");
+}
+
+}  // namespace
+}  // namespace ox::editorstest

@@ -100,16 +100,24 @@ TEditButtonsBoxOx::~TEditButtonsBoxOx() = default;
 void TEditButtonsBoxOx::SetButtons(TEditButtonOx* own, TEditButtonsOx* items) {
   own_ = own;
   items_ = items;
-  const std::size_t n = 1 + static_cast<std::size_t>(items ? items->Count() : 0);
   StopRepeat();
   pressed_ = -1;
+  dirty_ = true;
+}
+
+void TEditButtonsBoxOx::Sync() const {
+  if (!dirty_) return;
+  dirty_ = false;
+  const std::size_t n = 1 + static_cast<std::size_t>(items_ ? items_->Count() : 0);
+  // Kept controls keep their state; only the count changes.
   controls_.resize(n);
-  controls_[0].Button = own;
-  for (std::size_t i = 1; i < n; ++i) controls_[i].Button = items->Items(static_cast<int>(i - 1));
+  controls_[0].Button = own_;
+  for (std::size_t i = 1; i < n; ++i) controls_[i].Button = items_->Items(static_cast<int>(i - 1));
   for (auto& c : controls_) c.ControlEnabled = controlEnabled_;
 }
 
 void TEditButtonsBoxOx::Layout(const TEditButtonsLayoutParamsOx& params) {
+  Sync();
   params_ = params;
   std::vector<const TEditButtonOx*> buttons;
   for (const auto& c : controls_) buttons.push_back(c.Button);
@@ -118,18 +126,21 @@ void TEditButtonsBoxOx::Layout(const TEditButtonsLayoutParamsOx& params) {
 }
 
 TEditButtonControlOx* TEditButtonsBoxOx::GetEditButtonControlByEditButton(const TEditButtonOx* b) {
+  Sync();
   for (auto& c : controls_)
     if (c.Button == b) return &c;
   return nullptr;
 }
 
 TEditButtonOx* TEditButtonsBoxOx::GetFirstDefaultActionEditButton() const {
+  Sync();
   for (const auto& c : controls_)
     if (c.Button && c.Button->Visible() && c.Button->DefaultAction(ownerDefaultAction_)) return c.Button;
   return nullptr;
 }
 
 void TEditButtonsBoxOx::SetControlEnabled(bool on) {
+  Sync();
   controlEnabled_ = on;
   for (auto& c : controls_) c.ControlEnabled = on;
 }
@@ -151,6 +162,7 @@ bool TEditButtonsBoxOx::OnPressedHalf(int index, int x, int y) const {
 }
 
 bool TEditButtonsBoxOx::MouseDown(int x, int y) {
+  Sync();
   const int i = HitTest(x, y);
   if (i < 0) return false;
   if (TakeFocus && !TakeFocus()) return true;
@@ -211,6 +223,7 @@ void TEditButtonsBoxOx::Repeat() {
 void TEditButtonsBoxOx::StopRepeat() { timer_->SetEnabled(false); }
 
 void TEditButtonsBoxOx::MouseMove(int x, int y) {
+  Sync();
   const int hit = HitTest(x, y);
   for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i].Hot = static_cast<int>(i) == hit;
   if (pressed_ >= 0) controls_[static_cast<std::size_t>(pressed_)].Pressed = OnPressedHalf(pressed_, x, y);
@@ -242,6 +255,7 @@ void TEditButtonsBoxOx::Click(int index) {
 }
 
 bool TEditButtonsBoxOx::ShortCut(Word key, TShiftState shift) {
+  Sync();
   const TShortCutOx sc{key, shift};
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const TEditButtonControlOx& c = controls_[i];

@@ -170,12 +170,17 @@ class TEditButtonsBoxOx {
   TEditButtonsBoxOx();
   ~TEditButtonsBoxOx();
 
-  // The control's own button first (nullptr for none), then the collection's.
+  // The control's own button first (nullptr for none), then the collection's. The controls
+  // follow the collection when next asked for (its items may still be under construction when
+  // it announces a change).
   void SetButtons(TEditButtonOx* own, TEditButtonsOx* items);
   void Layout(const TEditButtonsLayoutParamsOx& params);
   const TEditButtonsLayoutOx& CurrentLayout() const { return layout_; }
   // Made and dropped to match the buttons; kept across layouts.
-  const std::vector<TEditButtonControlOx>& Controls() const { return controls_; }
+  const std::vector<TEditButtonControlOx>& Controls() const {
+    Sync();
+    return controls_;
+  }
   TEditButtonControlOx* GetEditButtonControlByEditButton(const TEditButtonOx* b);
   // The first visible button whose DefaultAction is on.
   TEditButtonOx* GetFirstDefaultActionEditButton() const;
@@ -212,6 +217,7 @@ class TEditButtonsBoxOx {
   static constexpr int kFirstRepeatMs = 400, kRepeatMs = 100;
 
  private:
+  void Sync() const;
   int HitTest(int x, int y) const;
   void Down(int index);
   void Click(int index);
@@ -221,12 +227,13 @@ class TEditButtonsBoxOx {
 
   TEditButtonOx* own_ = nullptr;
   TEditButtonsOx* items_ = nullptr;
-  std::vector<TEditButtonControlOx> controls_;
+  mutable std::vector<TEditButtonControlOx> controls_;
+  mutable bool dirty_ = true;
   TEditButtonsLayoutOx layout_;
   TEditButtonsLayoutParamsOx params_;
   bool ownerDefaultAction_ = true;
   bool controlEnabled_ = true;
-  int pressed_ = -1;
+  mutable int pressed_ = -1;
   std::unique_ptr<TTimer> timer_;
 };
 

@@ -13,6 +13,7 @@ set(OX_PACKAGE_LAYERS
   ox_data data data
   ox_drivers drivers data/drivers
   ox_axis axis grids
+  ox_i18n i18n i18n
   ox_impexp impexp impexp
   ox_workbook workbook impexp/workbook
   ox_gui gui platform/gui

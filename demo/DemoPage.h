@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DemoSql.h"
+#include "orvex/i18n/LanguageResourceManagerOx.h"
 #include "orvex/platform/gui/Panel.h"
 
 namespace ox {
@@ -30,7 +31,7 @@ class IDemoShell {
   virtual void ReportError(const String& text) = 0;
 };
 
-class TDemoPage : public TCustomControl {
+class TDemoPage : public TCustomControl, public ISettingsChangedListenerOx {
  public:
   OX_CLASS_NAME(TDemoPage)
   TDemoPage(TComponent* owner, IDemoShell& shell, const String& heading);
@@ -45,7 +46,7 @@ class TDemoPage : public TCustomControl {
   TRect ContentRect() const;
 
   // The language or the system settings changed: texts are read again.
-  virtual void SettingsChanged() {}
+  void SettingsChanged() override {}
   // Called before the page comes into view.
   virtual void UpdateLabels() {}
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "orvex/data/RecordStoreProtocolOxInt.h"
 #include "orvex/platform/core/ComponentStream.h"
 #include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/core/Exception.h"
@@ -271,14 +272,14 @@ TVariant TMTDataFieldOx::ReadDataFromReader(TReader& reader) const {
 void TRecordsListOx::WriteProperties(TWriter& writer) const {
   // Records marked for deletion are gone as far as a saved table is concerned.
   bool any = false;
-  for (const auto& r : records_) any = any || r->updateStatus_ != TUpdateStatus::usDeleted;
+  for (const auto& r : records_) any = any || r->UpdateStatus() != TUpdateStatus::usDeleted;
   if (!any) return;
   const TMTDataStructOx* ds = DataStruct();
   writer.WritePropName("Data");
   writer.WriteListBegin();
   for (const auto& r : records_) {
-    if (r->updateStatus_ == TUpdateStatus::usDeleted) continue;
-    const TRecDataValues* edit = r->VersionArray(TDataValueVersionOx::dvvCurValueOx);
+    if (r->UpdateStatus() == TUpdateStatus::usDeleted) continue;
+    const TRecDataValues* edit = TRecordAccessOx::VersionArray(*r, TDataValueVersionOx::dvvCurValueOx);
     const std::size_t count = edit ? edit->size() : r->ValueCount();
     writer.WriteListBegin();
     for (int i = 0; i < ds->Count() && static_cast<std::size_t>(i) < count; ++i) {
@@ -308,16 +309,16 @@ bool TRecordsListOx::ReadProperty(const String& name, TReader& reader) {
   while (!reader.EndOfList()) {
     if (read.size() >= static_cast<std::size_t>(INT_MAX - 2)) throw EReadError("Too many records");
     reader.ReadListBegin();
-    auto record = TMemoryRecordOx::Make(this, nextHashCode_);
+    auto record = TRecordAccessOx::Make(this, nextHashCode_);
     if (++nextHashCode_ == 0) nextHashCode_ = 1;
-    record->index_ = static_cast<int>(read.size());
-    record->updateStatus_ = TUpdateStatus::usUnmodified;
-    record->editState_ = TRecordEditStateOx::resBrowseOx;
+    TRecordAccessOx::SetIndex(*record, static_cast<int>(read.size()));
+    TRecordAccessOx::SetUpdateStatus(*record, TUpdateStatus::usUnmodified);
+    TRecordAccessOx::SetEditState(*record, TRecordEditStateOx::resBrowseOx);
     std::size_t count = 0;
     while (!reader.EndOfList()) {
       if (count >= fields.size())
         throw EReadError("A record holds more values than the structure has fields (" + std::to_string(fieldCount) + ")");
-      record->StoreValue(count, fields[count]->ReadDataFromReader(reader));
+      TRecordAccessOx::StoreValue(*record, count, fields[count]->ReadDataFromReader(reader));
       ++count;
     }
     reader.ReadListEnd();

@@ -129,9 +129,7 @@ class TRecordsListOx : public TComponent {
   bool ReadProperty(const String& name, TReader& reader) override;
 
  private:
-  friend class TMemoryRecordOx;
-  friend class TMemTableDataOx;
-  friend class TMTIndexOx;
+  friend class TRecordsListAccessOx;  // the store's private protocol (RecordStoreProtocolOxInt.h)
   enum class WriteBackKind { Insert, Edit, Delete };
   struct FieldLayout {
     String Guid;

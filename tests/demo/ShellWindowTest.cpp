@@ -9,6 +9,7 @@
 #include <set>
 
 #include "AppLanguageConsts.h"
+#include "orvex/platform/core/LanguageConsts.h"
 #include "DemoFiles.h"
 #include "DemoIniFile.h"
 #include "MainForm.h"
@@ -267,10 +268,12 @@ TEST_F(ShellWindow, LanguageComesFromTheSettingsFile) {
     ASSERT_NE(english, nullptr);
     EXPECT_EQ(english->Caption(), "English (ENU)");
     EXPECT_EQ(english->Checked(), !c.Auto);
-    // Items, a separator, then Auto.
-    ASSERT_EQ(form.miLanguage->Count(), 3);
-    EXPECT_TRUE(form.miLanguage->Items(1)->IsLine());
-    EXPECT_EQ(form.miLanguage->Items(2), form.AutoDetectMi);
+    EXPECT_EQ(form.LanguageItem("DEU")->Caption(), "Deutsch (DEU)");
+    EXPECT_EQ(form.LanguageItem("JPN")->Caption(), "日本語 (JPN)");
+    // The sixteen languages, a separator, then Auto.
+    ASSERT_EQ(form.miLanguage->Count(), 18);
+    EXPECT_TRUE(form.miLanguage->Items(16)->IsLine());
+    EXPECT_EQ(form.miLanguage->Items(17), form.AutoDetectMi);
     EXPECT_TRUE(form.ReportedErrors().empty());
   }
 }
@@ -317,27 +320,33 @@ TEST_F(ShellWindow, ASwitchRewritesTheTextsAndKeepsTheRowAndPage) {
   TForm1& form = Open();
   ClickRow(18);
   TDemoPage* page = form.Frame();
-  // A second language whose texts differ, as a translation would leave them.
-  form.Languages().SetLanguageList({"ENU", "DEU"});
+  // The German translation, from the menu as a user would choose it.
+  form.LanguageItem("DEU")->Click();
   auto& t = ApplicationLanguageConsts();
-  t.SetVertMenuSaveLoadData("Speichern/Laden");
-  t.SetVertMenuPlanner("Planer");
-  t.SetVertMenuMainGrid("Haupttabelle");
-  t.SetDBGridOx1VendorName("Lieferant");
-  t.SetCaption("Orvex Demo");
-  form.Languages().SetActiveLanguageAbbr("DEU");
+  ASSERT_NE(t.VertMenuSaveLoadData(), "Save/Load Data");
+  ASSERT_NE(t.Caption(), "Orvex Main Complex Demo");
 
   EXPECT_EQ(form.CurrentMenuRow(), 18);
   EXPECT_EQ(form.Frame(), page);
-  EXPECT_EQ(form.MenuNameOfRow(18), "   Speichern/Laden");
-  EXPECT_EQ(form.MenuNameOfRow(22), "Planer");
-  EXPECT_EQ(form.MenuNameOfRow(1), "   Haupttabelle");
-  EXPECT_EQ(form.Caption(), "Orvex Demo. Orvex 9.5 Build 9.5.012");
+  EXPECT_EQ(form.MenuNameOfRow(18), "   " + t.VertMenuSaveLoadData());
+  EXPECT_EQ(form.MenuNameOfRow(22), t.VertMenuPlanner());
+  EXPECT_EQ(form.MenuNameOfRow(1), "   " + t.VertMenuMainGrid());
+  EXPECT_EQ(form.Caption(), t.Caption() + ". Orvex 9.5 Build 9.5.012");
   // The main grid page is out of view and still takes the new texts.
   EXPECT_EQ(form.frMainGrid()->Parent(), nullptr);
-  EXPECT_EQ(form.frMainGrid()->Heading(), "Haupttabelle");
-  EXPECT_EQ(form.frMainGrid()->DBGridOx1()->Columns()[1]->Title().Caption(), "Lieferant");
+  EXPECT_EQ(form.frMainGrid()->Heading(), t.VertMenuMainGrid());
+  EXPECT_EQ(form.frMainGrid()->DBGridOx1()->Columns()[1]->Title().Caption(), t.DBGridOx1VendorName());
+  // The library's texts switched with the demonstration's.
+  EXPECT_EQ(OrvexLanguageConsts().Language(), "German");
   EXPECT_TRUE(form.ReportedErrors().empty());
+
+  // And back: every English text returns.
+  form.LanguageItem("ENU")->Click();
+  EXPECT_EQ(form.MenuNameOfRow(18), "   Save/Load Data");
+  EXPECT_EQ(form.Caption(), "Orvex Main Complex Demo. Orvex 9.5 Build 9.5.012");
+  EXPECT_EQ(OrvexLanguageConsts().PageOfPages(), "Page %d of %d");
+  EXPECT_EQ(form.CurrentMenuRow(), 18);
+  EXPECT_EQ(form.Frame(), page);
 }
 
 TEST_F(ShellWindow, MainGridShowsWhatSQLiteAnswersForThePagesQuery) {

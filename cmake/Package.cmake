@@ -13,11 +13,13 @@ set(OX_PACKAGE_LAYERS
   ox_data data data
   ox_drivers drivers data/drivers
   ox_axis axis grids
+  ox_i18n i18n i18n
   ox_impexp impexp impexp
   ox_workbook workbook impexp/workbook
   ox_gui gui platform/gui
   ox_grids grids grids
-  ox_dbgrid dbgrid dbgrid)
+  ox_dbgrid dbgrid dbgrid
+  ox_editors editors editors)
 
 # Headers of ox_axis; the rest of grids/ goes with ox_grids.
 set(OX_AXIS_HEADERS grids/GridAxisDataOx.h grids/AxisRolCelsOx.h grids/GridTypesOx.h)

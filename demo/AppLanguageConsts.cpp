@@ -73,6 +73,18 @@ bool TApplicationLanguageConsts::SetText(std::string_view key, const String& val
   return true;
 }
 
+int TApplicationLanguageConsts::IndexOfTextKey(std::string_view key) const { return IndexOfKey(key); }
+
+const String& TApplicationLanguageConsts::TextValue(int index) const {
+  CheckIndex(index, KeyCount);
+  return texts_[index];
+}
+
+void TApplicationLanguageConsts::SetTextValue(int index, const String& value) {
+  CheckIndex(index, KeyCount);
+  texts_[index] = value;
+}
+
 const char* TApplicationLanguageConsts::KeyName(int index) {
   CheckIndex(index, KeyCount);
   return kKeyNames[index];

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "orvex/platform/core/Component.h"
+#include "orvex/platform/core/TextTable.h"
 
 // X(Key, "English text"). The 25 VertMenu keys are in menu-row order: the shell relabels row i
 // with the i-th of them.
@@ -58,9 +59,13 @@
   X(DBGridOx1Preferred, "Preferred")                                                        \
   X(DBGridOx1Sum, "Sum")
 
+namespace ox {
+struct TEmbeddedResourceOx;
+}
+
 namespace ox::demo {
 
-class TApplicationLanguageConsts : public TComponent {
+class TApplicationLanguageConsts : public TComponent, public ITextTable {
  public:
   OX_CLASS_NAME(TApplicationLanguageConsts)
 
@@ -92,6 +97,13 @@ class TApplicationLanguageConsts : public TComponent {
   static const char* EnglishDefault(int index);
   void RestoreDefaults();
 
+  int TextCount() const override { return KeyCount; }
+  const char* TextKeyName(int index) const override { return KeyName(index); }
+  const char* TextEnglish(int index) const override { return EnglishDefault(index); }
+  int IndexOfTextKey(std::string_view key) const override;
+  const String& TextValue(int index) const override;
+  void SetTextValue(int index, const String& value) override;
+
   void WriteProperties(TWriter& writer) const override;
   bool ReadProperty(const String& name, TReader& reader) override;
 
@@ -101,5 +113,8 @@ class TApplicationLanguageConsts : public TComponent {
 
 // The program-wide instance, named "ApplicationLanguageConsts".
 TApplicationLanguageConsts& ApplicationLanguageConsts();
+
+// The demonstration's translations (TApplicationLanguageConsts_XXX), generated from res/.
+const TEmbeddedResourceOx* AppLanguageResources(std::size_t& count);
 
 }  // namespace ox::demo

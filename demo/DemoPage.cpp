@@ -1,9 +1,14 @@
 #include "DemoPage.h"
 
+#include "DemoFiles.h"
 #include "DemoPaint.h"
 #include "orvex/platform/gui/StdCtrls.h"
 
 namespace ox::demo {
+
+String IDemoShell::DatabaseFile(TDemoDatabase database) {
+  return FindDataFile(DemoDatabaseFileName(database), DataSearchFolders(ProgramFolder())).string();
+}
 
 using F = TTextFormatFlag;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DemoSql.h"
+#include "orvex/i18n/LanguageResourceManagerOx.h"
 #include "orvex/platform/gui/Panel.h"
 
 namespace ox {
@@ -24,13 +25,16 @@ class IDemoShell {
   // The provider of a sample database with its connection string set. EDataFileNotFound when the
   // file is in none of the folders searched.
   virtual TDBConnectionProviderOx& DatabaseProvider(TDemoDatabase database) = 0;
+  // The path of a sample database the window brings no provider for, found in the data
+  // folders. EDataFileNotFound when it is in none of them.
+  virtual String DatabaseFile(TDemoDatabase database);
   // Paints a page's heading strip.
   virtual void FillFrameTopPanel(TCanvas& canvas, const TRect& rect) = 0;
   // Shows an error to the user (a message box, or stderr when nobody can answer one).
   virtual void ReportError(const String& text) = 0;
 };
 
-class TDemoPage : public TCustomControl {
+class TDemoPage : public TCustomControl, public ISettingsChangedListenerOx {
  public:
   OX_CLASS_NAME(TDemoPage)
   TDemoPage(TComponent* owner, IDemoShell& shell, const String& heading);
@@ -45,7 +49,7 @@ class TDemoPage : public TCustomControl {
   TRect ContentRect() const;
 
   // The language or the system settings changed: texts are read again.
-  virtual void SettingsChanged() {}
+  void SettingsChanged() override {}
   // Called before the page comes into view.
   virtual void UpdateLabels() {}
 

@@ -11,6 +11,9 @@
 #include "DemoPaint.h"
 #include "ShellOpen.h"
 #include "orvex/data/MemTableOx.h"
+#include "orvex/grids/CustomGridOx.h"
+#include "orvex/i18n/LocaleTable.h"
+#include "orvex/platform/core/LanguageConsts.h"
 #include "orvex/data/RefObjectField.h"
 #include "orvex/data/drivers/ConnectionProviderOx.h"
 #include "pages/FrameMainGrid.h"
@@ -64,6 +67,9 @@ constexpr TMenuRow kMenuRows[kMenuRowCount] = {
 // Rows whose menu text stands without the three leading blanks: the section headings and the
 // pages that are sections of their own.
 bool UnindentedRow(int row) { return row == 17 || row == 21 || row == 22 || row == 23; }
+
+// The window whose error display and broadcast the program-wide language manager uses.
+const TForm1* languageWindow = nullptr;
 
 constexpr const char* kIniSection = "LanguageResources";
 constexpr const char* kIniKey = "ActiveLanguage";
@@ -166,7 +172,8 @@ class TDemoObjectInspector : public TForm {
 
 // ---- life ----
 
-TForm1::TForm1(TDemoShellOptions options, TComponent* owner) : TForm(owner), options_(std::move(options)) {
+TForm1::TForm1(TDemoShellOptions options, TComponent* owner)
+    : TForm(owner), options_(std::move(options)), languages_(LanguageResourceManager()) {
   if (options_.ProgramFolder.empty()) options_.ProgramFolder = ProgramFolder();
   iniFileName_ = options_.IniFileName.empty() ? DefaultIniFileName(options_.ProgramFolder, ProgramFileName())
                                               : options_.IniFileName;
@@ -179,7 +186,12 @@ TForm1::TForm1(TDemoShellOptions options, TComponent* owner) : TForm(owner), opt
 
 TForm1::~TForm1() {
   if (styleListener_ >= 0) TStyleManager::RemoveChangeListener(styleListener_);
-  languages_.OnLanguageChanged = nullptr;
+  // The program-wide manager outlives this window.
+  if (languageWindow == this) {
+    languageWindow = nullptr;
+    languages_.OnError = nullptr;
+    languages_.OnEnumerateForms = nullptr;
+  }
   // The pages go first, while the providers and tables they use are still there.
   frame_ = nullptr;
   for (int i = ComponentCount() - 1; i >= 0; --i)
@@ -366,7 +378,6 @@ void TForm1::FormCreate() {
   // (4) The language, its menu and the texts.
   LanguageSetup();
   BuildLanguageMenu();
-  languages_.OnLanguageChanged = [this] { SettingsChanged(); };
   LayoutControls();
   ActionList1->UpdateActions();
 }
@@ -435,6 +446,10 @@ TDBConnectionProviderOx& TForm1::DatabaseProvider(TDemoDatabase database) {
                            "; the page that uses it brings its own");
   if (!providerError_[index].empty()) throw EDataFileNotFound(providerError_[index]);
   return index == 0 ? *ADOConnectionProviderOx1 : *ADOConnectionProviderOx2;
+}
+
+String TForm1::DatabaseFile(TDemoDatabase database) {
+  return FindDataFile(DemoDatabaseFileName(database), dataFolders_).string();
 }
 
 // ---- pages ----
@@ -532,9 +547,27 @@ void TForm1::ShowPageOfCurrentRow() {
   if (page && page != frame_) ShowPage(page);
 }
 
+namespace {
+
+// Every grid the window owns, directly or through its pages.
+void SetGridsBiDiMode(TComponent& owner, TBiDiMode mode) {
+  for (int i = 0; i < owner.ComponentCount(); ++i) {
+    TComponent* c = owner.Components(i);
+    if (auto* grid = dynamic_cast<TCustomGridOx*>(c)) grid->SetBiDiMode(mode);
+    SetGridsBiDiMode(*c, mode);
+  }
+}
+
+}  // namespace
+
+TBiDiMode TForm1::GridsBiDiMode() const {
+  return IsRightToLeftLanguage(languages_.ActiveLanguageAbbr()) ? TBiDiMode::bdRightToLeft : TBiDiMode::bdLeftToRight;
+}
+
 TDemoPage* TForm1::CreatePage(const TDemoPageClass& pageClass) {
   TDemoPage* page = pageClass.Create(this, *this);
   if (page && page->Name().empty()) page->SetName(pageClass.Name().substr(1));
+  if (page) SetGridsBiDiMode(*page, GridsBiDiMode());
   return page;
 }
 
@@ -554,8 +587,21 @@ void TForm1::ShowPage(TDemoPage* page) {
 // ---- language ----
 
 void TForm1::LanguageSetup() {
-  // The languages whose texts the program carries.
-  languages_.SetLanguageList({"ENU"});
+  // The languages whose texts the program carries: the resources named after the library's text
+  // component, embedded in the program.
+  languages_.SetResourcePlacement(TLanguageResourcePlacementOx::lrpEmbeddedOx);
+  std::size_t count = 0;
+  const TEmbeddedResourceOx* own = AppLanguageResources(count);
+  languages_.EmbeddedResources().Add(own, count);
+  bool registered = false;
+  for (int i = 0; i < languages_.ResObjectCount(); ++i)
+    registered = registered || languages_.GetResObject(i).RefResObject() == &ApplicationLanguageConsts();
+  if (!registered)
+    languages_.AddLocalizableObject(&ApplicationLanguageConsts(), "TApplicationLanguageConsts", "ENU", "AppLangConsts");
+  languageWindow = this;
+  languages_.OnError = [this](const String& message) { ReportError(message); };
+  languages_.OnEnumerateForms = [this] { return std::vector<TComponent*>{this}; };
+  languages_.LoadListOfAvailableLanguages("TOrvexLanguageConsts");
   String wanted = options_.Language;
   if (wanted.empty()) {
     try {
@@ -563,10 +609,10 @@ void TForm1::LanguageSetup() {
     } catch (const std::exception& e) {
       ReportError(e.what());
     }
-  } else if (languages_.IndexOfLanguage(wanted) < 0) {
+  } else if (languages_.LanguageList().IndexOf(wanted) < 0) {
     ReportError("Language \"" + wanted + "\" is not supported; the language is chosen automatically");
   }
-  if (!wanted.empty() && languages_.IndexOfLanguage(wanted) >= 0) {
+  if (!wanted.empty() && languages_.LanguageList().IndexOf(wanted) >= 0) {
     languages_.SetActiveLanguageAbbr(wanted);
     languageAutoselected_ = false;
   } else {
@@ -579,9 +625,10 @@ void TForm1::LanguageSetup() {
 void TForm1::BuildLanguageMenu() {
   miLanguage->Clear();
   languageItems_.clear();
-  for (const String& abbr : languages_.LanguageList()) {
+  for (int i = 0; i < languages_.LanguageList().Count(); ++i) {
+    const String abbr = languages_.LanguageList().Get(i);
     auto* item = new TMenuItem(this);
-    String native = TDemoLanguages::GetNativeLanguageName(abbr);
+    String native = TLanguageResourceManagerOx::GetNativeLanguageName(abbr);
     item->SetCaption((native.empty() ? abbr : native) + " (" + abbr + ")");
     item->SetTag(1);
     item->SetRadioItem(true);
@@ -599,7 +646,7 @@ void TForm1::BuildLanguageMenu() {
   miLanguage->Add(AutoDetectMi);
   languageItems_.emplace_back(AutoDetectMi, String());
   UpdateLanguageChecks();
-  ApplyTexts();
+  SettingsChanged();
 }
 
 String TForm1::LanguageOfItem(const TMenuItem* item) const {
@@ -652,11 +699,12 @@ void TForm1::WriteActiveLanguage(const String& abbr) {
   }
 }
 
+
 void TForm1::SettingsChanged() {
+  // The pages hear the same broadcast after the window, shown or not, as the window owns them.
   ApplyTexts();
-  // Every page the window owns, shown or not.
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* page = dynamic_cast<TDemoPage*>(Components(i))) page->SettingsChanged();
+  // A right-to-left language lays the grids out from the right.
+  SetGridsBiDiMode(*this, GridsBiDiMode());
   Invalidate();
 }
 
@@ -670,6 +718,11 @@ void TForm1::ApplyTexts() {
   actExit->SetCaption(t.MenuExit());
   actAbout->SetCaption(t.MenuAbout());
   stVCLStyle->SetCaption(t.VCLStyle());
+  const auto& lib = OrvexLanguageConsts();
+  actPreview->SetCaption(lib.Preview());
+  actEditCut->SetCaption(lib.Cut());
+  actEditCopy->SetCaption(lib.Copy());
+  actEditPaste->SetCaption(lib.Paste());
   if (!MemTableOx1->Active()) return;
   // The current row stays current: a language switch must not change the page shown.
   int keep = std::max(1, CurrentMenuRow());

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "DemoLanguages.h"
 #include "DemoPage.h"
 #include "GridFactory.h"
+#include "orvex/i18n/LanguageResourceManagerOx.h"
 #include "orvex/platform/gui/ActionList.h"
 #include "orvex/platform/gui/ComCtrls.h"
 #include "orvex/platform/gui/Menus.h"
@@ -47,7 +47,7 @@ inline constexpr const char* kDemoVersion = "Orvex 9.5";
 inline constexpr const char* kDemoBuild = "Build 9.5.012";
 inline constexpr int kMenuRowCount = 25;
 
-class TForm1 : public TForm, public IDemoShell {
+class TForm1 : public TForm, public IDemoShell, public ISettingsChangedListenerOx {
  public:
   OX_CLASS_NAME(TForm1)
   explicit TForm1(TDemoShellOptions options, TComponent* owner = nullptr);
@@ -88,7 +88,7 @@ class TForm1 : public TForm, public IDemoShell {
   TfrMainGrid* frMainGrid() const { return frMainGrid_; }
   TDemoPage* frMasterDetail() const;
   bool LanguageAutoselected() const { return languageAutoselected_; }
-  TDemoLanguages& Languages() { return languages_; }
+  TLanguageResourceManagerOx& Languages() { return languages_; }
   const std::filesystem::path& IniFileName() const { return iniFileName_; }
 
   // ---- menu rows (1 .. 25) ----
@@ -117,10 +117,13 @@ class TForm1 : public TForm, public IDemoShell {
 
   // ---- IDemoShell ----
   TDBConnectionProviderOx& DatabaseProvider(TDemoDatabase database) override;
+  String DatabaseFile(TDemoDatabase database) override;
   void FillFrameTopPanel(TCanvas& canvas, const TRect& rect) override;
 
   // Texts from the active language into the window and every page.
   void ApplyTexts();
+  // The settings-changed broadcast reaches the window first, then, along ownership, its pages.
+  void SettingsChanged() override;
 
  protected:
   void Resize() override;
@@ -137,11 +140,12 @@ class TForm1 : public TForm, public IDemoShell {
   void LanguageItemClick(TMenuItem* item);
   void UpdateLanguageChecks();
   void WriteActiveLanguage(const String& abbr);
-  void SettingsChanged();
   void StyleChanged();
   void DataSource1DataChange(TField* field);
   void ShowPageOfCurrentRow();
   TDemoPage* CreatePage(const TDemoPageClass& pageClass);
+  // Right to left under a right-to-left language.
+  TBiDiMode GridsBiDiMode() const;
   void ShowPage(TDemoPage* page);
   void StoreRefInCurrentRow(TRefObjectField* field, const TObject* object);
   void LayoutControls();
@@ -152,7 +156,7 @@ class TForm1 : public TForm, public IDemoShell {
 
   TDemoShellOptions options_;
   std::filesystem::path iniFileName_;
-  TDemoLanguages languages_;
+  TLanguageResourceManagerOx& languages_;
   std::vector<std::pair<TMenuItem*, String>> languageItems_;
   bool languageAutoselected_ = false;
   TDemoPage* frame_ = nullptr;

@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "AppLanguageConsts.h"
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
+#include "orvex/dbgrid/ColumnOx.h"
+#include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/core/Object.h"
 #include "orvex/platform/gui/Platform.h"
@@ -128,7 +131,16 @@ void TfrMainGrid::SettingsChanged() {
   const String titles[] = {t.DBGridOx1VendorNumber(), t.DBGridOx1VendorName(), t.DBGridOx1PartNo(),
                            t.DBGridOx1PartDesc(),     t.DBGridOx1PartCost(),   t.DBGridOx1PartQty(),
                            t.DBGridOx1Preferred()};
-  for (int i = 0; i < 7; ++i) SetGridColumnTitle(*grid_, i, titles[i]);
+  for (int i = 0; i < 7; ++i) {
+    SetGridColumnTitle(*grid_, i, titles[i]);
+    // A longer translation widens its column rather than being cut off.
+    if (i >= grid_->Columns().Count()) continue;
+    TColumnOx& column = *grid_->Columns()[i];
+    TCanvas& canvas = grid_->Canvas();
+    canvas.SetFont(std::as_const(column).Title().Font());
+    int needed = canvas.TextWidth(titles[i]) + 12;
+    if (column.Width() < needed) column.SetWidth(needed);
+  }
   grid_->Columns()[3]->Footer().SetValue(t.DBGridOx1Sum());
 }
 

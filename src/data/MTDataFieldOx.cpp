@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "orvex/data/MTDataStructOx.h"
+#include "orvex/data/RecordStoreProtocolOxInt.h"
 #include "orvex/platform/core/ComponentStream.h"
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/TextCompare.h"
@@ -221,7 +222,7 @@ const TMTDataFieldClassOx* DataFieldClassForType(TFieldType type) {
 TMTDataFieldOx::TMTDataFieldOx(TComponent* owner) : TComponent(owner), guid_(NewGUID()) {}
 
 TMTDataFieldOx::~TMTDataFieldOx() {
-  if (dataStruct_) dataStruct_->FieldDestroying(this);
+  if (dataStruct_) TDataStructAccessOx::FieldDestroying(*dataStruct_, this);
 }
 
 void TMTDataFieldOx::Changed() {
@@ -243,7 +244,8 @@ void TMTDataFieldOx::UpdateComponentName() {
   }
   if (base.empty() || (base[0] >= '0' && base[0] <= '9')) base = String(ClassName() + 1) + base;
   String name = base;
-  for (int n = 2; dataStruct_ && dataStruct_->ComponentNameTaken(name, this); ++n) name = base + std::to_string(n);
+  for (int n = 2; dataStruct_ && TDataStructAccessOx::ComponentNameTaken(*dataStruct_, name, this); ++n)
+    name = base + std::to_string(n);
   SetName(name);
 }
 

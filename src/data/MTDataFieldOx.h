@@ -133,7 +133,7 @@ class TMTDataFieldOx : public TComponent {
   virtual TAlignment DefaultAlignment() const { return TAlignment::taLeftJustify; }
 
  private:
-  friend class TMTDataStructOx;
+  friend class TDataFieldAccessOx;  // the store's private protocol (RecordStoreProtocolOxInt.h)
   void UpdateComponentName();
 
   String fieldName_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "orvex/data/MemTableDataOx.h"
+#include "orvex/data/RecordStoreProtocolOxInt.h"
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/TextCompare.h"
 
@@ -26,7 +27,7 @@ TMTDataStructOx::~TMTDataStructOx() {
   while (!fields_.empty()) {
     TMTDataFieldOx* f = fields_.back();
     fields_.pop_back();
-    f->dataStruct_ = nullptr;
+    TDataFieldAccessOx::SetDataStruct(*f, nullptr);
     delete f;
   }
 }
@@ -51,23 +52,23 @@ TMTDataFieldOx* TMTDataStructOx::InsertField(std::unique_ptr<TMTDataFieldOx> fie
   field.release();
   if (index < 0 || index > Count()) index = Count();
   fields_.insert(fields_.begin() + index, f);
-  f->dataStruct_ = this;
-  if (f->fieldId_ == 0)
-    f->fieldId_ = nextFieldId_++;
-  else if (f->fieldId_ >= nextFieldId_)
-    nextFieldId_ = f->fieldId_ + 1;
-  f->UpdateComponentName();
+  TDataFieldAccessOx::SetDataStruct(*f, this);
+  if (f->FieldId() == 0)
+    f->SetFieldId(nextFieldId_++);
+  else if (f->FieldId() >= nextFieldId_)
+    nextFieldId_ = f->FieldId() + 1;
+  TDataFieldAccessOx::UpdateComponentName(*f);
   StructChanged();
   return f;
 }
 
 void TMTDataStructOx::Detach(TMTDataFieldOx* field) {
   fields_.erase(std::find(fields_.begin(), fields_.end(), field));
-  field->dataStruct_ = nullptr;
+  TDataFieldAccessOx::SetDataStruct(*field, nullptr);
 }
 
 std::unique_ptr<TMTDataFieldOx> TMTDataStructOx::RemoveField(TMTDataFieldOx* field) {
-  if (!field || field->dataStruct_ != this) return nullptr;
+  if (!field || field->DataStruct() != this) return nullptr;
   Detach(field);
   RemoveComponent(field);
   StructChanged();
@@ -235,7 +236,7 @@ void TMTDataStructOx::StructChanged() {
     return;
   }
   if (store_)
-    store_->DataStructChanged();
+    TStoreAccessOx::DataStructChanged(*store_);
   else
     changedFlag_ = true;
   if (OnStructChanged) OnStructChanged(this);

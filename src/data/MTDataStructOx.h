@@ -105,8 +105,7 @@ class TMTDataStructOx : public TComponent {
   void Loaded() override;
 
  private:
-  friend class TMTDataFieldOx;
-  friend class TMemTableDataOx;
+  friend class TDataStructAccessOx;  // the store's private protocol (RecordStoreProtocolOxInt.h)
   void FieldDestroying(TMTDataFieldOx* field);
   // True when another field than `self` has this component name (compared without case).
   bool ComponentNameTaken(const String& name, const TMTDataFieldOx* self) const;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "orvex/data/MTDataStructOx.h"
+#include "orvex/data/RecordStoreProtocolOxInt.h"
 #include "orvex/data/RecordsListOx.h"
 #include "orvex/platform/core/Exception.h"
 
@@ -83,11 +84,11 @@ String IndexKeyText(const TVariant& key) {
 TMTIndexOx::TMTIndexOx(TCollection* collection) : TCollectionItem(collection) {}
 
 TMTIndexOx::TMTIndexOx(TRecordsListOx* list) : TCollectionItem(nullptr), list_(list) {
-  if (list_) list_->AddIndex(this);
+  if (list_) TRecordsListAccessOx::AddIndex(*list_, this);
 }
 
 TMTIndexOx::~TMTIndexOx() {
-  if (list_) list_->RemoveIndex(this);
+  if (list_) TRecordsListAccessOx::RemoveIndex(*list_, this);
 }
 
 TRecordsListOx* TMTIndexOx::RecordsList() const {

@@ -95,7 +95,7 @@ class TMTIndexOx : public TCollectionItem {
   void Assign(const TPersistent& source) override;
 
  private:
-  friend class TRecordsListOx;  // unbinds standalone indexes when it dies
+  friend class TIndexAccessOx;  // the store's private protocol (RecordStoreProtocolOxInt.h)
   struct Pending {
     const TMemoryRecordOx* Record;
     TVariant Key;

@@ -3,6 +3,7 @@
 // change in MemTableDataOxRestruct.cpp.
 #include "orvex/data/MemTableDataOx.h"
 
+#include "orvex/data/RecordStoreProtocolOxInt.h"
 #include "orvex/platform/core/Exception.h"
 
 namespace ox {
@@ -10,22 +11,22 @@ namespace ox {
 TMemTableDataOx::TMemTableDataOx(TComponent* owner) : TComponent(owner) {
   dataStruct_ = new TMTDataStructOx(this);
   dataStruct_->SetName("DataStruct");
-  dataStruct_->store_ = this;
+  TDataStructAccessOx::SetStore(*dataStruct_, this);
   recordsList_ = new TRecordsListOx(this);
   recordsList_->SetName("RecordsList");
-  recordsList_->ConformToStruct();
+  TRecordsListAccessOx::ConformToStruct(*recordsList_);
 }
 
 TMemTableDataOx::TMemTableDataOx(TComponent* owner, TMTDataStructOx* sharedStruct) : TComponent(owner) {
   dataStruct_ = sharedStruct;
   recordsList_ = new TRecordsListOx(this);
   recordsList_->SetName("RecordsList");
-  recordsList_->ConformToStruct();
+  TRecordsListAccessOx::ConformToStruct(*recordsList_);
 }
 
 TMemTableDataOx::~TMemTableDataOx() {
   // Children die after this body; nothing they do while dying may reach back into the store.
-  if (dataStruct_ && dataStruct_->store_ == this) dataStruct_->store_ = nullptr;
+  if (dataStruct_ && dataStruct_->MemTableData() == this) TDataStructAccessOx::SetStore(*dataStruct_, nullptr);
   newDataStruct_.reset();
 }
 
@@ -48,7 +49,7 @@ void TMemTableDataOx::CalculateRecord(TMemoryRecordOx* record) {
     const TVariant& v = static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)] : TVariant();
     results.emplace_back(i, v.IsEmpty() ? TVariant::Null() : StoreFieldValue(v, field->GetVarDataType()));
   }
-  for (auto& [i, v] : results) record->StoreValue(static_cast<std::size_t>(i), std::move(v));
+  for (auto& [i, v] : results) TRecordAccessOx::StoreValue(*record, static_cast<std::size_t>(i), std::move(v));
 }
 
 void TMemTableDataOx::DestroyTable() {
@@ -73,9 +74,9 @@ void TMemTableDataOx::RebuildAutoIncFields() {
 }
 
 void TMemTableDataOx::DataStructChanged() {
-  recordsList_->ConformToStruct();
+  TRecordsListAccessOx::ConformToStruct(*recordsList_);
   RebuildAutoIncFields();
-  recordsList_->RebuildIndexesForStruct();
+  TRecordsListAccessOx::RebuildIndexesForStruct(*recordsList_);
   NotifyStructChanged();
 }
 

@@ -3,6 +3,8 @@
 // change, computes calculated fields, and streams itself as a component. The store knows nothing
 // of cursors, sorting or filtering: records views (notificators) keep those.
 // Streaming: MemTableDataOxStream.cpp; restructuring with data: MemTableDataOxRestruct.cpp.
+// What the store, its structure and fields, its records list, the records and the indexes do to
+// each other beyond the public API is named in RecordStoreProtocolOxInt.h.
 #pragma once
 #include <functional>
 #include <memory>
@@ -87,8 +89,7 @@ class TMemTableDataOx : public TComponent, public TNotificatorHostOx {
   TMemTableDataOx(TComponent* owner, TMTDataStructOx* sharedStruct);
 
  private:
-  friend class TMTDataStructOx;
-  friend class TRecordsListOx;
+  friend class TStoreAccessOx;  // the store's private protocol (RecordStoreProtocolOxInt.h)
   void DataStructChanged();
   void RebuildAutoIncFields();
 

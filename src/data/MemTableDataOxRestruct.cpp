@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "orvex/data/RecordStoreProtocolOxInt.h"
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/Utf8.h"
 
@@ -81,11 +82,11 @@ void TRecordsListOx::ConformToStruct() {
   };
   TRecordLayoutOx packed = PackedLayout(now);
   auto conform = [&](TMemoryRecordOx& record) {
-    TRecDataValues values = record.Values();
+    TRecDataValues values = TRecordAccessOx::Values(record);
     rebuild(values);
-    record.Relayout(packed_, packed, values);
-    if (record.OldData()) rebuild(*record.OldDataSlot());
-    if (record.EditData()) rebuild(*record.EditDataSlot());
+    TRecordAccessOx::Relayout(record, packed_, packed, values);
+    if (record.OldData()) rebuild(*TRecordAccessOx::OldDataSlot(record));
+    if (record.EditData()) rebuild(*TRecordAccessOx::EditDataSlot(record));
   };
   // Records read their layout from the list: each is rebuilt under the old one and takes the
   // new one only together with all the others.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "orvex/data/RecordStoreProtocolOxInt.h"
 #include "orvex/platform/core/ComponentStream.h"
 #include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/core/Exception.h"
@@ -271,14 +272,14 @@ TVariant TMTDataFieldOx::ReadDataFromReader(TReader& reader) const {
 void TRecordsListOx::WriteProperties(TWriter& writer) const {
   // Records marked for deletion are gone as far as a saved table is concerned.
   bool any = false;
-  for (const auto& r : records_) any = any || r->updateStatus_ != TUpdateStatus::usDeleted;
+  for (const auto& r : records_) any = any || r->UpdateStatus() != TUpdateStatus::usDeleted;
   if (!any) return;
   const TMTDataStructOx* ds = DataStruct();
   writer.WritePropName("Data");
   writer.WriteListBegin();
   for (const auto& r : records_) {
-    if (r->updateStatus_ == TUpdateStatus::usDeleted) continue;
-    const TRecDataValues* edit = r->VersionArray(TDataValueVersionOx::dvvCurValueOx);
+    if (r->UpdateStatus() == TUpdateStatus::usDeleted) continue;
+    const TRecDataValues* edit = TRecordAccessOx::VersionArray(*r, TDataValueVersionOx::dvvCurValueOx);
     const std::size_t count = edit ? edit->size() : r->ValueCount();
     writer.WriteListBegin();
     for (int i = 0; i < ds->Count() && static_cast<std::size_t>(i) < count; ++i) {
@@ -304,29 +305,45 @@ bool TRecordsListOx::ReadProperty(const String& name, TReader& reader) {
   if (layout_.size() != fields.size())
     throw EReadError("The records do not fit the structure of their RecordsList");
   std::vector<std::unique_ptr<TMemoryRecordOx>> read;
-  reader.ReadListBegin();
-  while (!reader.EndOfList()) {
+  // The same records from the binary form or from a list the load left in the text.
+  auto readRecords = [&](auto& source, auto&& readValue) {
+  source.ReadListBegin();
+  while (!source.EndOfList()) {
     if (read.size() >= static_cast<std::size_t>(INT_MAX - 2)) throw EReadError("Too many records");
-    reader.ReadListBegin();
-    auto record = TMemoryRecordOx::Make(this, nextHashCode_);
+    source.ReadListBegin();
+    auto record = TRecordAccessOx::Make(this, nextHashCode_);
     if (++nextHashCode_ == 0) nextHashCode_ = 1;
-    record->index_ = static_cast<int>(read.size());
-    record->updateStatus_ = TUpdateStatus::usUnmodified;
-    record->editState_ = TRecordEditStateOx::resBrowseOx;
+    TRecordAccessOx::SetIndex(*record, static_cast<int>(read.size()));
+    TRecordAccessOx::SetUpdateStatus(*record, TUpdateStatus::usUnmodified);
+    TRecordAccessOx::SetEditState(*record, TRecordEditStateOx::resBrowseOx);
     std::size_t count = 0;
-    while (!reader.EndOfList()) {
+    while (!source.EndOfList()) {
       if (count >= fields.size())
         throw EReadError("A record holds more values than the structure has fields (" + std::to_string(fieldCount) + ")");
-      record->StoreValue(count, fields[count]->ReadDataFromReader(reader));
+      TRecordAccessOx::StoreValue(*record, count, readValue(*fields[count]));
       ++count;
     }
-    reader.ReadListEnd();
+    source.ReadListEnd();
     if (count != fields.size())
       throw EReadError("A record holds " + std::to_string(count) + " values; the structure has " +
                        std::to_string(fieldCount) + " fields");
     read.push_back(std::move(record));
   }
-  reader.ReadListEnd();
+  source.ReadListEnd();
+  };
+  if (textData_ && textData_->Pending()) {
+    // The binary form holds an empty list in its place.
+    reader.ReadListBegin();
+    reader.ReadListEnd();
+    TTextListReader& text = *textData_;
+    TStreamScalar scalar;
+    readRecords(text, [&](const TMTDataFieldOx& field) {
+      text.ReadScalar(scalar);
+      return StoredScalar(field.GetVarDataType(), scalar);
+    });
+  } else {
+    readRecords(reader, [&](const TMTDataFieldOx& field) { return field.ReadDataFromReader(reader); });
+  }
 
   Clear();
   ConformToStruct();
@@ -394,6 +411,28 @@ void TMemTableDataOx::LoadFromStream(TStream& stream) {
     reader.ReadRootComponent(*this);
     return;
   }
+  // The records are parsed straight from the text into the store. Whatever that way does not
+  // take (values with parts, refused input) is loaded again through the binary form, which
+  // gives every refusal its message and position.
+  const std::int64_t start = stream.Position();
+  try {
+    TTextListReader records;
+    TMemoryStream binary;
+    ObjectTextToBinary(stream, binary, "TRecordsListOx", "Data", records);
+    binary.SetPosition(0);
+    TRecordsListAccessOx::SetTextData(*recordsList_, &records);
+    struct TDetach {
+      TRecordsListOx* list;
+      ~TDetach() { TRecordsListAccessOx::SetTextData(*list, nullptr); }
+    } detach{recordsList_};
+    TReader reader(binary);
+    reader.ReadRootComponent(*this);
+    if (!records.Pending()) return;
+  } catch (...) {
+    // Loaded again below.
+  }
+  stream.SetPosition(start);
+  DestroyTable();
   TMemoryStream binary;
   ObjectTextToBinary(stream, binary);
   binary.SetPosition(0);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "orvex/data/MTDataStructOx.h"
+#include "orvex/data/RecordStoreProtocolOxInt.h"
 #include "orvex/data/RecordsListOx.h"
 #include "orvex/platform/core/Exception.h"
 
@@ -21,9 +22,9 @@ namespace {
 static_assert(sizeof(TMemoryRecordOx) <= 32, "record headers must stay small");
 
 std::unique_ptr<TMemoryRecordOx> TMemoryRecordOx::Make(TRecordsListOx* list, std::uint32_t hashCode) {
-  const TRecordLayoutOx& layout = list->packed_;
+  const TRecordLayoutOx& layout = list->ValueLayout();
   const auto room = static_cast<std::uint32_t>(layout.Size());
-  void* memory = list->pool_.Take(sizeof(TMemoryRecordOx) + room);
+  void* memory = TRecordsListAccessOx::Pool(*list).Take(sizeof(TMemoryRecordOx) + room);
   auto* record = new (memory) TMemoryRecordOx(list, hashCode, room);
   layout.Init(reinterpret_cast<std::byte*>(record + 1));
   return std::unique_ptr<TMemoryRecordOx>(record);
@@ -41,12 +42,12 @@ void TMemoryRecordOx::operator delete(TMemoryRecordOx* p, std::destroying_delete
   TRecordsListOx* list = p->recordsList_;
   const std::size_t size = sizeof(TMemoryRecordOx) + p->room_;
   p->~TMemoryRecordOx();
-  list->pool_.Give(p, size);
+  TRecordsListAccessOx::Pool(*list).Give(p, size);
 }
 
 TMTDataStructOx* TMemoryRecordOx::DataStruct() const { return recordsList_->DataStruct(); }
 
-const TRecordLayoutOx& TMemoryRecordOx::Layout() const { return recordsList_->packed_; }
+const TRecordLayoutOx& TMemoryRecordOx::Layout() const { return recordsList_->ValueLayout(); }
 
 void TMemoryRecordOx::TrimExtra() {
   if (extra_ && !extra_->oldData && !extra_->editData && !extra_->updateError && !extra_->block &&
@@ -113,7 +114,7 @@ std::size_t TRecValuesOx::size() const { return record_->ValueCount(); }
 
 TVariant TRecValuesOx::operator[](std::size_t i) const { return record_->Value(i); }
 
-TRecDataValues TRecValuesOx::ToVector() const { return record_->Values(); }
+TRecDataValues TRecValuesOx::ToVector() const { return TRecordAccessOx::Values(*record_); }
 
 void TMemoryRecordOx::Edit() {
   if (editState_ != TRecordEditStateOx::resBrowseOx) return;
@@ -132,7 +133,7 @@ void TMemoryRecordOx::EditForRefresh() {
 void TMemoryRecordOx::Post() {
   switch (editState_) {
     case TRecordEditStateOx::resInsertOx: recordsList_->AddRecord(this); break;
-    case TRecordEditStateOx::resEditOx: recordsList_->PostEdit(this); break;
+    case TRecordEditStateOx::resEditOx: TRecordsListAccessOx::PostEdit(*recordsList_, this); break;
     case TRecordEditStateOx::resEditForRefresh:
       editState_ = TRecordEditStateOx::resBrowseOx;
       if (Attached()) recordsList_->Notify(this, index_, TRecordsListNotification::rlnRecChangedOx);
@@ -144,7 +145,7 @@ void TMemoryRecordOx::Post() {
 void TMemoryRecordOx::Cancel() {
   switch (editState_) {
     case TRecordEditStateOx::resInsertOx:
-      recordsList_->DestroyDetached(this);  // `this` is gone now
+      TRecordsListAccessOx::DestroyDetached(*recordsList_, this);  // `this` is gone now
       return;
     case TRecordEditStateOx::resEditOx:
       if (EditData()) {
@@ -159,9 +160,9 @@ void TMemoryRecordOx::Cancel() {
   }
 }
 
-void TMemoryRecordOx::MergeChanges() { recordsList_->MergeRecord(this); }
+void TMemoryRecordOx::MergeChanges() { TRecordsListAccessOx::MergeRecord(*recordsList_, this); }
 
-void TMemoryRecordOx::RevertRecord() { recordsList_->RevertRecordValues(this); }
+void TMemoryRecordOx::RevertRecord() { TRecordsListAccessOx::RevertRecordValues(*recordsList_, this); }
 
 void TMemoryRecordOx::RefreshRecord(const TMemoryRecordOx& from) {
   TRecDataValues values(ValueCount(), TVariant::Null());
@@ -174,7 +175,7 @@ void TMemoryRecordOx::RefreshRecord(const TMemoryRecordOx& from) {
     AssignValues(values);
     return;
   }
-  recordsList_->CheckUniqueChange(*this, values);
+  TRecordsListAccessOx::CheckUniqueChange(*recordsList_, *this, values);
   recordsList_->Notify(this, index_, TRecordsListNotification::rlnRecChangingOx);
   AssignValues(values);
   recordsList_->Notify(this, index_, TRecordsListNotification::rlnRecChangedOx);

@@ -156,9 +156,7 @@ class TMemoryRecordOx {
   TUpdateStatus UpdateStatus() const { return updateStatus_; }
 
  private:
-  friend class TRecordsListOx;
-  friend class TMemTableDataOx;
-  friend class TRecValuesOx;
+  friend class TRecordAccessOx;  // the store's private protocol (RecordStoreProtocolOxInt.h)
   struct TExtra {
     std::unique_ptr<TRecDataValues> oldData;
     std::unique_ptr<TRecDataValues> editData;
@@ -202,7 +200,7 @@ class TMemoryRecordOx {
   // not fit changes nothing).
   TRecDataValues Values() const;
   void AssignValues(const TRecDataValues& values);
-  void StoreValue(std::size_t fieldIndex, TVariant value) { Layout().Set(Block(), fieldIndex, std::move(value)); }
+  void StoreValue(std::size_t fieldIndex, TVariant&& value) { Layout().Set(Block(), fieldIndex, std::move(value)); }
   // Brings the current values from one layout into another (ConformToStruct).
   void Relayout(const TRecordLayoutOx& from, const TRecordLayoutOx& to, const TRecDataValues& values);
 

@@ -33,11 +33,21 @@ class TOrderTokenizer {
       return t;
     }
     if (c == '[') {
-      const std::size_t close = text_.find(']', pos_ + 1);
-      if (close == std::string_view::npos) InvalidToken(text_.substr(pos_));
+      // "]]" inside the brackets is one "]" of the name.
+      std::size_t i = pos_ + 1;
+      for (;; ++i) {
+        if (i >= text_.size()) InvalidToken(text_.substr(pos_));
+        if (text_[i] != ']') {
+          t.Text.push_back(text_[i]);
+        } else if (i + 1 < text_.size() && text_[i + 1] == ']') {
+          t.Text.push_back(']');
+          ++i;
+        } else {
+          break;
+        }
+      }
       t.Kind = TToken::tkBracketed;
-      t.Text = String(text_.substr(pos_ + 1, close - pos_ - 1));
-      pos_ = close + 1;
+      pos_ = i + 1;
       return t;
     }
     const std::size_t start = pos_;

@@ -57,7 +57,7 @@ class TRecordsViewOrderByList : public TOrderByList {};
 using TOrderByResolverOx = std::function<bool(const String& name, TOrderByItemOx& item)>;
 
 // Parses an order string into `out` (which is left untouched on error). Tokens: "," or ";"
-// alone, a name in square brackets (blanks and commas allowed inside), or a run of characters up
+// alone, a name in square brackets (blanks and commas allowed inside, "]]" for a "]"), or a run of characters up
 // to a blank, "," or ";". Each item is a name followed by any number of ASC and DESC (without
 // case); DESC anywhere after the name makes it descending. An empty string gives no items and a
 // trailing separator ends the list. Every item takes `caseIns` as its text rule.

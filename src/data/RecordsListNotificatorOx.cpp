@@ -5,29 +5,30 @@
 
 #include <algorithm>
 
+#include "orvex/data/RecordStoreProtocolOxInt.h"
 #include "orvex/platform/core/Exception.h"
 
 namespace ox {
 
 TNotificatorHostOx::~TNotificatorHostOx() {
   for (TRecordsListNotificatorOx* n : notificators_)
-    if (n) n->dataObject_ = nullptr;
+    if (n) TNotificatorAccessOx::SetDataObject(*n, nullptr);
 }
 
 void TNotificatorHostOx::AttachNotificator(TRecordsListNotificatorOx* notificator) {
   if (!notificator) return;
-  if (notificator->dataObject_ == this) return;
-  if (notificator->dataObject_) notificator->dataObject_->DetachNotificator(notificator);
+  if (notificator->DataObject() == this) return;
+  if (notificator->DataObject()) notificator->DataObject()->DetachNotificator(notificator);
   notificator->DataEvent(nullptr, -1, TRecordsListNotification::rlnListChangingOx);
   notificators_.push_back(notificator);
-  notificator->dataObject_ = this;
+  TNotificatorAccessOx::SetDataObject(*notificator, this);
   notificator->DataEvent(nullptr, -1, TRecordsListNotification::rlnListChangedOx);
 }
 
 void TNotificatorHostOx::DetachNotificator(TRecordsListNotificatorOx* notificator) {
   auto it = std::find(notificators_.begin(), notificators_.end(), notificator);
   if (it == notificators_.end()) return;
-  notificator->dataObject_ = nullptr;
+  TNotificatorAccessOx::SetDataObject(*notificator, nullptr);
   if (dispatchDepth_ > 0) {
     *it = nullptr;
     holes_ = true;

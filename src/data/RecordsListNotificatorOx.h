@@ -102,7 +102,7 @@ class TRecordsListNotificatorOx : public TComponent {
   virtual void ListChanged() {}
 
  private:
-  friend class TNotificatorHostOx;
+  friend class TNotificatorAccessOx;  // the store's private protocol (RecordStoreProtocolOxInt.h)
   TNotificatorHostOx* dataObject_ = nullptr;
 };
 

@@ -10,6 +10,7 @@
 
 #include "orvex/data/MemTableDataOx.h"
 #include "orvex/data/MemTableDataShadowOx.h"
+#include "orvex/data/RecordStoreProtocolOxInt.h"
 #include "orvex/platform/core/Exception.h"
 
 namespace ox {
@@ -29,7 +30,7 @@ TRecordsListOx::TRecordsListOx(TComponent* owner) : TComponent(owner) {
 }
 
 TRecordsListOx::~TRecordsListOx() {
-  for (TMTIndexOx* index : boundIndexes_) index->list_ = nullptr;
+  for (TMTIndexOx* index : boundIndexes_) TIndexAccessOx::Unbind(*index);
   boundIndexes_.clear();
   ++updateCount_;  // the indexes die without rebuilding
   indexes_.reset();
@@ -54,7 +55,7 @@ TMemoryRecordOx* TRecordsListOx::RemovedRecords(int index) const {
 }
 
 void TRecordsListOx::Renumber(int from, int to) {
-  for (int i = from; i < to; ++i) records_[static_cast<std::size_t>(i)]->index_ = i;
+  for (int i = from; i < to; ++i) TRecordAccessOx::SetIndex(*records_[static_cast<std::size_t>(i)], i);
 }
 
 void TRecordsListOx::Pack() {
@@ -130,7 +131,7 @@ void TRecordsListOx::CheckUniqueChange(const TMemoryRecordOx& record, const TRec
 // Records in and out
 
 TMemoryRecordOx* TRecordsListOx::NewRecord() {
-  auto record = TMemoryRecordOx::Make(this, nextHashCode_);
+  auto record = TRecordAccessOx::Make(this, nextHashCode_);
   // The serial wraps after four billion records; 0 stays unused so it can mean "none".
   if (++nextHashCode_ == 0) nextHashCode_ = 1;
   detached_.push_back(std::move(record));
@@ -161,7 +162,7 @@ void TRecordsListOx::DestroyDetached(TMemoryRecordOx* record) {
 
 void TRecordsListOx::CheckAttachable(const TMemoryRecordOx* record) const {
   if (!record) throw EInvalidArgument("No record to attach");
-  if (record->recordsList_ != this) throw EDatabaseError("Record.RecordsList is not the same.");
+  if (record->RecordsList() != this) throw EDatabaseError("Record.RecordsList is not the same.");
   if (record->Attached()) throw EDatabaseError("The record is already attached to RecordsList.");
 }
 
@@ -184,16 +185,16 @@ TMemoryRecordOx* TRecordsListOx::FetchValues(TRecDataValues values) {
     if (has != kind && kind != varVariantOx && has != TVarType::varNull && has != TVarType::varEmpty)
       v = StoreFieldValue(v, kind);
   }
-  auto owned = TMemoryRecordOx::Make(this, nextHashCode_);
-  for (std::size_t i = 0; i < values.size(); ++i) owned->StoreValue(i, std::move(values[i]));
+  auto owned = TRecordAccessOx::Make(this, nextHashCode_);
+  for (std::size_t i = 0; i < values.size(); ++i) TRecordAccessOx::StoreValue(*owned, i, std::move(values[i]));
   if (++nextHashCode_ == 0) nextHashCode_ = 1;
   TMemoryRecordOx* record = owned.get();
   const int index = Count();
   Notify(record, index, rlnRecAddingOx);
   records_.push_back(std::move(owned));
-  record->index_ = index;
-  record->updateStatus_ = TUpdateStatus::usUnmodified;
-  record->editState_ = TRecordEditStateOx::resBrowseOx;
+  TRecordAccessOx::SetIndex(*record, index);
+  TRecordAccessOx::SetUpdateStatus(*record, TUpdateStatus::usUnmodified);
+  TRecordAccessOx::SetEditState(*record, TRecordEditStateOx::resBrowseOx);
   Notify(record, index, rlnRecAddedOx);
   return record;
 }
@@ -210,19 +211,19 @@ int TRecordsListOx::Attach(TMemoryRecordOx* record, int index, bool fetching) {
   std::int64_t savedCounter = 0;
   const bool promotes = !fetching && store_->AssignsAutoIncrement() && !store_->AutoIncFields().empty();
   if (promotes) {
-    savedValues = record->Values();
+    savedValues = TRecordAccessOx::Values(*record);
     savedCounter = store_->AutoIncrement().CurValue();
   }
   try {
     if (promotes) {
       SetAutoIncValue(record);
       // The generated values may be keys.
-      CheckUniqueChange(*record, record->Values());
+      CheckUniqueChange(*record, TRecordAccessOx::Values(*record));
     }
     if (!fetching && !cachedUpdates_ && NeedsWriteBack()) WriteBack(WriteBackKind::Insert, record);
   } catch (...) {
     if (promotes) {
-      record->AssignValues(savedValues);
+      TRecordAccessOx::AssignValues(*record, savedValues);
       store_->AutoIncrement().SetCurValue(savedCounter);
     }
     throw;
@@ -232,14 +233,14 @@ int TRecordsListOx::Attach(TMemoryRecordOx* record, int index, bool fetching) {
   records_.insert(records_.begin() + index, std::move(owned));
   Renumber(index, Count());
   if (cachedUpdates_ && !fetching) {
-    record->updateStatus_ = TUpdateStatus::usInserted;
+    TRecordAccessOx::SetUpdateStatus(*record, TUpdateStatus::usInserted);
     LogRecord(record);
   } else {
-    record->updateStatus_ = TUpdateStatus::usUnmodified;
+    TRecordAccessOx::SetUpdateStatus(*record, TUpdateStatus::usUnmodified);
   }
-  record->editState_ = TRecordEditStateOx::resBrowseOx;
-  record->ResetEditData();
-  record->TrimExtra();
+  TRecordAccessOx::SetEditState(*record, TRecordEditStateOx::resBrowseOx);
+  TRecordAccessOx::ResetEditData(*record);
+  TRecordAccessOx::TrimExtra(*record);
   Notify(record, index, rlnRecAddedOx);
   return index;
 }
@@ -253,28 +254,28 @@ void TRecordsListOx::SetAutoIncValue(TMemoryRecordOx* record) {
   for (int f : fields) converted.push_back(StoreFieldValue(value, DataStruct()->DataFields(f)->GetVarDataType()));
   for (std::size_t k = 0; k < fields.size(); ++k)
     if (static_cast<std::size_t>(fields[k]) < record->ValueCount())
-      record->StoreValue(static_cast<std::size_t>(fields[k]), std::move(converted[k]));
+      TRecordAccessOx::StoreValue(*record, static_cast<std::size_t>(fields[k]), std::move(converted[k]));
 }
 
 std::unique_ptr<TMemoryRecordOx> TRecordsListOx::Extract(int index) {
   std::unique_ptr<TMemoryRecordOx> owned = std::move(records_[static_cast<std::size_t>(index)]);
   records_.erase(records_.begin() + index);
-  owned->index_ = -1;
+  TRecordAccessOx::SetIndex(*owned, -1);
   Renumber(index, Count());
   return owned;
 }
 
 void TRecordsListOx::LogRecord(TMemoryRecordOx* record) {
   if (record->UpdateIndex() != -1) return;
-  record->SetUpdateIndex(static_cast<int>(delta_.size()));
+  TRecordAccessOx::SetUpdateIndex(*record, static_cast<int>(delta_.size()));
   delta_.push_back(record);
   ++deltaUsed_;
 }
 
 void TRecordsListOx::UnlogRecord(TMemoryRecordOx* record) {
   const int slot = record->UpdateIndex();
-  record->SetUpdateIndex(-1);
-  record->TrimExtra();
+  TRecordAccessOx::SetUpdateIndex(*record, -1);
+  TRecordAccessOx::TrimExtra(*record);
   if (slot < 0 || static_cast<std::size_t>(slot) >= delta_.size() || delta_[slot] != record) return;
   delta_[slot] = nullptr;
   if (--deltaUsed_ == 0) delta_.clear();
@@ -297,8 +298,8 @@ void TRecordsListOx::DeleteRecord(int index) {
     PersistDeleteRecord(index);
     return;
   }
-  if (record->updateStatus_ == TUpdateStatus::usDeleted) throw EDatabaseError("Can't MarkDel the Deleted record");
-  if (record->updateStatus_ == TUpdateStatus::usInserted) {
+  if (record->UpdateStatus() == TUpdateStatus::usDeleted) throw EDatabaseError("Can't MarkDel the Deleted record");
+  if (record->UpdateStatus() == TUpdateStatus::usInserted) {
     PersistDeleteRecord(index);
     return;
   }
@@ -306,9 +307,10 @@ void TRecordsListOx::DeleteRecord(int index) {
   Notify(record, index, rlnRecMarkingForDelOx);
   // The modification is dropped, but the values the database holds stay in OldData: the
   // delete is written back by them, and a revert brings them back.
-  if (record->updateStatus_ == TUpdateStatus::usModified && record->OldData()) record->AssignValues(*record->OldData());
-  record->ResetUpdateError();
-  record->updateStatus_ = TUpdateStatus::usDeleted;
+  if (record->UpdateStatus() == TUpdateStatus::usModified && record->OldData())
+    TRecordAccessOx::AssignValues(*record, *record->OldData());
+  TRecordAccessOx::ResetUpdateError(*record);
+  TRecordAccessOx::SetUpdateStatus(*record, TUpdateStatus::usDeleted);
   LogRecord(record);
   Notify(record, index, rlnRecMarkedForDelOx);
 }
@@ -392,12 +394,12 @@ void TRecordsListOx::SetValue(int recIndex, int fieldIndex, const TVariant& valu
     if (ix->Maintained() && ix->IsUnique() && ix->UsesField(fieldIndex)) keyed = true;
   });
   if (keyed) {
-    TRecDataValues prospective = record->Values();
+    TRecDataValues prospective = TRecordAccessOx::Values(*record);
     prospective[static_cast<std::size_t>(fieldIndex)] = converted;
     CheckUniqueChange(*record, prospective);
   }
   Notify(record, recIndex, rlnRecChangingOx);
-  record->StoreValue(static_cast<std::size_t>(fieldIndex), std::move(converted));
+  TRecordAccessOx::StoreValue(*record, static_cast<std::size_t>(fieldIndex), std::move(converted));
   Notify(record, recIndex, rlnRecChangedOx);
 }
 
@@ -407,13 +409,13 @@ void TRecordsListOx::SetRec(int index, const TMemoryRecordOx& from) {
   for (std::size_t i = 0; i < values.size() && i < from.ValueCount(); ++i) values[i] = from.Value(i);
   CheckUniqueChange(*record, values);
   Notify(record, index, rlnRecChangingOx);
-  record->AssignValues(values);
+  TRecordAccessOx::AssignValues(*record, values);
   Notify(record, index, rlnRecChangedOx);
 }
 
 int TRecordsListOx::IndexOf(const TMemoryRecordOx* record) const {
-  if (!record || record->recordsList_ != this || !record->Attached()) return -1;
-  const int i = record->index_;
+  if (!record || record->RecordsList() != this || !record->Attached()) return -1;
+  const int i = record->Index();
   return i < Count() && records_[static_cast<std::size_t>(i)].get() == record ? i : -1;
 }
 
@@ -486,47 +488,48 @@ void TRecordsListOx::SortData(const TCompareRecordsProcOx& compare) {
 // Editing and the change log
 
 void TRecordsListOx::PostEdit(TMemoryRecordOx* record) {
-  const int index = record->index_;
+  const int index = record->Index();
   Notify(record, index, rlnRecChangingOx);
   if (cachedUpdates_) {
-    if (record->updateStatus_ == TUpdateStatus::usUnmodified) record->updateStatus_ = TUpdateStatus::usModified;
-    if (record->updateStatus_ == TUpdateStatus::usModified) {
+    if (record->UpdateStatus() == TUpdateStatus::usUnmodified)
+      TRecordAccessOx::SetUpdateStatus(*record, TUpdateStatus::usModified);
+    if (record->UpdateStatus() == TUpdateStatus::usModified) {
       LogRecord(record);
-      if (!record->OldData()) record->OldDataSlot() = std::move(record->EditDataSlot());
+      if (!record->OldData()) TRecordAccessOx::OldDataSlot(*record) = std::move(TRecordAccessOx::EditDataSlot(*record));
     }
   } else if (NeedsWriteBack()) {
     // A refusal leaves the record in edit state with the typed values.
     WriteBack(WriteBackKind::Edit, record);
   }
-  record->ResetEditData();
-  record->TrimExtra();
-  record->editState_ = TRecordEditStateOx::resBrowseOx;
+  TRecordAccessOx::ResetEditData(*record);
+  TRecordAccessOx::TrimExtra(*record);
+  TRecordAccessOx::SetEditState(*record, TRecordEditStateOx::resBrowseOx);
   Notify(record, index, rlnRecChangedOx);
 }
 
 void TRecordsListOx::RevertRecordValues(TMemoryRecordOx* record) {
-  const TUpdateStatus status = record->updateStatus_;
+  const TUpdateStatus status = record->UpdateStatus();
   if (status != TUpdateStatus::usModified && status != TUpdateStatus::usDeleted) {
-    record->ResetUpdateError();
-    record->TrimExtra();
+    TRecordAccessOx::ResetUpdateError(*record);
+    TRecordAccessOx::TrimExtra(*record);
     return;
   }
   const bool attached = record->Attached();
   if (attached) {
-    CheckUniqueChange(*record, record->OldData() ? *record->OldData() : record->Values());
-    Notify(record, record->index_, rlnRecChangingOx);
+    CheckUniqueChange(*record, record->OldData() ? *record->OldData() : TRecordAccessOx::Values(*record));
+    Notify(record, record->Index(), rlnRecChangingOx);
   }
-  if (record->OldData()) record->AssignValues(*record->OldData());
-  record->ResetOldData();
-  record->updateStatus_ = TUpdateStatus::usUnmodified;
-  record->ResetUpdateError();
+  if (record->OldData()) TRecordAccessOx::AssignValues(*record, *record->OldData());
+  TRecordAccessOx::ResetOldData(*record);
+  TRecordAccessOx::SetUpdateStatus(*record, TUpdateStatus::usUnmodified);
+  TRecordAccessOx::ResetUpdateError(*record);
   UnlogRecord(record);
-  if (attached) Notify(record, record->index_, rlnRecChangedOx);
+  if (attached) Notify(record, record->Index(), rlnRecChangedOx);
 }
 
 void TRecordsListOx::RevertRecord(int index) {
   TMemoryRecordOx* record = GetRec(index);
-  if (record->updateStatus_ != TUpdateStatus::usInserted) {
+  if (record->UpdateStatus() != TUpdateStatus::usInserted) {
     record->RevertRecord();
     return;
   }
@@ -541,10 +544,10 @@ void TRecordsListOx::RevertRecord(int index) {
 void TRecordsListOx::RefreshRecord(int index, const TMemoryRecordOx& from) { GetRec(index)->RefreshRecord(from); }
 
 void TRecordsListOx::MergeRecord(TMemoryRecordOx* record) {
-  if (record->updateStatus_ == TUpdateStatus::usDeleted && record->Attached()) PersistRemoveRecord(record->index_);
-  record->ResetOldData();
-  record->updateStatus_ = TUpdateStatus::usUnmodified;
-  record->ResetUpdateError();
+  if (record->UpdateStatus() == TUpdateStatus::usDeleted && record->Attached()) PersistRemoveRecord(record->Index());
+  TRecordAccessOx::ResetOldData(*record);
+  TRecordAccessOx::SetUpdateStatus(*record, TUpdateStatus::usUnmodified);
+  TRecordAccessOx::ResetUpdateError(*record);
   UnlogRecord(record);
 }
 
@@ -566,15 +569,15 @@ void TRecordsListOx::MergeChangeLog() {
   try {
     for (TMemoryRecordOx* record : delta_) {
       if (!record) continue;
-      const bool gone = record->updateStatus_ == TUpdateStatus::usDeleted && record->Attached();
-      record->ResetOldData();
-      record->updateStatus_ = TUpdateStatus::usUnmodified;
-      record->ResetUpdateError();
-      record->SetUpdateIndex(-1);
-      record->TrimExtra();
+      const bool gone = record->UpdateStatus() == TUpdateStatus::usDeleted && record->Attached();
+      TRecordAccessOx::ResetOldData(*record);
+      TRecordAccessOx::SetUpdateStatus(*record, TUpdateStatus::usUnmodified);
+      TRecordAccessOx::ResetUpdateError(*record);
+      TRecordAccessOx::SetUpdateIndex(*record, -1);
+      TRecordAccessOx::TrimExtra(*record);
       // A deleted record goes at once; Pack drops its empty slot. (Gathering them first would
       // grow a list as long as the log only to free it again.)
-      if (gone) records_[static_cast<std::size_t>(record->index_)].reset();
+      if (gone) records_[static_cast<std::size_t>(record->Index())].reset();
     }
     delta_.clear();
     deltaUsed_ = 0;
@@ -603,9 +606,9 @@ void TRecordsListOx::CancelUpdates() {
     std::vector<TVariant> keys;
     keys.reserve(records_.size());
     for (const auto& r : records_) {
-      if (r->updateStatus_ == TUpdateStatus::usInserted) continue;
-      const bool back = r->updateStatus_ != TUpdateStatus::usUnmodified && r->OldData();
-      keys.push_back(ix->GetKeyValue(back ? *r->OldData() : r->Values()));
+      if (r->UpdateStatus() == TUpdateStatus::usInserted) continue;
+      const bool back = r->UpdateStatus() != TUpdateStatus::usUnmodified && r->OldData();
+      keys.push_back(ix->GetKeyValue(back ? *r->OldData() : TRecordAccessOx::Values(*r)));
     }
     ix->CheckKeysUnique(std::move(keys));
   });
@@ -614,16 +617,16 @@ void TRecordsListOx::CancelUpdates() {
     for (auto it = delta_.rbegin(); it != delta_.rend(); ++it) {
       TMemoryRecordOx* record = *it;
       if (!record) continue;
-      record->SetUpdateIndex(-1);
-      record->ResetUpdateError();
-      if (record->updateStatus_ == TUpdateStatus::usInserted) {
-        if (record->Attached()) records_[static_cast<std::size_t>(record->index_)].reset();
+      TRecordAccessOx::SetUpdateIndex(*record, -1);
+      TRecordAccessOx::ResetUpdateError(*record);
+      if (record->UpdateStatus() == TUpdateStatus::usInserted) {
+        if (record->Attached()) records_[static_cast<std::size_t>(record->Index())].reset();
         continue;
       }
-      if (record->OldData()) record->AssignValues(*record->OldData());
-      record->ResetOldData();
-      record->TrimExtra();
-      record->updateStatus_ = TUpdateStatus::usUnmodified;
+      if (record->OldData()) TRecordAccessOx::AssignValues(*record, *record->OldData());
+      TRecordAccessOx::ResetOldData(*record);
+      TRecordAccessOx::TrimExtra(*record);
+      TRecordAccessOx::SetUpdateStatus(*record, TUpdateStatus::usUnmodified);
     }
     delta_.clear();
     deltaUsed_ = 0;
@@ -642,7 +645,7 @@ void TRecordsListOx::CancelUpdates() {
 void TRecordsListOx::CleanupChangedRecs() {
   removed_.clear();
   delta_.erase(std::remove(delta_.begin(), delta_.end(), nullptr), delta_.end());
-  for (std::size_t i = 0; i < delta_.size(); ++i) delta_[i]->SetUpdateIndex(static_cast<int>(i));
+  for (std::size_t i = 0; i < delta_.size(); ++i) TRecordAccessOx::SetUpdateIndex(*delta_[i], static_cast<int>(i));
 }
 
 void TRecordsListOx::Clear() {
@@ -666,18 +669,20 @@ void TRecordsListOx::WriteBack(WriteBackKind kind, TMemoryRecordOx* record) {
   TMemoryRecordOx* carrier = list->NewRecord();
   switch (kind) {
     case WriteBackKind::Insert:
-      carrier->AssignValues(record->Values());
+      TRecordAccessOx::AssignValues(*carrier, TRecordAccessOx::Values(*record));
       carrier->Post();
       break;
     case WriteBackKind::Edit:
-      carrier->AssignValues(record->VersionValues(TDataValueVersionOx::dvvOldestValue));
+      TRecordAccessOx::AssignValues(*carrier,
+                                    TRecordAccessOx::VersionValues(*record, TDataValueVersionOx::dvvOldestValue));
       list->FetchRecord(carrier);
       carrier->Edit();
-      carrier->AssignValues(record->Values());
+      TRecordAccessOx::AssignValues(*carrier, TRecordAccessOx::Values(*record));
       carrier->Post();
       break;
     case WriteBackKind::Delete:
-      carrier->AssignValues(record->VersionValues(TDataValueVersionOx::dvvOldestValue));
+      TRecordAccessOx::AssignValues(*carrier,
+                                    TRecordAccessOx::VersionValues(*record, TDataValueVersionOx::dvvOldestValue));
       list->FetchRecord(carrier);
       list->DeleteRecord(0);
       break;
@@ -685,7 +690,7 @@ void TRecordsListOx::WriteBack(WriteBackKind kind, TMemoryRecordOx* record) {
   store_->NotifyApplyUpdates(&shadow);
   // Keys and defaults the server assigned show at once.
   if (kind != WriteBackKind::Delete && list->Count() > 0 && list->GetRec(0)->ValueCount() == record->ValueCount())
-    record->AssignValues(list->GetRec(0)->Values());
+    TRecordAccessOx::AssignValues(*record, TRecordAccessOx::Values(*list->GetRec(0)));
 }
 
 }  // namespace ox

@@ -19,6 +19,7 @@ namespace ox {
 
 class TMemTableDataOx;
 class TMTDataStructOx;
+class TTextListReader;
 
 // First and last position of a run of records, both included.
 struct TRecordRangeOx {
@@ -129,9 +130,7 @@ class TRecordsListOx : public TComponent {
   bool ReadProperty(const String& name, TReader& reader) override;
 
  private:
-  friend class TMemoryRecordOx;
-  friend class TMemTableDataOx;
-  friend class TMTIndexOx;
+  friend class TRecordsListAccessOx;  // the store's private protocol (RecordStoreProtocolOxInt.h)
   enum class WriteBackKind { Insert, Edit, Delete };
   struct FieldLayout {
     String Guid;
@@ -187,6 +186,7 @@ class TRecordsListOx : public TComponent {
   std::unique_ptr<TMTIndexesOx> indexes_;
   std::vector<TMTIndexOx*> boundIndexes_;  // standalone indexes bound to this list
   std::uint32_t nextHashCode_ = 1;
+  TTextListReader* textData_ = nullptr;  // "Data" left in the text form by the store's load
   int deltaUsed_ = 0;  // non-empty slots of delta_
   int updateCount_ = 0;
   bool cachedUpdates_ = false;

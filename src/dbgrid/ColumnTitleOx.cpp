@@ -112,10 +112,21 @@ void TColumnTitleOx::SetImageIndex(int value) {
 TPopupMenu* TColumnTitleOx::PopupMenu() const { return static_cast<TPopupMenu*>(popupMenu_.Get()); }
 void TColumnTitleOx::SetPopupMenu(TPopupMenu* menu) { popupMenu_ = TWeakRef(menu); }
 void TColumnTitleOx::SetSortMarker(TSortMarkerOx value) {
-  if (Store(sortMarker_, value)) Changed();
+  if (IColumnsOwnerOx* grid = column_.Grid())
+    grid->TitleSortMarkerAssigned(column_, value);
+  else
+    StoreSortState(value, sortIndex_);
 }
 void TColumnTitleOx::SetSortIndex(int value) {
-  if (Store(sortIndex_, value < 0 ? 0 : value)) Changed();
+  if (IColumnsOwnerOx* grid = column_.Grid())
+    grid->TitleSortIndexAssigned(column_, value < 0 ? 0 : value);
+  else
+    StoreSortState(sortMarker_, value);
+}
+void TColumnTitleOx::StoreSortState(TSortMarkerOx marker, int index) {
+  bool changed = Store(sortMarker_, marker);
+  changed = Store(sortIndex_, index < 0 ? 0 : index) || changed;
+  if (changed) Changed();
 }
 
 void TColumnTitleOx::RestoreDefaults() {

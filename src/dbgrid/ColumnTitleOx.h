@@ -60,6 +60,9 @@ class TColumnTitleOx : public TPersistent {
   int SortIndex() const { return sortIndex_; }
   void SetSortIndex(int value);
 
+  // Both at once without the grid's bookkeeping (for the bookkeeping itself and for loading).
+  void StoreSortState(TSortMarkerOx marker, int index);
+
   // The inherited values, whatever is assigned.
   String DefaultCaption() const;
   TAlignment DefaultAlignment() const;

@@ -14,3 +14,12 @@ std::int64_t IColumnsOwnerOx::TickCountMs() const {
 }
 
 }  // namespace ox
+
+namespace ox {
+void IColumnsOwnerOx::TitleSortMarkerAssigned(TAxisBarOx& column, TSortMarkerOx value) {
+  column.Title().StoreSortState(value, column.Title().SortIndex());
+}
+void IColumnsOwnerOx::TitleSortIndexAssigned(TAxisBarOx& column, int value) {
+  column.Title().StoreSortState(column.Title().SortMarker(), value);
+}
+}  // namespace ox

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "orvex/dbgrid/DBGridTypesOx.h"
 #include "orvex/platform/gui/Graphics.h"
 
 namespace ox {
@@ -59,6 +60,10 @@ class IColumnsOwnerOx {
   virtual int ColumnDataIndent(const TColumnOx& column) const { return 0; }
   // Extra width the grid adds to a column for tree lines (FullWidth).
   virtual int ColumnExtraWidth(const TColumnOx& column) const { return 0; }
+  // A title's SortMarker or SortIndex is being set: the grid keeps the other titles' markers and
+  // indexes consistent. The default stores the value alone.
+  virtual void TitleSortMarkerAssigned(TAxisBarOx& column, TSortMarkerOx value);
+  virtual void TitleSortIndexAssigned(TAxisBarOx& column, int value);
   // Width of the sort marker drawn in a title that has one.
   virtual int SortMarkerWidth() const { return 16; }
   // Width of the filter button when it is always drawn in the title; 0 when it is not.

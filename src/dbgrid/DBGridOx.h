@@ -365,6 +365,37 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   IDBGridClipboardOx* ClipboardFormats() const { return clipboardFormats_; }
   void SetClipboardFormats(IDBGridClipboardOx* formats) { clipboardFormats_ = formats; }
 
+  // ---- title sorting (DBGridOxSorting.cpp) ----
+  // The dataset's records are sorted on the server (the data driver's query) unless this is on.
+  bool SortLocal() const { return sortLocal_; }
+  void SetSortLocal(bool value) { sortLocal_ = value; }
+  // The columns with a SortIndex, in SortIndex order.
+  TColumnsOxList SortMarkedColumns() const;
+  // Renumbers the marked columns 1..n keeping their order (after columns came or went).
+  void SetSortMarkedColumns();
+  void ClearSortMarkers();
+  // The title click of `column` as the mouse makes it (markers, then the sorting applied, or
+  // deferred while Ctrl is held until Ctrl is released or the grid loses focus).
+  void TitleClick(TColumnOx& column, TShiftState shift);
+  // The marker a title click gives `column`: the first marker from none, then the other; with
+  // keepMulti the other columns keep theirs and the cycle passes through none.
+  void SetNextSortMarkerValue(TColumnOx& column, bool keepMulti);
+  // OnSortMarkingChanged, else the centre's default apply. When applying fails the markers go
+  // back to what they were before the clicks being applied, and the error propagates.
+  void ApplySorting();
+  void DefaultApplySorting();
+  bool SortApplyPending() const { return sortPending_; }
+  // True when a marked column shows values its field does not hold (look-up or key pick list).
+  bool RequireExternalSorting() const;
+  // The value the index-th marked column shows for the current record.
+  void GetSortValue(TVariant& value, int index) const;
+  std::function<void(TObject* sender)> OnSortMarkingChanged;
+  std::function<void(TColumnOx* column)> OnTitleClick;
+  std::function<void(TObject* sender, int aCol, TColumnOx* column)> OnTitleBtnClick;
+  // IColumnsOwnerOx: the marker bookkeeping of a title.
+  void TitleSortMarkerAssigned(TAxisBarOx& column, TSortMarkerOx value) override;
+  void TitleSortIndexAssigned(TAxisBarOx& column, int value) override;
+
   // ---- input events ----
   std::function<void(TObject* sender, TColumnOx* column)> OnCellClick, OnColEnter, OnColExit;
   TDBGridCellMouseEvent OnCellMouseClick, OnCellMouseDown;
@@ -417,6 +448,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void DoExit() override;
   void KeyDown(Word& key, TShiftState shift) override;
   void KeyPress(char32_t& key) override;
+  void KeyUp(Word& key, TShiftState shift) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -520,6 +552,17 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void GridExit();
   void EditorExit();
 
+  // Title sorting (DBGridOxSorting.cpp).
+  struct SortMark {
+    TColumnOx* Column;
+    TSortMarkerOx Marker;
+    int Index;
+  };
+  std::vector<SortMark> SortMarks() const;
+  void RestoreSortMarks(const std::vector<SortMark>& marks);
+  bool TitleLeafHit(std::int32_t col, int y) const;
+  void ApplyPendingSorting();
+
   // Painting (DBGridOxPaint.cpp).
   void DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect);
   void DrawTitleCell(TCanvas& canvas, std::int32_t col, const TRect& rect);
@@ -603,6 +646,10 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TBookmark editRecord_;
   TDataSetState editState_ = TDataSetState::dsInactive;
   int updatingData_ = 0;
+  bool sortLocal_ = false;
+  bool sortPending_ = false;            // Ctrl-clicks wait for Ctrl's release or focus loss
+  std::vector<SortMark> sortBefore_;    // the markers before the clicks not yet applied
+  TGridCoord titlePressCell_{-1, -1};   // the title leaf a left press went down on
   int keysFromEditor_ = 0;  // a key offered by the toolkit edit is being handled
 
   // Layout results.

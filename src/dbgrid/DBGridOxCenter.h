@@ -2,8 +2,10 @@
 // behaviours. An application replaces it with an instance of its own subclass to change those
 // defaults for every grid at once.
 #pragma once
+#include <functional>
 #include <memory>
 
+#include "orvex/dbgrid/DBGridTypesOx.h"
 #include "orvex/platform/core/Object.h"
 
 namespace ox {
@@ -11,6 +13,8 @@ namespace ox {
 class TColCellParamsOx;
 class TColumnOx;
 class TCustomDBGridOx;
+
+enum class TSortOrderOx { soNoneOx, soAscOx, soDescOx };
 
 class TDBGridOxCenter : public TObject {
  public:
@@ -31,6 +35,19 @@ class TDBGridOxCenter : public TObject {
   // The hook every data cell passes through between the grid's and the column's
   // OnGetCellParams; empty by default.
   virtual void CellParamsHook(TCustomDBGridOx& grid, TColumnOx& column, TColCellParamsOx& params) {}
+
+  // ---- title sorting (DBGridOxSorting.cpp) ----
+  // smUpOx (ascending) for text and memo fields, smDownOx for every other field and for
+  // columns without one.
+  virtual TSortMarkerOx GetFirstSortMarkerState(TCustomDBGridOx& grid, TColumnOx& column);
+  // EInvalidOperation "SortOrder for SortMarker None is not defined." for smNoneOx.
+  virtual TSortOrderOx GetSortOrderForSortMarker(TCustomDBGridOx& grid, TColumnOx& column, TSortMarkerOx marker);
+  // Columns without a field and fields whose values order (not binary, object or cursor types).
+  virtual bool ColumnValueTypeIsComparable(TCustomDBGridOx& grid, TColumnOx& column);
+  // OnApplySorting when assigned (set `processed` to skip the rest), else the features
+  // registered for the dataset's class; nothing without either.
+  virtual void DefaultApplySorting(TCustomDBGridOx& grid);
+  std::function<void(TObject* sender, TCustomDBGridOx* grid, bool& processed)> OnApplySorting;
 
  private:
   bool tryUseViewScroll_ = true;

@@ -165,6 +165,13 @@ void TCustomDBGridOx::DoExit() {
   TCustomDBAxisGridOx::DoExit();
   InvalidateDataRow(CurrentDataRow());
   GridExit();
+  if (sortPending_) {
+    try {
+      ApplyPendingSorting();
+    } catch (...) {
+      Application().HandleException(this);
+    }
+  }
 }
 
 void TCustomDBGridOx::GridExit() {

@@ -593,7 +593,15 @@ void TCustomDBGridOx::SearchTimerTick() { StopInplaceSearch(); }
 
 void TCustomDBGridOx::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   try {
+    // A title click is a press and release on the same title (its leaf part in a multi-level
+    // header), not on a sizing edge.
+    const TGridCoord cell = MouseCoord(x, y);
+    titlePressCell_ = button == TMouseButton::mbLeft && cell.Y >= 0 && cell.Y < topDataOffset_ &&
+                              dbOptions_.Contains(O::dgTitles) && TitleLeafHit(cell.X, y)
+                          ? cell
+                          : TGridCoord{-1, -1};
     DoMouseDown(button, shift, x, y);
+    if (GridState() == TGridStateOx::gsColSizingOx) titlePressCell_ = {-1, -1};
   } catch (...) {
     Application().HandleException(this);
   }
@@ -850,6 +858,12 @@ void TCustomDBGridOx::MouseUp(TMouseButton button, TShiftState shift, int x, int
     }
     TGridCoord cell = MouseCoord(x, y);
     TColumnOx* column = ColumnOfCol(cell.X);
+    const TGridCoord titlePress = titlePressCell_;
+    titlePressCell_ = {-1, -1};
+    if (button == TMouseButton::mbLeft && column && titlePress == cell && TitleLeafHit(cell.X, y)) {
+      TitleClick(*column, shift);
+      return;
+    }
     if (button != TMouseButton::mbLeft || !column || DataRowOfRow(cell.Y) < 0) {
       pressedCell_ = {};
       return;

@@ -386,6 +386,22 @@ void TCustomDBGridOx::DrawTitleContent(TCanvas& canvas, TColumnOx& column, const
     canvas.Pen().SetColor(clBtnShadow);
     canvas.Polygon(tri);
     r.Right -= 16;
+    // With several sorted columns the title also shows its place in the order, in a small font.
+    int sorted = 0;
+    for (int i = 0; i < columns_->Count() && sorted < 2; ++i)
+      if (columns_->Items(i)->Title().SortIndex() > 0) ++sorted;
+    if (sorted >= 2 && title.SortIndex() > 0) {
+      const String number = std::to_string(title.SortIndex());
+      canvas.Font().Assign(title.Font());
+      canvas.Font().SetSize(std::max(6, title.Font().Size() - 2));
+      canvas.Font().SetColor(ReadableColor(title.Font().Color(), title.Color()));
+      const int w = canvas.TextWidth(number);
+      TRect nr{std::max(r.Left, r.Right - w), rect.Top, r.Right, rect.Bottom};
+      canvas.Brush().SetStyle(TBrushStyle::bsClear);
+      canvas.TextRect(nr, number, {TTextFormatFlag::tfRight, TTextFormatFlag::tfVerticalCenter, TTextFormatFlag::tfSingleLine});
+      canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+      r.Right = nr.Left - 1;
+    }
   }
   if (!caption.empty() && !r.IsEmpty()) {
     TTextFormat f = AlignFormat(title.Alignment()) + TTextFormatFlag::tfVerticalCenter + TTextFormatFlag::tfSingleLine;

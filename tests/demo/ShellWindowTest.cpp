@@ -9,6 +9,7 @@
 #include <set>
 
 #include "AppLanguageConsts.h"
+#include "orvex/platform/core/LanguageConsts.h"
 #include "DemoFiles.h"
 #include "DemoIniFile.h"
 #include "MainForm.h"
@@ -20,7 +21,9 @@
 #include "pages/FrameDataSetExporter.h"
 #include "pages/FrameDataSetImporter.h"
 #include "pages/FrameMainGrid.h"
+#include "pages/FrameWorkingWithHugeData.h"
 #include "orvex/platform/core/DateUtils.h"
+#include "orvex/platform/core/TextCompare.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/db/SQLCursor.h"
 #include "orvex/platform/gui/Styles.h"
@@ -267,10 +270,12 @@ TEST_F(ShellWindow, LanguageComesFromTheSettingsFile) {
     ASSERT_NE(english, nullptr);
     EXPECT_EQ(english->Caption(), "English (ENU)");
     EXPECT_EQ(english->Checked(), !c.Auto);
-    // Items, a separator, then Auto.
-    ASSERT_EQ(form.miLanguage->Count(), 3);
-    EXPECT_TRUE(form.miLanguage->Items(1)->IsLine());
-    EXPECT_EQ(form.miLanguage->Items(2), form.AutoDetectMi);
+    EXPECT_EQ(form.LanguageItem("DEU")->Caption(), "Deutsch (DEU)");
+    EXPECT_EQ(form.LanguageItem("JPN")->Caption(), "日本語 (JPN)");
+    // The sixteen languages, a separator, then Auto.
+    ASSERT_EQ(form.miLanguage->Count(), 18);
+    EXPECT_TRUE(form.miLanguage->Items(16)->IsLine());
+    EXPECT_EQ(form.miLanguage->Items(17), form.AutoDetectMi);
     EXPECT_TRUE(form.ReportedErrors().empty());
   }
 }
@@ -317,27 +322,33 @@ TEST_F(ShellWindow, ASwitchRewritesTheTextsAndKeepsTheRowAndPage) {
   TForm1& form = Open();
   ClickRow(18);
   TDemoPage* page = form.Frame();
-  // A second language whose texts differ, as a translation would leave them.
-  form.Languages().SetLanguageList({"ENU", "DEU"});
+  // The German translation, from the menu as a user would choose it.
+  form.LanguageItem("DEU")->Click();
   auto& t = ApplicationLanguageConsts();
-  t.SetVertMenuSaveLoadData("Speichern/Laden");
-  t.SetVertMenuPlanner("Planer");
-  t.SetVertMenuMainGrid("Haupttabelle");
-  t.SetDBGridOx1VendorName("Lieferant");
-  t.SetCaption("Orvex Demo");
-  form.Languages().SetActiveLanguageAbbr("DEU");
+  ASSERT_NE(t.VertMenuSaveLoadData(), "Save/Load Data");
+  ASSERT_NE(t.Caption(), "Orvex Main Complex Demo");
 
   EXPECT_EQ(form.CurrentMenuRow(), 18);
   EXPECT_EQ(form.Frame(), page);
-  EXPECT_EQ(form.MenuNameOfRow(18), "   Speichern/Laden");
-  EXPECT_EQ(form.MenuNameOfRow(22), "Planer");
-  EXPECT_EQ(form.MenuNameOfRow(1), "   Haupttabelle");
-  EXPECT_EQ(form.Caption(), "Orvex Demo. Orvex 9.5 Build 9.5.012");
+  EXPECT_EQ(form.MenuNameOfRow(18), "   " + t.VertMenuSaveLoadData());
+  EXPECT_EQ(form.MenuNameOfRow(22), t.VertMenuPlanner());
+  EXPECT_EQ(form.MenuNameOfRow(1), "   " + t.VertMenuMainGrid());
+  EXPECT_EQ(form.Caption(), t.Caption() + ". Orvex 9.5 Build 9.5.012");
   // The main grid page is out of view and still takes the new texts.
   EXPECT_EQ(form.frMainGrid()->Parent(), nullptr);
-  EXPECT_EQ(form.frMainGrid()->Heading(), "Haupttabelle");
-  EXPECT_EQ(form.frMainGrid()->DBGridOx1()->Columns()[1]->Title().Caption(), "Lieferant");
+  EXPECT_EQ(form.frMainGrid()->Heading(), t.VertMenuMainGrid());
+  EXPECT_EQ(form.frMainGrid()->DBGridOx1()->Columns()[1]->Title().Caption(), t.DBGridOx1VendorName());
+  // The library's texts switched with the demonstration's.
+  EXPECT_EQ(OrvexLanguageConsts().Language(), "German");
   EXPECT_TRUE(form.ReportedErrors().empty());
+
+  // And back: every English text returns.
+  form.LanguageItem("ENU")->Click();
+  EXPECT_EQ(form.MenuNameOfRow(18), "   Save/Load Data");
+  EXPECT_EQ(form.Caption(), "Orvex Main Complex Demo. Orvex 9.5 Build 9.5.012");
+  EXPECT_EQ(OrvexLanguageConsts().PageOfPages(), "Page %d of %d");
+  EXPECT_EQ(form.CurrentMenuRow(), 18);
+  EXPECT_EQ(form.Frame(), page);
 }
 
 TEST_F(ShellWindow, MainGridShowsWhatSQLiteAnswersForThePagesQuery) {
@@ -593,6 +604,51 @@ TEST_F(ShellWindow, TheMenuGridShowsWholeRowsOnly) {
     form.SetBounds(form.Left(), form.Top(), form.Width(), h);
     wholeRows("height " + std::to_string(h));
   }
+}
+
+// The huge-data page: both tables open through the driver's %Table_name% macro with every row of
+// SQLite's answer and their times; the sort button and a title click each sort and show a time.
+TEST_F(ShellWindow, HugeDataPageOpensBothTablesAndSorts) {
+  TForm1& form = Open();
+  int row = 0;
+  while (row < kMenuRowCount && String(kRowPages[row]) != "TfrWorkingWithHugeData") ++row;
+  ClickRow(row + 1);
+  auto* page = dynamic_cast<TfrWorkingWithHugeData*>(form.Frame());
+  ASSERT_NE(page, nullptr);
+  auto db = testing::OpenSample("cities10000.sqlite");
+  TMemTableOx& table = *page->mtCities();
+  EXPECT_EQ(table.RecordCount(), testing::Scalar(*db, "SELECT count(*) FROM Cities1000Small").AsInt64());
+  EXPECT_EQ(page->OpenTimeText().rfind("Cities1000Small: ", 0), 0u) << page->OpenTimeText();
+  page->OpenTable("Cities1000");
+  const std::int64_t big = testing::Scalar(*db, "SELECT count(*) FROM Cities1000").AsInt64();
+  EXPECT_EQ(table.RecordCount(), big);
+  EXPECT_EQ(page->ProgressBar1()->Position(), page->ProgressBar1()->Max());
+  EXPECT_NE(page->OpenTimeText().find(std::to_string(big) + " rows in "), String::npos) << page->OpenTimeText();
+
+  page->SortByAsciiName();
+  EXPECT_EQ(page->SortTimeText().rfind("Sort by [asciiname]: ", 0), 0u);
+  table.First();
+  String prev = table.FieldByName("asciiname")->AsString();
+  for (int i = 0; i < 50; ++i) {
+    table.Next();
+    const String next = table.FieldByName("asciiname")->AsString();
+    EXPECT_LE(AnsiCompareStr(prev, next), 0) << prev << " / " << next;
+    prev = next;
+  }
+  // A title click on population sorts it, largest first.
+  TDemoGrid& grid = *page->DBGridOx1();
+  int col = -1;
+  for (int c = 0; c < grid.Columns().Count(); ++c)
+    if (grid.Columns()[c]->FieldName() == "population") col = grid.ColOfColumn(grid.Columns()[c]);
+  ASSERT_GE(col, 0);
+  grid.ScrollCellIntoView(col, 1);
+  TRect r = grid.CellRect(col, 0);
+  fake->Window(grid).Click(r.CenterPoint().X, r.CenterPoint().Y);
+  EXPECT_EQ(page->SortTimeText().rfind("Title sort: ", 0), 0u) << page->SortTimeText();
+  EXPECT_EQ(table.SortOrder(), "population DESC");
+  table.First();
+  EXPECT_EQ(table.FieldByName("population")->AsLargeInt(), testing::Scalar(*db, "SELECT max(population) FROM Cities1000").AsInt64());
+  EXPECT_TRUE(form.ReportedErrors().empty()) << form.ReportedErrors().front();
 }
 
 }  // namespace

@@ -285,6 +285,8 @@ class FakePlatform : public TPlatform {
   bool PeekInput(TInputKind kind, Word key, bool remove) override;
   std::int64_t TickCount() const override { return now_; }
   void SendKey(TControl& target, Word key, TShiftState shift, char32_t character) override;
+  void Beep() override { ++beeps_; }
+  int Beeps() const { return beeps_; }
   void SendMouse(TControl& target, TMouseAction action, TMouseButton button, TShiftState shift,
                  TPoint clientPos) override;
   std::unique_ptr<TTimerPeer> CreateTimerPeer(std::function<void()> tick) override;
@@ -303,6 +305,7 @@ class FakePlatform : public TPlatform {
 
  private:
   friend class FakeWindow;
+  int beeps_ = 0;
   friend class FakeTimer;
   struct TimerSlot;
   struct TimerRegistry;

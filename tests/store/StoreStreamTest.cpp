@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "StoreTestKit.h"
 #include "orvex/platform/core/ComponentStream.h"
@@ -559,6 +560,142 @@ TEST(StoreStreamRefusals, BinaryLengthsBeyondTheStreamAreRefused) {
     TMemTableDataOx target(nullptr);
     EXPECT_THROW(target.LoadFromStream(in), EReadError) << length;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The text form read straight into the store, against the same text through the binary form
+
+// The store's binary form, or the refusal, of loading `text` one way or the other.
+String LoadedForm(const String& text, bool throughBinary) {
+  TMemTableDataOx target(nullptr);
+  target.SetName("MemTableData");
+  const String error = ErrorOf([&] {
+    TStringStream in(text);
+    if (throughBinary && TestStreamFormat(in) == TStreamOriginalFormat::sofText) {
+      TMemoryStream binary;
+      ObjectTextToBinary(in, binary);
+      binary.SetPosition(0);
+      target.LoadFromStream(binary);
+    } else {
+      target.LoadFromStream(in);
+    }
+  });
+  if (error != "(no exception)") return "refused: " + error;
+  TMemoryStream out;
+  target.SaveToStream(out, false);
+  return String(out.Bytes().begin(), out.Bytes().end());
+}
+
+// Typed fields, whose values have no parts in the text (a variant's are tagged), so that the
+// records go the direct way.
+class TPlainStore : public TStoreFixture {
+ public:
+  explicit TPlainStore(int rows) {
+    store->SetName("MemTableData");
+    Make<TMTNumericDataFieldOx>("ID", ftInteger);
+    Make<TMTStringDataFieldOx>("Name", ftWideString)->SetSize(40);
+    Make<TMTNumericDataFieldOx>("Real", ftFloat);
+    Make<TMTNumericDataFieldOx>("Single", ftSingle);
+    Make<TMTNumericDataFieldOx>("Big", ftLargeint);
+    Make<TMTNumericDataFieldOx>("Money", ftCurrency);
+    Make<TMTNumericDataFieldOx>("Exact", ftFMTBcd);
+    Make<TMTDateTimeDataFieldOx>("Day", ftDateTime);
+    Make<TMTBooleanDataFieldOx>("Flag", ftBoolean);
+    Make<TMTBlobDataFieldOx>("Blob", ftBlob);
+    Make<TMTSQLTimeStampDataFieldOx>("Stamp", ftTimeStamp);
+    Make<TMTSQLTimeStampDataFieldOx>("Zoned", ftTimeStampOffset);
+    const char* names[] = {"", "plain", "it's", "Grüße ✓", "line\nbreak", "(paren) {brace}", "a long text that goes on "
+                           "past the sixty-four characters of one piece of a string"};
+    for (int i = 0; i < rows; ++i) {
+      TMemoryRecordOx* r = List().NewRecord();
+      auto set = [&](const char* f, const TVariant& v) { r->SetDataValues(f, V::dvvValueOx, i % 7 == 3 ? TVariant::Null() : v); };
+      set("ID", TVariant(i * 37 - 500));
+      set("Name", TVariant(String(names[i % 7])));
+      set("Real", TVariant(i * 0.1 - 3));
+      set("Single", TVariant(static_cast<float>(i) / 8));
+      set("Big", TVariant(static_cast<long long>(i) * 1000003 * 1000003));
+      set("Money", TVariant(TCurrency::FromRaw(i * 12345 - 99999)));
+      set("Exact", TVariant(TDecimal::Parse(std::to_string(i) + ".0" + std::to_string(i))));
+      set("Day", TVariant::FromDateTime(45000.0 + i / 1440.0));
+      set("Flag", TVariant(i % 2 == 0));
+      set("Blob", TVariant::FromBytes({static_cast<Byte>(i), 0, ')', '\''}));
+      set("Stamp", TVariant(Stamp(2020, 1 + i % 12, 1 + i % 28, i % 24, i % 60, 0, i % 1000)));
+      set("Zoned", TVariant(StampOffset(2021, 3, 4, 5, 6, 7, 0, i % 3 - 1, 0)));
+      r->Post();
+    }
+  }
+
+  template <class T>
+  T* Make(const String& name, TFieldType type) {
+    auto* f = Struct().CreateField<T>();
+    f->SetFieldName(name);
+    f->AssignDataType(type);
+    return f;
+  }
+};
+
+String TextOf(TMemTableDataOx& store) {
+  TMemoryStream out;
+  store.SaveToStream(out, true);
+  return String(out.Bytes().begin(), out.Bytes().end());
+}
+
+TEST(StoreStreamTextDirect, RecordsOfValuesWithoutPartsAreLeftInTheText) {
+  TPlainStore fx(30);
+  TStringStream in(TextOf(*fx.store));
+  TMemoryStream binary;
+  TTextListReader list;
+  ObjectTextToBinary(in, binary, "TRecordsListOx", "Data", list);
+  EXPECT_TRUE(list.Pending());
+  // The binary form keeps the structure and an empty list where the records were.
+  EXPECT_LT(binary.Size(), 4000);
+}
+
+TEST(StoreStreamTextDirect, LoadsTheSameStoreAsTheBinaryForm) {
+  TPlainStore plain(60);
+  TEveryFieldStore every;  // values with parts: the records go through the binary form
+  for (TMemTableDataOx* store : {plain.store.get(), every.store.get()}) {
+    const String text = TextOf(*store);
+    const String direct = LoadedForm(text, false);
+    ASSERT_EQ(direct.rfind("refused", 0), String::npos) << direct;
+    EXPECT_EQ(direct, LoadedForm(text, true));
+    // Loaded directly, the text saves again byte for byte.
+    TMemTableDataOx again(nullptr);
+    again.SetName("MemTableData");
+    TStringStream in(text);
+    again.LoadFromStream(in);
+    EXPECT_EQ(TextOf(again), text);
+  }
+}
+
+TEST(StoreStreamTextDirect, MutatedTextLoadsOrIsRefusedAsThroughTheBinaryForm) {
+  TPlainStore fx(12);
+  const String text = TextOf(*fx.store);
+  const std::size_t data = text.find("Data = (");
+  ASSERT_NE(data, String::npos);
+  const char tokens[] = "()'#{}$-.0129eEcsdx +\n\rNulTrF";
+  std::mt19937 random(18);
+  int refused = 0;
+  for (int round = 0; round < 600; ++round) {
+    String mutated = text;
+    for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+      // Mostly inside the records, sometimes anywhere.
+      const std::size_t from = random() % 5 == 0 ? 0 : data;
+      const std::size_t at = from + random() % (mutated.size() - from);
+      const char token = tokens[random() % (sizeof tokens - 1)];
+      switch (random() % 3) {
+        case 0: mutated[at] = token; break;
+        case 1: mutated.insert(at, 1, token); break;
+        default: mutated.erase(at, 1 + random() % 4); break;
+      }
+    }
+    const String direct = LoadedForm(mutated, false);
+    EXPECT_EQ(direct, LoadedForm(mutated, true)) << mutated;
+    refused += direct.rfind("refused", 0) == 0;
+  }
+  // Both ways were taken: refusals and loads.
+  EXPECT_GT(refused, 100);
+  EXPECT_LT(refused, 550);
 }
 
 }  // namespace

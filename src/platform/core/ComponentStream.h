@@ -238,6 +238,45 @@ TStreamOriginalFormat TestStreamFormat(TStream& stream);
 void ObjectBinaryToText(TStream& input, TStream& output);
 void ObjectTextToBinary(TStream& input, TStream& output);
 
+// The list value of one property, left in the text form for its reader to parse in place: a
+// long list of records is read straight from the text, with no binary form in between. The
+// reader takes the values that have no parts (strings, numbers, Null, True, False, nil, binary)
+// as ReadScalar gives them from the binary form; anything else, or text the conversion would
+// refuse, raises ETextListUnread, after which the caller converts the whole text as before.
+class ETextListUnread : public EReadError {
+ public:
+  ETextListUnread() : EReadError("The list is left to the binary form") {}
+};
+
+class TTextListReader {
+ public:
+  TTextListReader();
+  ~TTextListReader();
+  TTextListReader(const TTextListReader&) = delete;
+  TTextListReader& operator=(const TTextListReader&) = delete;
+
+  // True once a conversion left a list here, until it has been read to its end.
+  bool Pending() const;
+  void ReadListBegin();
+  bool EndOfList();
+  void ReadListEnd();
+  // Views stay valid until the next call.
+  void ReadScalar(TStreamScalar& out);
+  // True when the list was read through its closing parenthesis.
+  bool Finished() const;
+
+ private:
+  friend void ObjectTextToBinary(TStream&, TStream&, const String&, const String&, TTextListReader&);
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
+
+// ObjectTextToBinary, except that the first list value of the property `propName` of an object
+// of class `className` (any case) one level below the root goes to `list`, and an empty list
+// stands in for it in the binary form.
+void ObjectTextToBinary(TStream& input, TStream& output, const String& className, const String& propName,
+                        TTextListReader& list);
+
 // The tree in the binary form (with signature).
 TStreamObject ParseObjectTree(TStream& binary);
 void WriteObjectTree(TStream& binary, const TStreamObject& tree);

@@ -81,6 +81,13 @@ bool TOrvexLanguageConsts::SetText(std::string_view key, const String& value) {
   return true;
 }
 
+int TOrvexLanguageConsts::IndexOfTextKey(std::string_view key) const { return IndexOfKey(key); }
+
+void TOrvexLanguageConsts::SetTextValue(int index, const String& value) {
+  CheckIndex(index);
+  texts_[index] = value;
+}
+
 const char* TOrvexLanguageConsts::KeyName(int index) {
   CheckIndex(index);
   return kKeyNames[index];

@@ -8,10 +8,11 @@
 
 #include "orvex/platform/core/Component.h"
 #include "orvex/platform/core/LanguageConstsList.h"
+#include "orvex/platform/core/TextTable.h"
 
 namespace ox {
 
-class TOrvexLanguageConsts : public TComponent {
+class TOrvexLanguageConsts : public TComponent, public ITextTable {
  public:
   OX_CLASS_NAME(TOrvexLanguageConsts)
 
@@ -51,6 +52,13 @@ class TOrvexLanguageConsts : public TComponent {
 
   // Every key is written, not only those that differ from English: a stream written from here is a
   // complete translation. Reading changes only the keys the stream names.
+  int TextCount() const override { return KeyCount; }
+  const char* TextKeyName(int index) const override { return KeyName(index); }
+  const char* TextEnglish(int index) const override { return EnglishDefault(index); }
+  int IndexOfTextKey(std::string_view key) const override;
+  const String& TextValue(int index) const override { return TextAt(index); }
+  void SetTextValue(int index, const String& value) override;
+
   void WriteProperties(TWriter& writer) const override;
   bool ReadProperty(const String& name, TReader& reader) override;
 

@@ -10,7 +10,11 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <typeinfo>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/core/FormatSettings.h"
@@ -76,6 +80,69 @@ class TTextParser {
  public:
   explicit TTextParser(std::string_view text) : src_(text) {
     if (src_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+  }
+  // Parses on from `pos`, which stands on `line`.
+  TTextParser(std::string_view text, std::size_t pos, int line) : src_(text), pos_(pos), line_(line) {}
+
+  // The property whose list StreamRoot leaves in the text (see TTextListReader).
+  struct TDeferral {
+    const String* ClassName = nullptr;
+    const String* PropName = nullptr;
+    bool Taken = false;
+    std::size_t Start = 0;  // the list's "("
+    std::size_t End = 0;    // just past its ")"
+    int Line = 1;
+  };
+  void Defer(TDeferral* deferral) { deferral_ = deferral; }
+
+  // The parts of a list left in the text, as ETextListUnread wherever the binary form's reader
+  // would see anything but lists and values without parts.
+  void ListBegin(int depth) {
+    SkipBlanks();
+    if (Peek() != '(') throw ETextListUnread();
+    CheckNesting(depth);
+    ++pos_;
+  }
+  bool AtListEnd() {
+    SkipBlanks();
+    if (AtEnd()) throw ETextListUnread();
+    return Peek() == ')';
+  }
+  void ListEnd() {
+    if (!AtListEnd()) throw ETextListUnread();
+    ++pos_;
+  }
+  // A value without parts as the binary form would carry it; `text` and `binary` hold what its
+  // view points to.
+  void Scalar(TStreamScalar& out, String& text, TStreamValue& binary) {
+    SkipBlanks();
+    out = TStreamScalar();
+    const char c = Peek();
+    if (c == '\'' || c == '#') {
+      text = ParseStringText();
+      out.Type = CanonicalStringType(text);
+      out.Bytes = text;
+      return;
+    }
+    if (IsDigit(c) || c == '-' || c == '$') {
+      out = ScanNumber();
+      if (out.Type == TValueType::vaSingle) out.Float = static_cast<float>(out.Float);
+      return;
+    }
+    if (c == '{') {
+      binary = ParseBinary();
+      out.Type = TValueType::vaBinary;
+      out.Bytes = std::string_view(reinterpret_cast<const char*>(binary.Binary.data()), binary.Binary.size());
+      return;
+    }
+    if (IsIdentStart(c)) {
+      const std::string_view id = ScanIdent(true);
+      if (SameWord(id, "Null")) return void(out.Type = TValueType::vaNull);
+      if (SameWord(id, "True")) return void(out.Type = TValueType::vaTrue);
+      if (SameWord(id, "False")) return void(out.Type = TValueType::vaFalse);
+      if (SameWord(id, "nil")) return void(out.Type = TValueType::vaNil);
+    }
+    throw ETextListUnread();
   }
 
   TStreamObject ParseRoot() { return ParseObject(1); }
@@ -234,6 +301,18 @@ class TTextParser {
       if (Peek() != '=') Fail("'=' expected");
       ++pos_;
       writer.WritePropName(name);
+      if (deferral_ && !deferral_->Taken && depth == 2 && name == *deferral_->PropName &&
+          SameWord(header.ClassName, *deferral_->ClassName) && PeekAfterBlanks() == '(') {
+        SkipBlanks();
+        deferral_->Taken = true;
+        deferral_->Start = pos_;
+        deferral_->Line = line_;
+        SkipList();
+        deferral_->End = pos_;
+        writer.WriteListBegin();
+        writer.WriteListEnd();
+        continue;
+      }
       StreamValue(writer, depth);
     }
     if (!inChildren) writer.EndObjectProperties();
@@ -594,9 +673,36 @@ class TTextParser {
     }
   }
 
+  // Passes over a list to its closing parenthesis, counting lines, with strings and binary
+  // values taken whole so that no parenthesis in them counts. Only the list's reader checks
+  // what is inside.
+  void SkipList() {
+    std::size_t open = 0;
+    while (!AtEnd()) {
+      const char c = src_[pos_];
+      if (c == '(') {
+        ++open, ++pos_;
+      } else if (c == ')') {
+        ++pos_;
+        if (--open == 0) return;
+      } else if (c == '\'') {
+        ++pos_;
+        while (!AtEnd() && src_[pos_] != '\'' && src_[pos_] != '\n' && src_[pos_] != '\r') ++pos_;
+        if (AtEnd() || src_[pos_] != '\'') Fail("Unterminated string");
+        ++pos_;
+      } else if (c == '\n' || c == '\r' || c == ' ' || c == '\t') {
+        SkipBlanks();
+      } else {
+        ++pos_;
+      }
+    }
+    Fail("')' expected");
+  }
+
   std::string_view src_;
   std::size_t pos_ = 0;
   int line_ = 1;
+  TDeferral* deferral_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -830,7 +936,12 @@ bool IsPlainMemoryStream(const TStream& stream) {
 
 }  // namespace
 
-void ObjectTextToBinary(TStream& input, TStream& output) {
+namespace {
+
+// The conversion of ObjectTextToBinary; with a deferral, the text is kept in `keep` (unless the
+// input was read in place) for the list left in it.
+void ConvertTextToBinary(TStream& input, TStream& output, TTextParser::TDeferral* deferral,
+                         std::unique_ptr<char[]>* keep, std::string_view* kept) {
   const std::int64_t start = input.Position();
   // A plain memory stream is parsed in place; anything else is read whole first, into a buffer
   // the read fills (not zeroed before).
@@ -855,7 +966,7 @@ void ObjectTextToBinary(TStream& input, TStream& output) {
   const std::int64_t outStart = output.Position();
   TMemoryStream buffer;
   TStream& target = direct ? output : buffer;
-  if (direct && text.size() > (1u << 20)) {
+  if (direct && !deferral && text.size() > (1u << 20)) {
     // Room for the binary form up front (it comes out at about half the text, or less), so
     // that a large table is not copied again at every growth of the stream: a memory stream
     // keeps its capacity when cut back.
@@ -869,6 +980,7 @@ void ObjectTextToBinary(TStream& input, TStream& output) {
   std::size_t consumed = 0;
   try {
     TTextParser parser(text);
+    parser.Defer(deferral);
     try {
       TWriter writer(target);
       parser.StreamRoot(writer);
@@ -876,6 +988,7 @@ void ObjectTextToBinary(TStream& input, TStream& output) {
       consumed = parser.Consumed();
     } catch (const TNeedsTree&) {
       if (direct) output.SetSize(outStart);
+      if (deferral) deferral->Taken = false;
       TTextParser treeParser(text);
       const TStreamObject tree = treeParser.ParseRoot();
       consumed = treeParser.Consumed();
@@ -893,6 +1006,91 @@ void ObjectTextToBinary(TStream& input, TStream& output) {
     throw;
   }
   input.SetPosition(start + static_cast<std::int64_t>(consumed));
+  if (keep) *keep = std::move(copy);
+  if (kept) *kept = text;
+}
+
+}  // namespace
+
+void ObjectTextToBinary(TStream& input, TStream& output) { ConvertTextToBinary(input, output, nullptr, nullptr, nullptr); }
+
+// ---------------------------------------------------------------------------------------------
+// A list left in the text
+
+struct TTextListReader::TState {
+  std::unique_ptr<char[]> copy;  // the text, unless it was parsed in place
+  std::string_view text;
+  std::optional<TTextParser> parser;
+  std::size_t end = 0;  // where the conversion went on after the list
+  std::size_t released = 0;  // the copy's bytes before this are given back to the system
+
+  // The text before the parser is read for good: the pages of the copy that lie wholly before
+  // it go back to the system as the records are read, so that a large table's text does not
+  // stay beside its records. The copy is freed at the end as usual; nothing reads those pages
+  // again.
+  void ReleaseRead() {
+    if (!copy) return;
+    constexpr std::size_t kStep = std::size_t{4} << 20;
+    const std::size_t pos = parser->Consumed();
+    if (pos < released + 2 * kStep) return;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<std::uintptr_t>(copy.get());
+    const std::uintptr_t from = (base + released + page - 1) / page * page;
+    const std::uintptr_t to = (base + pos - kStep) / page * page;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    released = pos - kStep;
+  }
+  int depth = 0;  // lists open
+  bool finished = false;
+  String textValue;
+  TStreamValue binaryValue;
+};
+
+TTextListReader::TTextListReader() = default;
+TTextListReader::~TTextListReader() = default;
+
+bool TTextListReader::Pending() const { return state_ && state_->parser && !state_->finished; }
+bool TTextListReader::Finished() const { return state_ && state_->finished; }
+
+void TTextListReader::ReadListBegin() {
+  if (!Pending()) throw ETextListUnread();
+  // The list's reader starts below the property's object, one level under the root.
+  state_->parser->ListBegin(3 + state_->depth);
+  ++state_->depth;
+}
+
+bool TTextListReader::EndOfList() {
+  if (!Pending() || state_->depth == 0) throw ETextListUnread();
+  return state_->parser->AtListEnd();
+}
+
+void TTextListReader::ReadListEnd() {
+  if (!Pending() || state_->depth == 0) throw ETextListUnread();
+  state_->parser->ListEnd();
+  if (state_->depth == 2) state_->ReleaseRead();
+  if (--state_->depth == 0) {
+    if (state_->parser->Consumed() != state_->end) throw ETextListUnread();
+    state_->finished = true;
+  }
+}
+
+void TTextListReader::ReadScalar(TStreamScalar& out) {
+  if (!Pending() || state_->depth == 0) throw ETextListUnread();
+  state_->parser->Scalar(out, state_->textValue, state_->binaryValue);
+}
+
+void ObjectTextToBinary(TStream& input, TStream& output, const String& className, const String& propName,
+                        TTextListReader& list) {
+  TTextParser::TDeferral deferral;
+  deferral.ClassName = &className;
+  deferral.PropName = &propName;
+  auto state = std::make_unique<TTextListReader::TState>();
+  ConvertTextToBinary(input, output, &deferral, &state->copy, &state->text);
+  if (deferral.Taken) {
+    state->parser.emplace(state->text, deferral.Start, deferral.Line);
+    state->end = deferral.End;
+  }
+  list.state_ = std::move(state);
 }
 
 String ObjectTreeToText(const TStreamObject& tree) {

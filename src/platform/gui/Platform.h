@@ -231,6 +231,8 @@ class TPlatform {
   // Replaces the clipboard contents with all these formats at once.
   virtual void SetClipboardData(const std::vector<std::pair<String, TBytes>>& formats) = 0;
   virtual void ShowPopupMenu(TPopupMenu& menu, TPoint screenPos) = 0;
+  // The system's warning sound, as for a character an edit refuses.
+  virtual void Beep() {}
   virtual TModalResult MessageDialog(const TMessageRequest& request) = 0;
   // The file chosen, or nothing when the user cancelled.
   virtual std::optional<String> FileDialog(const TFileDialogRequest& request) = 0;

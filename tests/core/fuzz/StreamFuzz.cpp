@@ -1,7 +1,8 @@
 // Bounded random-mutation fuzzing of the component-stream readers: mutates a corpus of text and
 // binary streams it builds itself and feeds each input to format detection, both parsers, the
-// conversions and a component read. Library errors are expected; any other exception, a crash,
-// a sanitizer report, or an accepted tree that does not read back the same after writing fails.
+// conversions, a component read and the checked translation reader. Library errors are
+// expected; any other exception, a crash, a sanitizer report, or an accepted tree that does not
+// read back the same after writing fails.
 // Usage: ox_stream_fuzz [--seconds N] [--seed S] [--iterations N]
 #include <algorithm>
 #include <chrono>
@@ -18,7 +19,10 @@
 #include <vector>
 
 #include "orvex/platform/core/Collection.h"
+#include "orvex/i18n/LanguageResourceManagerOx.h"
 #include "orvex/platform/core/ComponentStream.h"
+#include "orvex/platform/core/Format.h"
+#include "orvex/platform/core/LanguageConsts.h"
 
 namespace {
 
@@ -177,6 +181,16 @@ std::vector<TBytes> BuildCorpus() {
   TMemoryStream smallBinary;
   WriteObjectTree(smallBinary, small);
   corpus.push_back(smallBinary.Bytes());
+  // Translations: text form with literal UTF-8, #nnnn codes and "+" continuation, and the same
+  // in binary form.
+  const String translation =
+      "object OrvexLanguageConsts: TOrvexLanguageConsts_RUS\n  Language = 'Russian'\n"
+      "  PageOfPages = '\xD0\xA1\xD1\x82\xD1\x80. %d / %d'\n  FieldNameNotFound = #1055#1086'''%s'''\n"
+      "  PrintPageSetupDialog_PrNormalSize = '% ' +\n    'normal'\n  pageofpages = 'x'\nend\n";
+  corpus.push_back(ToBytes(translation));
+  TMemoryStream translationBinary;
+  WriteObjectTree(translationBinary, ParseObjectText(translation));
+  corpus.push_back(translationBinary.Bytes());
   return corpus;
 }
 
@@ -408,6 +422,19 @@ void RunOne(const TBytes& input, std::uint64_t iteration) {
     TMemoryStream in(input), out;
     ObjectBinaryToText(in, out);
   });
+  // The checked translation reader: it reports, never raises, and never lets in a text whose
+  // placeholders differ from the English one.
+  {
+    TOrvexLanguageConsts consts;
+    try {
+      ApplyTranslation(consts, std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), "fuzz");
+    } catch (const std::exception& e) {
+      Fail(input, String("ApplyTranslation raised: ") + e.what());
+    }
+    for (int i = 0; i < TOrvexLanguageConsts::KeyCount; ++i)
+      if (PlaceholderSignature(consts.TextAt(i)) != PlaceholderSignature(TOrvexLanguageConsts::EnglishDefault(i)))
+        Fail(input, String("ApplyTranslation let in a mismatched ") + TOrvexLanguageConsts::KeyName(i));
+  }
 }
 
 }  // namespace

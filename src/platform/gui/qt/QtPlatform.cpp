@@ -296,6 +296,7 @@ class QtPlatform : public TPlatform {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
   }
 
+  void Beep() override { QApplication::beep(); }
   void SendKey(TControl& target, Word key, TShiftState shift, char32_t character) override {
     QWidget* w = WidgetOf(target);
     if (!w) return;

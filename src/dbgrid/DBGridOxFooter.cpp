@@ -12,6 +12,7 @@
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/db/NumericFields.h"
 #include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/Styles.h"
 
 namespace ox {
 
@@ -246,6 +247,8 @@ void TCustomDBGridOx::DrawFooterLook(TCanvas& canvas, const TRect& rect, TColumn
     fmt.Include(TTextFormatFlag::tfSingleLine);
   if (footer->EndEllipsis()) fmt.Include(TTextFormatFlag::tfEndEllipsis);
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  // A footer colour chosen for one style (the grid's line colour, say) stays readable in all.
+  canvas.Font().SetColor(ReadableColor(canvas.Font().Color(), background));
   canvas.TextRect(textRect, text, fmt);
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   if (frame3D) Draw3DFrame(canvas, rect);

@@ -12,7 +12,9 @@
 #include "orvex/data/MemTableOx.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/gui/StdCtrls.h"
+#include "ShellOpen.h"
 #include "pages/FrameLiveRestructure.h"
+#include "pages/FrameMemTableSaveLoad.h"
 
 namespace ox::demo {
 namespace {
@@ -96,6 +98,94 @@ TEST(LiveRestructureNames, TheFirstFreeNumberIsTaken) {
   EXPECT_EQ(NextFreeFieldName([](const String&) { return false; }), "StringField1");
   EXPECT_EQ(NextFreeFieldName([](const String& n) { return n == "StringField1" || n == "StringField3"; }),
             "StringField2");
+}
+
+// Save, Clear and Load through the page's buttons and the file dialogs: the countries come back
+// with every value. The offer to open the saved file goes through the checked opener.
+TEST_F(ShellPages, SaveLoadRoundTripsTheCountries) {
+  auto& page = Show<TfrMemTableSaveLoad>(18);
+  TMemTableOx& t = *page.MemTableOx1();
+  const auto before = Values(t);
+  ASSERT_GE(before.size(), 10u);
+  ASSERT_EQ(t.FieldCount(), 5);
+  const String file = dir.File("countries.Dfm");
+  std::vector<String> opened;
+  TShellOpenHandler old = SetShellOpenHandler([&](const String& target) { opened.push_back(target); });
+
+  fake->Dialogs().AnswerFile(file);
+  fake->Dialogs().Expect(TableSavedQuestion(file), TModalResult::mrYes);
+  page.SaveButton()->Click();
+  SetShellOpenHandler(old);
+  ASSERT_EQ(fake->Dialogs().FileDialogsShown().size(), 1u);
+  const TFileDialogRequest& asked = fake->Dialogs().FileDialogsShown()[0];
+  EXPECT_TRUE(asked.Save);
+  EXPECT_EQ(asked.Filter, "Dfm|*.Dfm");
+  EXPECT_EQ(opened, std::vector<String>{std::filesystem::absolute(file).string()});
+  {
+    std::ifstream in(file);
+    String head;
+    std::getline(in, head);
+    EXPECT_EQ(head.rfind("object ", 0), 0u) << "the text form: " << head;
+  }
+
+  page.ClearButton()->Click();
+  EXPECT_EQ(t.RecordCount(), 0);
+  fake->Dialogs().AnswerFile(file);
+  page.LoadButton()->Click();
+  EXPECT_FALSE(fake->Dialogs().FileDialogsShown().back().Save);
+  EXPECT_EQ(Values(t), before);
+  EXPECT_EQ(t.FieldByName("Name")->Size(), 24);
+
+  // Cancelling either dialog changes nothing.
+  fake->Dialogs().CancelFile();
+  page.ClearButton()->Click();
+  fake->Dialogs().CancelFile();
+  page.LoadButton()->Click();
+  EXPECT_EQ(t.RecordCount(), 0);
+  EXPECT_TRUE(form_->ReportedErrors().empty());
+}
+
+// A file that is no table, or a table file cut short, loads nothing: the table keeps its
+// records and the user is told which file and why.
+TEST_F(ShellPages, ACorruptFileInLoadLeavesTheTableAndSaysWhy) {
+  auto& page = Show<TfrMemTableSaveLoad>(18);
+  TMemTableOx& t = *page.MemTableOx1();
+  const String good = dir.File("good.Dfm");
+  t.SaveToFile(good, TDfmStreamFormatOx::dfmTextOx);
+  String text;
+  {
+    std::ifstream in(good);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // Edit a record so that the table differs from every file.
+  t.Edit();
+  t.FieldByName("Capital")->SetAsString("Changed");
+  t.Post();
+  const auto before = Values(t);
+  struct Case {
+    const char* name;
+    String content;
+  } cases[] = {
+      {"not a table", "just some words\n"},
+      {"cut short", text.substr(0, text.size() / 2)},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const String file = dir.File(String(c.name) + ".Dfm");
+    std::ofstream(file) << c.content;
+    fake->Dialogs().AnswerFile(file);
+    fake->Dialogs().Answer(TModalResult::mrOk);
+    const size_t errors = form_->ReportedErrors().size();
+    page.LoadButton()->Click();
+    EXPECT_EQ(Values(t), before);
+    ASSERT_EQ(form_->ReportedErrors().size(), errors + 1);
+    const String& why = form_->ReportedErrors().back();
+    const String prefix = "Cannot load \"" + file + "\": ";
+    EXPECT_EQ(why.rfind(prefix, 0), 0u) << why;
+    EXPECT_GT(why.size(), prefix.size()) << "a reason follows";
+    EXPECT_EQ(fake->Dialogs().Shown().back().Text, why);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/gui/StdCtrls.h"
 #include "ShellOpen.h"
+#include "orvex/data/drivers/ConnectionProviderOx.h"
+#include "orvex/platform/db/SQLConnection.h"
+#include "orvex/platform/db/SQLCursor.h"
+#include "pages/FrameFishFact.h"
 #include "pages/FrameLiveRestructure.h"
 #include "pages/FrameMemTableSaveLoad.h"
 
@@ -186,6 +190,39 @@ TEST_F(ShellPages, ACorruptFileInLoadLeavesTheTableAndSaysWhy) {
     EXPECT_GT(why.size(), prefix.size()) << "a reason follows";
     EXPECT_EQ(fake->Dialogs().Shown().back().Text, why);
   }
+}
+
+// Every fish SQLite holds, in rows tall enough for the picture and several lines of notes; the
+// picture column draws the graphic and the notes column shows the memo's text.
+TEST_F(ShellPages, FishFactShowsEveryFishWithPictureAndNotes) {
+  auto& page = Show<TfrFishFact>(5);
+  EXPECT_EQ(page.Heading(), "Fish Fact");
+  TMemTableOx& t = *page.mtBiolife();
+  auto cursor = form_->DatabaseProvider(TDemoDatabase::ddbBioLife).SQLConnection()->OpenCursor(
+      "select count(*), count(Notes), count(Graphic) from Biolife");
+  ASSERT_TRUE(cursor->Next());
+  const int fish = cursor->Value(0).AsInteger();
+  ASSERT_GT(fish, 5);
+  ASSERT_GT(cursor->Value(1).AsInteger(), 0);
+  EXPECT_EQ(t.RecordCount(), fish);
+  TDemoGrid& grid = *page.DBGridOx1();
+  TDBGridColumnOx* picture = grid.Columns().FindFieldColumn("Graphic");
+  TDBGridColumnOx* notes = grid.Columns().FindFieldColumn("Notes");
+  ASSERT_TRUE(picture && notes);
+  EXPECT_EQ(picture->GetColumnType(), TAxisBarOxType::ctGraphicData);
+  EXPECT_TRUE(notes->WordWrap());
+  const int single = grid.TitleRowHeight();
+  EXPECT_GE(grid.RowHeights(GridRowOfDataRow(grid, 0)), 4 * single) << "multi-line rows";
+  // The notes cell shows the note itself, not a stand-in for a memo.
+  int checked = 0;
+  for (int row = 0; row < fish && checked < 3; ++row) {
+    t.SetRecNo(row + 1);
+    if (t.FieldByName("Notes")->IsNull()) continue;
+    EXPECT_EQ(GridCellText(grid, row, notes->Index()), t.FieldByName("Notes")->AsString());
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3);
+  EXPECT_TRUE(form_->ReportedErrors().empty());
 }
 
 }  // namespace

@@ -95,6 +95,14 @@ TEST_F(ShellPages, LiveRestructureAddsStringFieldsKeepingEveryValue) {
   }
   EXPECT_EQ(t.FieldCount(), 4);
   EXPECT_EQ(page.DBGridOx1()->Columns().Count(), 4) << "the grid shows the new fields";
+  // The new structure travels through a table file like the old one.
+  const String file = dir.File("restructured.Dfm");
+  t.SaveToFile(file, TDfmStreamFormatOx::dfmTextOx);
+  TMemTableOx back;
+  back.LoadFromFile(file);
+  back.Open();
+  EXPECT_EQ(back.FieldCount(), 4);
+  EXPECT_EQ(Values(back), Values(t));
   EXPECT_TRUE(form_->ReportedErrors().empty());
 }
 
@@ -173,11 +181,20 @@ TEST_F(ShellPages, ACorruptFileInLoadLeavesTheTableAndSaysWhy) {
       {"not a table", "just some words\n"},
       {"cut short", text.substr(0, text.size() / 2)},
       {"empty", ""},
+      {"another table", String()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const String file = dir.File(String(c.name) + ".Dfm");
-    std::ofstream(file) << c.content;
+    if (String(c.name) == "another table") {
+      auto other = std::make_unique<TMemTableOx>();
+      other->FieldDefs().Add("IntField", TFieldType::ftInteger, 0);
+      other->CreateDataSet();
+      other->AppendRecord({TVariant(7)});
+      other->SaveToFile(file, TDfmStreamFormatOx::dfmTextOx);
+    } else {
+      std::ofstream(file) << c.content;
+    }
     fake->Dialogs().AnswerFile(file);
     fake->Dialogs().Answer(TModalResult::mrOk);
     const size_t errors = form_->ReportedErrors().size();

@@ -216,9 +216,19 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // Height of the title row: one line of the title font and the row margin, plus the levels of
   // a multi-level header.
   int TitleRowHeight() const;
-  // View rows measured for their own heights (OnGetRowHeight, dghAutoFitRowHeight) since the
-  // grid was made: rows are measured when they come into view, not on every layout.
-  std::int64_t RowHeightMeasureCount() const { return rowMeasures_; }
+  // What the data grid did behind what it shows, for tests and tuning; nothing reads it to
+  // decide. It extends the base grid's counts.
+  struct TStats : TCustomGridOx::TStats {
+    // View rows measured for their own heights (OnGetRowHeight, dghAutoFitRowHeight) since the
+    // grid was made: rows are measured when they come into view, not on every layout.
+    std::int64_t RowHeightMeasures = 0;
+  };
+  TStats Stats() const {
+    TStats s;
+    static_cast<TCustomGridOx::TStats&>(s) = TCustomGridOx::Stats();
+    s.RowHeightMeasures = rowMeasures_;
+    return s;
+  }
   int IndicatorWidth() const { return indicatorWidth_; }
   bool ViewMode() const { return viewReader_ != nullptr; }
   // The view interface of the dataset while view mode is in use.

@@ -424,7 +424,8 @@ void TCustomMemTableOx::InternalAddRecord(TRecordBuffer* buffer, bool append) {
   TMemoryRecordOx* rec = list->NewRecord();
   try {
     WriteBufferToRecord(Buf(buffer), rec);
-    CheckTreeLoop(nullptr, rec->Data().ToVector());
+    // The copy of the values is only worth making for a tree's check.
+    if (Tree()) CheckTreeLoop(nullptr, rec->Data().ToVector());
     if (append)
       view_->AddRecord(rec);
     else
@@ -450,7 +451,7 @@ void TCustomMemTableOx::InternalPost() {
     if (placeholder >= 0) SendViewEvent(placeholder, TMTViewEventTypeOx::mtRowDeletedOx, -1);
     try {
       WriteBufferToRecord(b, rec);
-      CheckTreeLoop(nullptr, rec->Data().ToVector());
+      if (Tree()) CheckTreeLoop(nullptr, rec->Data().ToVector());
       if (append)
         view_->AddRecord(rec);
       else

@@ -319,7 +319,10 @@ void TCustomMemTableOx::CheckBCD(const TField* field, TVariant& value) const {
   if (value.IsNull() || value.IsEmpty()) return;
   int index = FieldIndexOf(field);
   if (index < 0 || index >= MemTableData()->DataStruct()->Count()) return;
-  auto* df = dynamic_cast<const TMTNumericDataFieldOx*>(MemTableData()->DataStruct()->DataFields(index));
+  const TMTDataFieldOx* stored = MemTableData()->DataStruct()->DataFields(index);
+  // Every value of every field passes here: the cast is paid for the two decimal kinds only.
+  if (stored->DataType() != TFieldType::ftBCD && stored->DataType() != TFieldType::ftFMTBcd) return;
+  auto* df = dynamic_cast<const TMTNumericDataFieldOx*>(stored);
   if (!df || df->Precision() <= 0) return;
   int precision = df->Precision();
   int scale = std::max(0, df->Scale());

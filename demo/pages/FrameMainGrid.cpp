@@ -64,6 +64,16 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
   grid_->SetReadOnly(false);
   grid_->SetOptions(grid_->Options() + TDBGridOption::dgEditing + TDBGridOption::dgMultiSelect);
   grid_->SetEditActions({TGridEditActionOx::geaCopyOx, TGridEditActionOx::geaSelectAllOx});
+  // One footer row: the fourth column names it, cost and quantity show their sums, corrected on
+  // every edit. Bold, in the grid's line colour.
+  grid_->SetFooterRowCount(1);
+  grid_->FooterFont().SetStyle(grid_->FooterFont().Style() + TFontStyle::fsBold);
+  grid_->SetFooterColor(grid_->GridLineColor());
+  TColumnFooterOx& label = grid_->Columns()[3]->Footer();
+  label.SetValueType(TFooterValueType::fvtStaticText);
+  label.SetAlignment(TAlignment::taRightJustify);
+  for (int i : {4, 5}) grid_->Columns()[i]->Footer().SetValueType(TFooterValueType::fvtSum);
+  grid_->SumList().SetActive(true);
   errorLabel_ = new TLabel(this);
   errorLabel_->SetParent(this);
   errorLabel_->Font().SetColor(clMaroon);
@@ -117,7 +127,7 @@ void TfrMainGrid::LoadData() {
 void TfrMainGrid::SettingsChanged() {
   const auto& t = ApplicationLanguageConsts();
   SetHeading(t.VertMenuMainGrid());
-  // In the order of the columns; the footer text (DBGridOx1Sum, fourth column) waits for footers.
+  // In the order of the columns.
   const String titles[] = {t.DBGridOx1VendorNumber(), t.DBGridOx1VendorName(), t.DBGridOx1PartNo(),
                            t.DBGridOx1PartDesc(),     t.DBGridOx1PartCost(),   t.DBGridOx1PartQty(),
                            t.DBGridOx1Preferred()};
@@ -131,6 +141,7 @@ void TfrMainGrid::SettingsChanged() {
     int needed = canvas.TextWidth(titles[i]) + 12;
     if (column.Width() < needed) column.SetWidth(needed);
   }
+  grid_->Columns()[3]->Footer().SetValue(t.DBGridOx1Sum());
 }
 
 void TfrMainGrid::LayoutContent(const TRect& area) {

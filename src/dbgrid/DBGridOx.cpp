@@ -107,11 +107,14 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   autoScrollTimer_->SetEnabled(false);
   autoScrollTimer_->SetInterval(kAutoScrollInterval);
   autoScrollTimer_->SetOnTimer([this](TObject*) { AutoScrollTick(); });
+  CreateSumList();
 }
 
 TCustomDBGridOx::~TCustomDBGridOx() {
   // Leave the data source before the columns go: the link's last notification would lay them out.
   ++inLayout_;
+  // The dataset gets its handlers back from the summaries first.
+  sumList_->SetActive(false);
   DataLink().SetDataSource(nullptr);
 }
 
@@ -263,7 +266,10 @@ void TCustomDBGridOx::FontChanged() {
   LayoutChanged();
 }
 
-void TCustomDBGridOx::ColumnChanged(TAxisBarOx*) { InvalidateGrid(); }
+void TCustomDBGridOx::ColumnChanged(TAxisBarOx*) {
+  footerSumsStale_ = true;
+  InvalidateGrid();
+}
 
 TCanvas* TCustomDBGridOx::MeasureCanvas() { return PlatformInstalled() ? &Platform().MeasureCanvas() : nullptr; }
 
@@ -496,7 +502,7 @@ void TCustomDBGridOx::LayoutRows() {
   TGridAxisDataOx& v = VertAxis();
   auto setRows = [&](int rows) {
     rows = std::max(1, rows);
-    TGridAxisCountsOx c = CalcDataRowAxisCountsOx(topDataOffset_, false, 0, rows);
+    TGridAxisCountsOx c = CalcDataRowAxisCountsOx(topDataOffset_, false, FullFooterRowCount(), rows);
     // Heights measured before stay as estimates until their rows show again (they are measured
     // anew then): putting every row back to one length would cost a pass over all rows the
     // next time one differs.
@@ -537,6 +543,7 @@ void TCustomDBGridOx::InternalLayout() {
   TLevel level(inLayout_);
   layoutPending_ = false;
   UpdateViewReader();
+  if (footerSumsStale_) UpdateFooterSumsQuietly();
   ComputeMetrics();
   BeginUpdateBoundaries();
   try {
@@ -801,6 +808,7 @@ void TCustomDBGridOx::DoEnter() {
 // ---- link reactions --------------------------------------------------------------------------
 
 void TCustomDBGridOx::LinkActiveChanged() {
+  FollowSumListDataSet();
   if (inLayout_ > 0) return;
   if (DataLink().Active() && columns_->State() == TDBGridBarsState::csDefault) {
     TLevel level(inLayout_);
@@ -829,6 +837,7 @@ void TCustomDBGridOx::LinkLayoutChanged() {
 }
 
 void TCustomDBGridOx::LinkDataSetChanged() {
+  FollowSumListDataSet();
   if (inLayout_ > 0) return;
   AggregateChanged();
   LayoutChanged();

@@ -30,6 +30,7 @@
 #include "orvex/dbgrid/ColumnsOwnerOx.h"
 #include "orvex/dbgrid/DBGridColumnsOx.h"
 #include "orvex/dbgrid/DBGridOxDataLink.h"
+#include "orvex/dbgrid/DBGridOxFooter.h"
 #include "orvex/dbgrid/DBGridOxMetrics.h"
 #include "orvex/dbgrid/DBGridOxOptions.h"
 #include "orvex/dbgrid/DBGridOxSelection.h"
@@ -215,9 +216,19 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // Height of the title row: one line of the title font and the row margin, plus the levels of
   // a multi-level header.
   int TitleRowHeight() const;
-  // View rows measured for their own heights (OnGetRowHeight, dghAutoFitRowHeight) since the
-  // grid was made: rows are measured when they come into view, not on every layout.
-  std::int64_t RowHeightMeasureCount() const { return rowMeasures_; }
+  // What the data grid did behind what it shows, for tests and tuning; nothing reads it to
+  // decide. It extends the base grid's counts.
+  struct TStats : TCustomGridOx::TStats {
+    // View rows measured for their own heights (OnGetRowHeight, dghAutoFitRowHeight) since the
+    // grid was made: rows are measured when they come into view, not on every layout.
+    std::int64_t RowHeightMeasures = 0;
+  };
+  TStats Stats() const {
+    TStats s;
+    static_cast<TCustomGridOx::TStats&>(s) = TCustomGridOx::Stats();
+    s.RowHeightMeasures = rowMeasures_;
+    return s;
+  }
   int IndicatorWidth() const { return indicatorWidth_; }
   bool ViewMode() const { return viewReader_ != nullptr; }
   // The view interface of the dataset while view mode is in use.
@@ -288,6 +299,28 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   std::function<void(TObject* sender)> OnSelectionAggregateChanged;
   static constexpr int kAggregateSliceMs = 15;
   TDBGridOxState DBGridState() const { return dbState_; }
+
+  // ---- footer summaries (DBGridOxFooter.cpp) ----
+  // Footer rows under the data rows; a negative count is ignored.
+  int FooterRowCount() const { return footerRowCount_; }
+  void SetFooterRowCount(int value);
+  int FullFooterRowCount() const { return footerRowCount_; }
+  TDBGridOxSumList& SumList() { return *sumList_; }
+  // The text of the footer of `column` in column-footer row `row`.
+  String GetFooterValue(int row, TColumnOx& column);
+  // Background, text and frame of a footer cell as the grid draws it (without setting the font).
+  void DefaultDrawFooterCell(TCanvas& canvas, const TRect& rect, int dataCol, int row, TColumnOx& column,
+                             TGridDrawStateOx state);
+  // Gives every summing footer its aggregate in SumList (one full pass when the set changed).
+  void UpdateFooterSums();
+  std::function<void(TObject* sender, int dataCol, int row, TColumnOx& column, TFont& font, TColor& background,
+                     TAlignment& alignment, TGridDrawStateOx state, String& text)>
+      OnGetFooterParams;
+  std::function<void(TObject* sender, int dataCol, int row, TColumnOx& column, const TRect& rect,
+                     TGridDrawStateOx state)>
+      OnDrawFooterCell;
+  TNotifyEventOx OnSumListRecalcAll;
+  TNotifyEventOx OnSumListAfterRecalcAll;
 
   // ---- incremental search ----
   bool InplaceSearching() const { return searching_; }
@@ -662,6 +695,19 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // The record number the bar shows while a record is inserted (it has none yet).
   mutable std::int64_t lastRecNo_ = 1;
   int dbWheelRest_ = 0;
+  std::unique_ptr<TDBGridOxSumList> sumList_;
+  int footerRowCount_ = 0;
+  bool footerSumsStale_ = true;
+  void CreateSumList();
+  void UpdateFooterSumsQuietly();
+  void SumListChanged();
+  void FollowSumListDataSet();
+  void PaintFooterCell(TCanvas& canvas, int dataCol, int row, TColumnOx& column, const TRect& rect,
+                       TGridDrawStateOx state);
+  void FooterCellLook(int row, TColumnOx& column, TFont& font, TColor& background, TAlignment& alignment,
+                      String& text);
+  void DrawFooterLook(TCanvas& canvas, const TRect& rect, TColumnOx& column, int row, TColor background,
+                      TAlignment alignment, const String& text);
 };
 
 class TDBGridOx : public TCustomDBGridOx {

@@ -558,10 +558,15 @@ void TCustomDBGridOx::DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const
   if (frame3D) Draw3DFrame(canvas, rect);
 }
 
-void TCustomDBGridOx::DrawFooterCell(TCanvas& canvas, std::int32_t, std::int32_t, const TRect& rect) {
-  // Footer values come with the footer summaries; until then the rows show their colour.
-  Fill(canvas, rect, FooterColor());
-  if (oxOptions_.Contains(OX::dghFooter3D)) Draw3DFrame(canvas, rect);
+void TCustomDBGridOx::DrawFooterCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect) {
+  TColumnOx* column = col >= indicatorOffset_ ? ColumnOfCol(col) : nullptr;
+  int footerRow = row - VertAxis().CelCount();
+  if (!column || footerRow < 0 || footerRow >= FullFooterRowCount()) {
+    Fill(canvas, rect, FooterColor());
+    if (oxOptions_.Contains(OX::dghFooter3D)) Draw3DFrame(canvas, rect);
+    return;
+  }
+  PaintFooterCell(canvas, col - indicatorOffset_, footerRow, *column, rect, {});
 }
 
 void TCustomDBGridOx::DrawCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect,

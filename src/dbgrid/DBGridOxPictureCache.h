@@ -27,8 +27,11 @@ class TDBGridPictureCacheOx {
   // The picture the bytes hold; nullptr when they hold none. Valid until the next call.
   const TBitmap* Find(const TBytes& bytes);
   void Clear();
-  // Decodes done so far (for tests).
-  std::int64_t Decodes() const { return decodes_; }
+  // What the cache did, for tests and tuning; nothing reads it to decide.
+  struct TStats {
+    std::int64_t Decodes = 0;  // pictures decoded from bytes so far
+  };
+  TStats Stats() const { return {decodes_}; }
 
  private:
   struct Entry {

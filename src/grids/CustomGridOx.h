@@ -254,8 +254,12 @@ class TCustomGridOx : public TCustomControl, protected IGridAxisOwnerOx {
   void EndUpdateBoundaries();
   // Recomputes the grid area, the scroll bars and their placement; repaints the control.
   void UpdateBoundaries();
-  // Counts paints that ran to the end (for tests and tools).
-  std::uint64_t PaintCount() const { return paintCount_; }
+  // What the grid did behind what it shows, for tests, tools and tuning; nothing reads it to
+  // decide.
+  struct TStats {
+    std::uint64_t Paints = 0;  // paints that ran to the end
+  };
+  TStats Stats() const { return {paintCount_}; }
 
   // Mirrors the grid: the boundaries and the bars follow at once.
   void SetBiDiMode(TBiDiMode mode);

@@ -171,5 +171,28 @@ TEST(Collection, AssignCopiesItemsAndResizes) {
   EXPECT_EQ(changes, 1);
 }
 
+// An item joins its collection from its base constructor; listeners hear of it only once the
+// derived object is whole.
+TEST(Collection, AddAnnouncesTheItemOnceItIsWhole) {
+  struct Base : TCollectionItem {
+    using TCollectionItem::TCollectionItem;
+  };
+  struct Derived : Base {
+    explicit Derived(TCollection* c) : Base(c) {}
+    int Extra = 7;
+  };
+  TCollection c([](TCollection* owner) -> TCollectionItem* { return new Derived(owner); });
+  std::vector<int> seen;
+  c.OnChange = [&](TCollection* sender, TCollectionItem*) {
+    for (int i = 0; i < sender->Count(); ++i) {
+      auto* d = dynamic_cast<Derived*>(sender->Items(i));
+      seen.push_back(d ? d->Extra : -1);
+    }
+  };
+  c.Add();
+  c.Add();
+  EXPECT_EQ(seen, (std::vector<int>{7, 7, 7}));
+}
+
 }  // namespace
 }  // namespace ox

@@ -38,7 +38,7 @@ TEST_F(DBGridRowHeights, AMillionRowsAreMeasuredWhenShownNotOnEveryLayout) {
   Bind(1000000);
   ASSERT_TRUE(grid->ViewMode());
   EXPECT_LE(calls, 3 * Page()) << "the first layout measures what shows and the last page";
-  EXPECT_EQ(grid->RowHeightMeasureCount(), calls);
+  EXPECT_EQ(grid->Stats().RowHeightMeasures, calls);
   ExpectVisibleRowsExact("top");
   EXPECT_EQ(table.RecNo(), 1) << "measuring reads rows without moving the cursor";
 
@@ -94,7 +94,7 @@ TEST_F(DBGridRowHeights, AnEditedRecordTakesItsNewHeight) {
 TEST_F(DBGridRowHeights, WithoutAHandlerTheAxisStaysOneLength) {
   grid->OnGetRowHeight = nullptr;
   Bind(1000);
-  EXPECT_EQ(grid->RowHeightMeasureCount(), 0);
+  EXPECT_EQ(grid->Stats().RowHeightMeasures, 0);
   EXPECT_LT(grid->VertAxis().HeapBytes(), 1000u * 4) << "no per-row array for uniform rows";
   // Turning fitting on and off again leaves no per-row heights behind.
   grid->OnGetRowHeight = [](TObject*, int& h) { h = 25; };

@@ -91,6 +91,11 @@ TEST_F(DBGridStyleContrast, EveryStyleGivesReadableCellsAndVisibleCheckBoxes) {
     g->SetDataSource(&source);
     const int widths[] = {50, 80, 70, 50};
     for (int i = 0; i < 4; ++i) g->Columns().Items(i)->SetWidth(widths[i]);
+    // A footer in the grid's line colour, as applications paint one.
+    g->SetFooterRowCount(1);
+    g->SetFooterColor(g->GridLineColor());
+    g->Columns().Items(2)->Footer().SetValueType(TFooterValueType::fvtStaticText);
+    g->Columns().Items(2)->Footer().SetValue("Total");
     return g;
   };
   TDBGridOx* focused = make(0);
@@ -108,7 +113,7 @@ TEST_F(DBGridStyleContrast, EveryStyleGivesReadableCellsAndVisibleCheckBoxes) {
       {"title", focused, 2, 0},                 {"indicator", focused, 0, top + 5},
       {"focused current", focused, 1, top + 2}, {"highlighted row", focused, 2, top + 2},
       {"current unfocused", other, 1, top + 2}, {"highlighted row unfocused", other, 2, top + 2},
-      {"odd row unfocused", other, 2, top + 4},
+      {"odd row unfocused", other, 2, top + 4},  {"footer", focused, 3, focused->VertAxis().CelCount()},
   };
   const std::vector<Probe> boxProbes = {
       {"box even row", focused, 4, top + 5},        {"box odd row", focused, 4, top + 4},

@@ -65,8 +65,18 @@ TCollectionItem* TCollection::Items(int index) const {
 
 TCollectionItem* TCollection::Add() {
   if (!factory_) throw EInvalidOperation("Collection has no item class");
-  TCollectionItem* item = factory_(this);
-  if (item->Collection() != this) item->SetCollection(this);
+  // An item joins its collection from its base constructor; the change is announced once the
+  // item is whole, so no listener meets an object still being built.
+  BeginUpdate();
+  TCollectionItem* item = nullptr;
+  try {
+    item = factory_(this);
+    if (item->Collection() != this) item->SetCollection(this);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
   return item;
 }
 

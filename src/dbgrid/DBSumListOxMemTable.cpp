@@ -1,0 +1,192 @@
+// Footer summaries on a memory table: the producer keeps, per view row, what the row adds to
+// each summing item and follows the records view's row events, so every change of the view
+// (posts, deletes, a posted record leaving the filter, refresh, revert, values read back from
+// the database, writes to the store) corrects the sums at O(1) per item, and a whole-view change
+// rebuilds them from the view without moving the cursor.
+//
+// Rows are the event rows of the table: while inserting they include the new record's
+// placeholder row, which adds nothing until the record is posted.
+#include <algorithm>
+
+#include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemoryRecordOx.h"
+#include "orvex/data/RecordsViewOx.h"
+#include "orvex/dbgrid/DBSumListOx.h"
+#include "orvex/platform/db/Field.h"
+
+namespace ox {
+
+bool TDBSumListProducer::MemTablePathUsable() const {
+  auto* mt = dynamic_cast<TCustomMemTableOx*>(dataSet_);
+  if (!mt || !mt->SupportsMemTableInterface() || !mt->RecordsView()) return false;
+  for (int i = 0; i < sums_->Count(); ++i) {
+    const TDBSum& s = *sums_->Items(i);
+    if (s.FieldName().empty()) continue;
+    TField* f = dataSet_->FindField(s.FieldName());
+    // Calculated and lookup values live outside the store: the generic walk reads them.
+    if (f && f->FieldKind() != TFieldKind::fkData && f->FieldKind() != TFieldKind::fkInternalCalc) return false;
+  }
+  return true;
+}
+
+void TDBSumListProducer::FollowMemTable(TCustomMemTableOx* table) {
+  if (table == followed_) return;
+  if (followed_) followed_->UnregisterEventReceiver(this);
+  followed_ = table;
+  cacheValid_ = false;
+  rowCache_.clear();
+  placeholderRow_ = -1;
+  if (followed_) followed_->RegisterEventReceiver(this);
+}
+
+void TDBSumListProducer::ReadViewRow(int viewRow, std::int64_t* out) const {
+  const TMemoryRecordOx* rec = followed_->RecordsView()->GetViewRecord(viewRow);
+  for (std::size_t j = 0; j < cacheItems_.size(); ++j) {
+    const TDBSum& s = *sums_->Items(cacheItems_[j]);
+    out[j] = ContribOfValue(s, rec->Data()[static_cast<std::size_t>(cacheFieldIndex_[j])]).Raw;
+  }
+}
+
+void TDBSumListProducer::RebuildRowCache() {
+  TCustomMemTableOx* mt = followed_;
+  cacheItems_.clear();
+  cacheFieldIndex_.clear();
+  for (int i = 0; i < sums_->Count(); ++i) {
+    const TDBSum& s = *sums_->Items(i);
+    if (s.FieldName().empty()) continue;
+    TField* f = mt->FieldByName(s.FieldName());
+    cacheItems_.push_back(i);
+    cacheFieldIndex_.push_back(f->FieldNo() - 1);
+  }
+  TRecordsViewOx* view = mt->RecordsView();
+  int n = view->ViewItemsCount();
+  bool placeholder = mt->State() == TDataSetState::dsInsert && mt->InstantReadRowCount() > n;
+  placeholderRow_ = placeholder ? mt->InstantReadCurRow() : -1;
+  std::size_t k = cacheItems_.size();
+  rowCache_.assign(static_cast<std::size_t>(n + (placeholder ? 1 : 0)) * k, TDBSumContribOx::kNull);
+  for (int row = 0; row < n; ++row) {
+    int slot = placeholder && row >= placeholderRow_ ? row + 1 : row;
+    ReadViewRow(row, rowCache_.data() + static_cast<std::size_t>(slot) * k);
+  }
+  for (std::size_t j = 0; j < k; ++j) {
+    TDBSum& s = *sums_->Items(cacheItems_[j]);
+    for (std::size_t r = j; r < rowCache_.size(); r += k) s.Apply(TDBSumContribOx{rowCache_[r]}, +1);
+  }
+  for (int i = 0; i < sums_->Count(); ++i) {
+    TDBSum& s = *sums_->Items(i);
+    if (s.FieldName().empty() && s.GroupOperation() == TGroupOperation::goCount)
+      for (int r = 0; r < n; ++r) s.Apply(TDBSumContribOx{TCurrency::kScale}, +1);
+  }
+  cacheRows_ = n + (placeholder ? 1 : 0);
+  cacheValid_ = true;
+}
+
+void TDBSumListProducer::ApplyRecordCount(int sign) {
+  for (int i = 0; i < sums_->Count(); ++i) {
+    TDBSum& s = *sums_->Items(i);
+    if (s.FieldName().empty() && s.GroupOperation() == TGroupOperation::goCount)
+      s.Apply(TDBSumContribOx{TCurrency::kScale}, sign);
+  }
+}
+
+void TDBSumListProducer::ApplySlot(int row, int sign) {
+  std::size_t k = cacheItems_.size();
+  const std::int64_t* slot = rowCache_.data() + static_cast<std::size_t>(row) * k;
+  for (std::size_t j = 0; j < k; ++j) sums_->Items(cacheItems_[j])->Apply(TDBSumContribOx{slot[j]}, sign);
+}
+
+void TDBSumListProducer::InsertRowSlot(int row, bool placeholder) {
+  std::size_t k = cacheItems_.size();
+  if (placeholderRow_ >= 0 && row <= placeholderRow_) ++placeholderRow_;
+  rowCache_.insert(rowCache_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * k), k,
+                   TDBSumContribOx::kNull);
+  ++cacheRows_;
+  if (placeholder) {
+    placeholderRow_ = row;
+    return;
+  }
+  if (k > 0) ReadViewRow(ViewRowOf(row), rowCache_.data() + static_cast<std::size_t>(row) * k);
+  ApplySlot(row, +1);
+  ApplyRecordCount(+1);
+}
+
+void TDBSumListProducer::DeleteRowSlot(int row) {
+  std::size_t k = cacheItems_.size();
+  if (row == placeholderRow_) {
+    placeholderRow_ = -1;
+  } else {
+    ApplySlot(row, -1);
+    ApplyRecordCount(-1);
+    if (placeholderRow_ > row) --placeholderRow_;
+  }
+  auto at = rowCache_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * k);
+  rowCache_.erase(at, at + static_cast<std::ptrdiff_t>(k));
+  --cacheRows_;
+}
+
+void TDBSumListProducer::ChangeRowSlot(int row) {
+  if (row == placeholderRow_) return;
+  std::size_t k = cacheItems_.size();
+  if (k == 0) return;
+  ApplySlot(row, -1);
+  ReadViewRow(ViewRowOf(row), rowCache_.data() + static_cast<std::size_t>(row) * k);
+  ApplySlot(row, +1);
+}
+
+void TDBSumListProducer::MoveRowSlot(int oldRow, int newRow) {
+  std::size_t k = cacheItems_.size();
+  if (oldRow == newRow) return;
+  if (oldRow == placeholderRow_)
+    placeholderRow_ = newRow;
+  else if (placeholderRow_ >= 0) {
+    if (oldRow < placeholderRow_ && newRow >= placeholderRow_)
+      --placeholderRow_;
+    else if (oldRow > placeholderRow_ && newRow <= placeholderRow_)
+      ++placeholderRow_;
+  }
+  if (k == 0) return;
+  auto first = rowCache_.begin();
+  auto o = first + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(oldRow) * k);
+  auto n = first + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(newRow) * k);
+  if (oldRow < newRow)
+    std::rotate(o, o + static_cast<std::ptrdiff_t>(k), n + static_cast<std::ptrdiff_t>(k));
+  else
+    std::rotate(n, o, o + static_cast<std::ptrdiff_t>(k));
+}
+
+void TDBSumListProducer::MTViewEvent(int rowNum, TMTViewEventTypeOx event, int oldRowNum) {
+  if (!followed_ || !active_ || changing_) return;
+  bool valid = cacheValid_ && rowNum >= -1;
+  switch (event) {
+    case TMTViewEventTypeOx::mtRowInsertedOx:
+      valid = valid && rowNum >= 0 && rowNum <= cacheRows_;
+      if (valid) {
+        bool placeholder = expectPlaceholder_;
+        expectPlaceholder_ = false;
+        InsertRowSlot(rowNum, placeholder);
+      }
+      break;
+    case TMTViewEventTypeOx::mtRowDeletedOx:
+      valid = valid && rowNum >= 0 && rowNum < cacheRows_;
+      if (valid) DeleteRowSlot(rowNum);
+      break;
+    case TMTViewEventTypeOx::mtRowChangedOx:
+      valid = valid && rowNum >= 0 && rowNum < cacheRows_;
+      if (valid) ChangeRowSlot(rowNum);
+      break;
+    case TMTViewEventTypeOx::mtRowMovedOx:
+      valid = valid && rowNum >= 0 && rowNum < cacheRows_ && oldRowNum >= 0 && oldRowNum < cacheRows_;
+      if (valid) MoveRowSlot(oldRowNum, rowNum);
+      break;
+    case TMTViewEventTypeOx::mtViewDataChangedOx:
+      valid = false;
+      break;
+  }
+  if (!valid) {
+    RecalcAll();
+    return;
+  }
+  Changed();
+}
+
+}  // namespace ox

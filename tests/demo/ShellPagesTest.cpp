@@ -1,0 +1,246 @@
+// Focus: the pages over stored tables and the fish records, driven through their own commands
+// on the fake platform: live restructure keeps every value while fields are added, the
+// countries go to a file and come back, a corrupt file loads nothing and says why, and the fish
+// grid shows multi-line rows with pictures and notes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "MainForm.h"
+#include "SampleDataKit.h"
+#include "kit/FakePlatform.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/gui/StdCtrls.h"
+#include "ShellOpen.h"
+#include "orvex/data/drivers/ConnectionProviderOx.h"
+#include "orvex/platform/db/SQLConnection.h"
+#include "orvex/platform/db/SQLCursor.h"
+#include "pages/FrameFishFact.h"
+#include "pages/FrameLiveRestructure.h"
+#include "pages/FrameMemTableSaveLoad.h"
+
+namespace ox::demo {
+namespace {
+
+using testkit::FakePlatformScope;
+using testkit::TempDir;
+
+// Every value of the table, row by row, fields in order ("null" for null).
+std::vector<std::vector<String>> Values(TDataSet& ds) {
+  std::vector<std::vector<String>> out;
+  ds.First();
+  for (; !ds.Eof(); ds.Next()) {
+    std::vector<String> row;
+    for (TField* f : ds.Fields()) row.push_back(f->IsNull() ? String("null") : f->AsString());
+    out.push_back(std::move(row));
+  }
+  ds.First();
+  return out;
+}
+
+class ShellPages : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    form_.reset();
+    EXPECT_TRUE(fake->Dialogs().Problems().empty()) << fake->Dialogs().Problems().front();
+  }
+
+  template <class Page>
+  Page& Show(int row) {
+    TDemoShellOptions o;
+    o.ProgramFolder = dir.Path();
+    o.DataDir = testing::GeneratedSampleData().Path();
+    o.IniFileName = dir.Path() / "ox_demo.Ini";
+    form_ = std::make_unique<TForm1>(o);
+    form_->Show();
+    form_->SelectMenuRow(row);
+    auto* page = dynamic_cast<Page*>(form_->Frame());
+    if (!page) throw std::runtime_error("row " + std::to_string(row) + " shows another page");
+    return *page;
+  }
+
+  FakePlatformScope fake;
+  TempDir dir;
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(ShellPages, LiveRestructureAddsStringFieldsKeepingEveryValue) {
+  auto& page = Show<TfrLiveRestructure>(19);
+  EXPECT_EQ(page.Heading(), "Main Grid");
+  TMemTableOx& t = *page.MemTableOx1();
+  const auto before = Values(t);
+  ASSERT_GE(before.size(), 5u);
+  ASSERT_EQ(t.FieldCount(), 2);
+  for (const char* expected : {"StringField1", "StringField2"}) {
+    SCOPED_TRACE(expected);
+    page.AddFieldButton()->Click();
+    ASSERT_TRUE(t.Active());
+    ASSERT_NE(t.FindField(expected), nullptr);
+    EXPECT_EQ(t.Fields()[t.FieldCount() - 1]->FieldName(), expected);
+    const auto after = Values(t);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t r = 0; r < after.size(); ++r) {
+      EXPECT_EQ(std::vector<String>(after[r].begin(), after[r].begin() + 2), before[r]) << "row " << r;
+      for (size_t c = 2; c < after[r].size(); ++c) EXPECT_EQ(after[r][c], "null");
+    }
+    // The new field takes values like the old ones.
+    t.Edit();
+    t.FieldByName(expected)->SetAsString(String("v") + expected);
+    t.Post();
+    EXPECT_EQ(t.FieldByName(expected)->AsString(), String("v") + expected);
+    t.Edit();
+    t.FieldByName(expected)->Clear();
+    t.Post();
+  }
+  EXPECT_EQ(t.FieldCount(), 4);
+  EXPECT_EQ(page.DBGridOx1()->Columns().Count(), 4) << "the grid shows the new fields";
+  // The new structure travels through a table file like the old one.
+  const String file = dir.File("restructured.Dfm");
+  t.SaveToFile(file, TDfmStreamFormatOx::dfmTextOx);
+  TMemTableOx back;
+  back.LoadFromFile(file);
+  back.Open();
+  EXPECT_EQ(back.FieldCount(), 4);
+  EXPECT_EQ(Values(back), Values(t));
+  EXPECT_TRUE(form_->ReportedErrors().empty());
+}
+
+TEST(LiveRestructureNames, TheFirstFreeNumberIsTaken) {
+  EXPECT_EQ(NextFreeFieldName([](const String&) { return false; }), "StringField1");
+  EXPECT_EQ(NextFreeFieldName([](const String& n) { return n == "StringField1" || n == "StringField3"; }),
+            "StringField2");
+}
+
+// Save, Clear and Load through the page's buttons and the file dialogs: the countries come back
+// with every value. The offer to open the saved file goes through the checked opener.
+TEST_F(ShellPages, SaveLoadRoundTripsTheCountries) {
+  auto& page = Show<TfrMemTableSaveLoad>(18);
+  TMemTableOx& t = *page.MemTableOx1();
+  const auto before = Values(t);
+  ASSERT_GE(before.size(), 10u);
+  ASSERT_EQ(t.FieldCount(), 5);
+  const String file = dir.File("countries.Dfm");
+  std::vector<String> opened;
+  TShellOpenHandler old = SetShellOpenHandler([&](const String& target) { opened.push_back(target); });
+
+  fake->Dialogs().AnswerFile(file);
+  fake->Dialogs().Expect(TableSavedQuestion(file), TModalResult::mrYes);
+  page.SaveButton()->Click();
+  SetShellOpenHandler(old);
+  ASSERT_EQ(fake->Dialogs().FileDialogsShown().size(), 1u);
+  const TFileDialogRequest& asked = fake->Dialogs().FileDialogsShown()[0];
+  EXPECT_TRUE(asked.Save);
+  EXPECT_EQ(asked.Filter, "Dfm|*.Dfm");
+  EXPECT_EQ(opened, std::vector<String>{std::filesystem::absolute(file).string()});
+  {
+    std::ifstream in(file);
+    String head;
+    std::getline(in, head);
+    EXPECT_EQ(head.rfind("object ", 0), 0u) << "the text form: " << head;
+  }
+
+  page.ClearButton()->Click();
+  EXPECT_EQ(t.RecordCount(), 0);
+  fake->Dialogs().AnswerFile(file);
+  page.LoadButton()->Click();
+  EXPECT_FALSE(fake->Dialogs().FileDialogsShown().back().Save);
+  EXPECT_EQ(Values(t), before);
+  EXPECT_EQ(t.FieldByName("Name")->Size(), 24);
+
+  // Cancelling either dialog changes nothing.
+  fake->Dialogs().CancelFile();
+  page.ClearButton()->Click();
+  fake->Dialogs().CancelFile();
+  page.LoadButton()->Click();
+  EXPECT_EQ(t.RecordCount(), 0);
+  EXPECT_TRUE(form_->ReportedErrors().empty());
+}
+
+// A file that is no table, or a table file cut short, loads nothing: the table keeps its
+// records and the user is told which file and why.
+TEST_F(ShellPages, ACorruptFileInLoadLeavesTheTableAndSaysWhy) {
+  auto& page = Show<TfrMemTableSaveLoad>(18);
+  TMemTableOx& t = *page.MemTableOx1();
+  const String good = dir.File("good.Dfm");
+  t.SaveToFile(good, TDfmStreamFormatOx::dfmTextOx);
+  String text;
+  {
+    std::ifstream in(good);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // Edit a record so that the table differs from every file.
+  t.Edit();
+  t.FieldByName("Capital")->SetAsString("Changed");
+  t.Post();
+  const auto before = Values(t);
+  struct Case {
+    const char* name;
+    String content;
+  } cases[] = {
+      {"not a table", "just some words\n"},
+      {"cut short", text.substr(0, text.size() / 2)},
+      {"empty", ""},
+      {"another table", String()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const String file = dir.File(String(c.name) + ".Dfm");
+    if (String(c.name) == "another table") {
+      auto other = std::make_unique<TMemTableOx>();
+      other->FieldDefs().Add("IntField", TFieldType::ftInteger, 0);
+      other->CreateDataSet();
+      other->AppendRecord({TVariant(7)});
+      other->SaveToFile(file, TDfmStreamFormatOx::dfmTextOx);
+    } else {
+      std::ofstream(file) << c.content;
+    }
+    fake->Dialogs().AnswerFile(file);
+    fake->Dialogs().Answer(TModalResult::mrOk);
+    const size_t errors = form_->ReportedErrors().size();
+    page.LoadButton()->Click();
+    EXPECT_EQ(Values(t), before);
+    ASSERT_EQ(form_->ReportedErrors().size(), errors + 1);
+    const String& why = form_->ReportedErrors().back();
+    const String prefix = "Cannot load \"" + file + "\": ";
+    EXPECT_EQ(why.rfind(prefix, 0), 0u) << why;
+    EXPECT_GT(why.size(), prefix.size()) << "a reason follows";
+    EXPECT_EQ(fake->Dialogs().Shown().back().Text, why);
+  }
+}
+
+// Every fish SQLite holds, in rows tall enough for the picture and several lines of notes; the
+// picture column draws the graphic and the notes column shows the memo's text.
+TEST_F(ShellPages, FishFactShowsEveryFishWithPictureAndNotes) {
+  auto& page = Show<TfrFishFact>(5);
+  EXPECT_EQ(page.Heading(), "Fish Fact");
+  TMemTableOx& t = *page.mtBiolife();
+  auto cursor = form_->DatabaseProvider(TDemoDatabase::ddbBioLife).SQLConnection()->OpenCursor(
+      "select count(*), count(Notes), count(Graphic) from Biolife");
+  ASSERT_TRUE(cursor->Next());
+  const int fish = cursor->Value(0).AsInteger();
+  ASSERT_GT(fish, 5);
+  ASSERT_GT(cursor->Value(1).AsInteger(), 0);
+  EXPECT_EQ(t.RecordCount(), fish);
+  TDemoGrid& grid = *page.DBGridOx1();
+  TDBGridColumnOx* picture = grid.Columns().FindFieldColumn("Graphic");
+  TDBGridColumnOx* notes = grid.Columns().FindFieldColumn("Notes");
+  ASSERT_TRUE(picture && notes);
+  EXPECT_EQ(picture->GetColumnType(), TAxisBarOxType::ctGraphicData);
+  EXPECT_TRUE(notes->WordWrap());
+  const int single = grid.TitleRowHeight();
+  EXPECT_GE(grid.RowHeights(GridRowOfDataRow(grid, 0)), 4 * single) << "multi-line rows";
+  // The notes cell shows the note itself, not a stand-in for a memo.
+  int checked = 0;
+  for (int row = 0; row < fish && checked < 3; ++row) {
+    t.SetRecNo(row + 1);
+    if (t.FieldByName("Notes")->IsNull()) continue;
+    EXPECT_EQ(GridCellText(grid, row, notes->Index()), t.FieldByName("Notes")->AsString());
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3);
+  EXPECT_TRUE(form_->ReportedErrors().empty());
+}
+
+}  // namespace
+}  // namespace ox::demo

@@ -42,12 +42,26 @@ TCustomDBEditOx::TCustomDBEditOx(TComponent* owner)
   UpdateButtons();
   link_.OnDataChange = [this] { DataChanged(); };
   link_.OnUpdateData = [this] { UpdateData(); };
+  // The required mark follows the dataset's state.
+  link_.OnEditingChange = [this] { RepaintOverlay(); };
+  link_.OnActiveChange = [this] { RepaintOverlay(); };
+}
+
+void TCustomDBEditOx::RepaintOverlay() {
+  if (TStdControlPeer* peer = StdPeer()) peer->InvalidateOverlay();
+}
+
+void TCustomDBEditOx::SetHighlightRequired(bool on) {
+  highlightRequired_ = on;
+  RepaintOverlay();
 }
 
 TCustomDBEditOx::~TCustomDBEditOx() {
   if (TStdControlPeer* peer = StdPeer()) peer->SetOverlay(nullptr);
   link_.OnDataChange = nullptr;
   link_.OnUpdateData = nullptr;
+  link_.OnEditingChange = nullptr;
+  link_.OnActiveChange = nullptr;
   link_.SetDataSource(nullptr);
 }
 
@@ -86,8 +100,8 @@ void TCustomDBEditOx::LayoutButtons() {
   if (TStdControlPeer* peer = StdPeer()) {
     const TEditButtonsLayoutOx& l = box_.CurrentLayout();
     peer->SetTextMargins(0, l.BoxVisible ? std::max(0, p.TextArea.Right - l.Box.Left) : 0);
-    peer->InvalidateOverlay();
   }
+  RepaintOverlay();
 }
 
 void TCustomDBEditOx::PaintOverlay(TCanvas& canvas, const TRect& client) {
@@ -101,8 +115,7 @@ bool TCustomDBEditOx::OverlayMouse(int what, int x, int y) {
   if (what == 0) took = box_.MouseDown(x, y);
   else if (what == 1) box_.MouseMove(x, y), took = false;
   else box_.MouseUp(x, y);
-  if (!alive.IsNull())
-    if (TStdControlPeer* peer = StdPeer()) peer->InvalidateOverlay();
+  if (!alive.IsNull()) RepaintOverlay();
   return took;
 }
 
@@ -170,6 +183,7 @@ void TCustomDBEditOx::DataChanged() {
   ShowText(text);
   modified_ = false;
   UpdateImageIndex();
+  RepaintOverlay();
 }
 
 void TCustomDBEditOx::UpdateImageIndex() {

@@ -81,7 +81,7 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay {
   // ---- extras ----
   TControlEmptyDataInfoOx& EmptyDataInfo() { return emptyDataInfo_; }
   bool HighlightRequired() const { return highlightRequired_; }
-  void SetHighlightRequired(bool on) { highlightRequired_ = on; }
+  void SetHighlightRequired(bool on);
   // Whether the required mark shows now (after OnCheckDrawRequiredState).
   bool RequiredMarkShown() const;
   TMRUListOx& MRUList() { return mru_; }
@@ -142,6 +142,7 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay {
   void PlaceLabel();
   void UpdateMRUList(bool force);
   void PushSelection();
+  void RepaintOverlay();
   void PaintOverlay(TCanvas& canvas, const TRect& client) override;
   bool OverlayMouse(int what, int x, int y) override;
 

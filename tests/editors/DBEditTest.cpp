@@ -284,5 +284,17 @@ TEST_F(DBEdit, ButtonsTakePressesOnTheWidgetAndReserveTheirRoom) {
   EXPECT_EQ(win->State().TextMarginRight, 0);
 }
 
+// The mark depends on the dataset's state, which the toolkit's edit knows nothing of.
+TEST_F(DBEdit, RequiredMarkRepaintsWhenTheDatasetStartsEditing) {
+  table.FieldByName("Code")->SetRequired(true);
+  Bind("Code");
+  edit->SetHighlightRequired(true);
+  EXPECT_FALSE(edit->RequiredMarkShown());
+  const int before = win->OverlayInvalidations();
+  table.Edit();
+  EXPECT_TRUE(edit->RequiredMarkShown());
+  EXPECT_GT(win->OverlayInvalidations(), before);
+}
+
 }  // namespace
 }  // namespace ox

@@ -85,6 +85,11 @@ class OverlayLineEdit : public QLineEdit {
     }
     QLineEdit::mouseReleaseEvent(e);
   }
+  void leaveEvent(QEvent* e) override {
+    // Nothing stays hot once the mouse left.
+    if (overlay && !taken_) Guarded([&] { overlay->OverlayMouse(1, -1, -1); }, control);
+    QLineEdit::leaveEvent(e);
+  }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     // A quick second click on a button is another press of it, not a word selection.
     if (e->button() == Qt::LeftButton && Offer(0, e)) {

@@ -42,11 +42,26 @@ TCustomDBEditOx::TCustomDBEditOx(TComponent* owner)
   UpdateButtons();
   link_.OnDataChange = [this] { DataChanged(); };
   link_.OnUpdateData = [this] { UpdateData(); };
+  // The required mark follows the dataset's state.
+  link_.OnEditingChange = [this] { RepaintOverlay(); };
+  link_.OnActiveChange = [this] { RepaintOverlay(); };
+}
+
+void TCustomDBEditOx::RepaintOverlay() {
+  if (TStdControlPeer* peer = StdPeer()) peer->InvalidateOverlay();
+}
+
+void TCustomDBEditOx::SetHighlightRequired(bool on) {
+  highlightRequired_ = on;
+  RepaintOverlay();
 }
 
 TCustomDBEditOx::~TCustomDBEditOx() {
+  if (TStdControlPeer* peer = StdPeer()) peer->SetOverlay(nullptr);
   link_.OnDataChange = nullptr;
   link_.OnUpdateData = nullptr;
+  link_.OnEditingChange = nullptr;
+  link_.OnActiveChange = nullptr;
   link_.SetDataSource(nullptr);
 }
 
@@ -56,6 +71,52 @@ void TCustomDBEditOx::SetSel(int start, int length) {
   const int n = TextLength();
   selStart_ = std::clamp(start, 0, n);
   selLength_ = std::clamp(length, 0, n - selStart_);
+  PushSelection();
+}
+
+void TCustomDBEditOx::PushSelection() {
+  if (TStdControlPeer* peer = StdPeer(); peer && pushing_ == 0) {
+    ++pushing_;
+    peer->SetSelection(selStart_, selLength_);
+    --pushing_;
+  }
+}
+
+void TCustomDBEditOx::PushState(TStdControlPeer& peer) {
+  TEdit::PushState(peer);
+  peer.SetOverlay(this);
+  LayoutButtons();
+  peer.SetSelection(selStart_, selLength_);
+}
+
+void TCustomDBEditOx::LayoutButtons() {
+  TEditButtonsLayoutParamsOx p;
+  // The toolkit's frame takes about two pixels on each side.
+  const int w = Width(), h = Height();
+  p.TextArea = TRect{2, 2, std::max(2, w - 2), std::max(2, h - 2)};
+  p.InnerHeight = std::max(0, h - 4);
+  p.FlatDefaultWidth = FlatDefaultEditButtonWidth(std::max(0, h - 8), true, p.ScrollBarWidth);
+  box_.Layout(p);
+  if (TStdControlPeer* peer = StdPeer()) {
+    const TEditButtonsLayoutOx& l = box_.CurrentLayout();
+    peer->SetTextMargins(0, l.BoxVisible ? std::max(0, p.TextArea.Right - l.Box.Left) : 0);
+  }
+  RepaintOverlay();
+}
+
+void TCustomDBEditOx::PaintOverlay(TCanvas& canvas, const TRect& client) {
+  DrawEditButtons(canvas, box_);
+  PaintExtras(canvas, TRect{client.Left + 2, client.Top + 2, client.Right - 2, client.Bottom - 2});
+}
+
+bool TCustomDBEditOx::OverlayMouse(int what, int x, int y) {
+  TWeakRef alive(this);
+  bool took = true;
+  if (what == 0) took = box_.MouseDown(x, y);
+  else if (what == 1) box_.MouseMove(x, y), took = false;
+  else box_.MouseUp(x, y);
+  if (!alive.IsNull()) RepaintOverlay();
+  return took;
 }
 
 void TCustomDBEditOx::SelectAll() { SetSel(0, TextLength()); }
@@ -122,6 +183,7 @@ void TCustomDBEditOx::DataChanged() {
   ShowText(text);
   modified_ = false;
   UpdateImageIndex();
+  RepaintOverlay();
 }
 
 void TCustomDBEditOx::UpdateImageIndex() {
@@ -161,6 +223,7 @@ int TCustomDBEditOx::TextBaseline() const {
 
 void TCustomDBEditOx::SetBounds(int left, int top, int width, int height) {
   TEdit::SetBounds(left, top, width, height);
+  LayoutButtons();
   PlaceLabel();
 }
 
@@ -170,7 +233,10 @@ void TCustomDBEditOx::PlaceLabel() {
   label_->Place(BoundsRect(), labelLocation_, TextBaseline());
 }
 
-void TCustomDBEditOx::UpdateButtons() { box_.SetButtons(editButton_.get(), &editButtons_); }
+void TCustomDBEditOx::UpdateButtons() {
+  box_.SetButtons(editButton_.get(), &editButtons_);
+  LayoutButtons();
+}
 
 bool TCustomDBEditOx::RequiredMarkShown() const {
   if (!highlightRequired_) return false;
@@ -245,6 +311,18 @@ bool TCustomDBEditOx::IsValidChar(char32_t ch) const {
 }
 
 void TCustomDBEditOx::StdNotify(TStdNotify what, int value, const String& text) {
+  if (what == TStdNotify::snSelected) {
+    // The user moved the caret: typing into a masked text goes where it now is.
+    if (TStdControlPeer* peer = StdPeer(); peer && pushing_ == 0) {
+      const TStdState st = peer->State();
+      if (st.Text == Text()) {
+        const int n = TextLength();
+        selStart_ = std::clamp(st.SelStart, 0, n);
+        selLength_ = std::clamp(st.SelLength, 0, n - selStart_);
+      }
+    }
+    return;
+  }
   if (what != TStdNotify::snTextEdited) {
     TEdit::StdNotify(what, value, text);
     return;
@@ -352,6 +430,8 @@ void TCustomDBEditOx::KeyDown(Word& key, TShiftState shift) {
       if (key == VK_RIGHT) SetSel(selStart_ + selLength_ + 1, 0);
       if (key == VK_HOME) SetSel(0, 0);
       if (key == VK_END) SetSel(n, 0);
+      // The model moved the caret; the widget must not move it a second time.
+      if (key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END) key = 0;
     }
     return;
   }

@@ -18,7 +18,7 @@ namespace ox {
 
 class TDataSource;
 
-class TCustomDBEditOx : public TEdit {
+class TCustomDBEditOx : public TEdit, private TEditOverlay {
  public:
   OX_CLASS_NAME(TCustomDBEditOx)
   explicit TCustomDBEditOx(TComponent* owner = nullptr);
@@ -81,7 +81,7 @@ class TCustomDBEditOx : public TEdit {
   // ---- extras ----
   TControlEmptyDataInfoOx& EmptyDataInfo() { return emptyDataInfo_; }
   bool HighlightRequired() const { return highlightRequired_; }
-  void SetHighlightRequired(bool on) { highlightRequired_ = on; }
+  void SetHighlightRequired(bool on);
   // Whether the required mark shows now (after OnCheckDrawRequiredState).
   bool RequiredMarkShown() const;
   TMRUListOx& MRUList() { return mru_; }
@@ -104,6 +104,8 @@ class TCustomDBEditOx : public TEdit {
   void SetBounds(int left, int top, int width, int height) override;
   // Draws the placeholder (when empty) and the required mark over the control's client area.
   void PaintExtras(TCanvas& canvas, const TRect& client);
+  // Lays the buttons out at the control's right edge and keeps the text clear of them.
+  void LayoutButtons();
 
   std::function<void(TObject*, bool& drawState)> OnCheckDrawRequiredState;
   std::function<void(TObject*, int& imageIndex)> OnGetImageIndex;
@@ -117,6 +119,7 @@ class TCustomDBEditOx : public TEdit {
 
  protected:
   void StdNotify(TStdNotify what, int value, const String& text) override;
+  void PushState(TStdControlPeer& peer) override;
   void KeyDown(Word& key, TShiftState shift) override;
   void DoEnter() override;
   void DoExit() override;
@@ -138,6 +141,10 @@ class TCustomDBEditOx : public TEdit {
   void UpdateImageIndex();
   void PlaceLabel();
   void UpdateMRUList(bool force);
+  void PushSelection();
+  void RepaintOverlay();
+  void PaintOverlay(TCanvas& canvas, const TRect& client) override;
+  bool OverlayMouse(int what, int x, int y) override;
 
   TFieldDataLinkOx link_;
   String editMask_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "orvex/platform/gui/ActionList.h"
+#include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Menus.h"
 #include "orvex/platform/gui/Timer.h"
 
@@ -268,6 +269,49 @@ bool TEditButtonsBoxOx::ShortCut(Word key, TShiftState shift) {
 
 void TEditButtonsBoxOx::SetHeldDown(TEditButtonOx* b, bool on) {
   if (TEditButtonControlOx* c = GetEditButtonControlByEditButton(b)) c->HeldDown = on;
+}
+
+void DrawEditButtons(TCanvas& canvas, const TEditButtonsBoxOx& box, TEditButtonDrawBackTimeOx ownerDefault) {
+  for (const TEditButtonControlOx& c : box.Controls()) {
+    const TRect& r = c.Bounds;
+    if (!c.Button || r.Right <= r.Left || r.Bottom <= r.Top) continue;
+    const TEditButtonStateOx state = c.State();
+    if (EditButtonDrawsBack(c.Button->DrawBackTime(ownerDefault), state)) {
+      TThemedState ts;
+      if (state == TEditButtonStateOx::ebstPressedOx) ts += TThemedStateItem::tsPressed;
+      if (state == TEditButtonStateOx::ebstHotOx) ts += TThemedStateItem::tsHot;
+      if (state == TEditButtonStateOx::ebstDisabledOx) ts += TThemedStateItem::tsDisabled;
+      canvas.DrawThemeElement(TThemedElement::tePushButton, ts, r);
+    }
+    const TColor ink = state == TEditButtonStateOx::ebstDisabledOx ? clGrayText : clBtnText;
+    canvas.Brush().SetColor(ink);
+    canvas.Pen().SetColor(ink);
+    canvas.Pen().SetStyle(TPenStyle::psSolid);
+    canvas.Pen().SetWidth(1);
+    const int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    auto triangle = [&](int y, bool down) {
+      const int d = down ? 1 : -1;
+      const TPoint pts[] = {{cx - 3, y - d}, {cx + 3, y - d}, {cx, y + 2 * d}};
+      canvas.Polygon(pts);
+    };
+    switch (c.Button->Style()) {
+      case TEditButtonStyleOx::ebsDropDownOx:
+      case TEditButtonStyleOx::ebsAltDropDownOx: triangle(cy, true); break;
+      case TEditButtonStyleOx::ebsEllipsisOx:
+        for (int dx : {-4, 0, 4}) canvas.FillRect(TRect{cx + dx - 1, cy, cx + dx + 1, cy + 2});
+        break;
+      case TEditButtonStyleOx::ebsUpDownOx:
+      case TEditButtonStyleOx::ebsAltUpDownOx:
+        triangle(cy - (r.Bottom - r.Top) / 4, false);
+        triangle(cy + (r.Bottom - r.Top) / 4, true);
+        break;
+      case TEditButtonStyleOx::ebsPlusOx:
+        canvas.FillRect(TRect{cx - 1, cy - 4, cx + 1, cy + 4});
+        [[fallthrough]];
+      case TEditButtonStyleOx::ebsMinusOx: canvas.FillRect(TRect{cx - 4, cy - 1, cx + 4, cy + 1}); break;
+      case TEditButtonStyleOx::ebsGlyphOx: break;  // the owner's image, drawn by the owner
+    }
+  }
 }
 
 }  // namespace ox

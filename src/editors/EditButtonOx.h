@@ -149,6 +149,11 @@ bool EditButtonDrawsBack(TEditButtonDrawBackTimeOx time, TEditButtonStateOx stat
 
 // ---- Behaviour ----
 
+class TEditButtonsBoxOx;
+// Draws the laid-out buttons: back (as DrawBackTime says) and the style's glyph.
+void DrawEditButtons(TCanvas& canvas, const TEditButtonsBoxOx& box,
+                     TEditButtonDrawBackTimeOx ownerDefault = TEditButtonDrawBackTimeOx::edbtAlwaysOx);
+
 // One button's control: its state, and for up/down buttons which half is pressed.
 struct TEditButtonControlOx {
   TEditButtonOx* Button = nullptr;

@@ -8,6 +8,7 @@
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/Bitmap.h"
 #include "orvex/platform/gui/Platform.h"
 
 namespace ox {
@@ -76,6 +77,95 @@ TEST(DBEditQt, TypedTextReachesTheRecordAndAnIncompleteMaskKeepsTheFocus) {
     Application().ProcessMessages();
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(table.FieldByName("Phone")->AsString(), "123456");
+  }
+  Application().OnException = nullptr;
+}
+
+// Pixels of the part of two pictures of the same size that differ inside a rectangle.
+int DifferingPixels(const TBitmap& a, const TBitmap& b, const TRect& r) {
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) n += a.PixelARGB(x, y) != b.PixelARGB(x, y);
+  return n;
+}
+
+TEST(DBEditQt, ButtonsPlaceholderAndCaretShowOnTheWidget) {
+  Platform();
+  std::vector<String> errors;
+  Application().OnException = [&](TObject*, const std::exception& e) { errors.push_back(e.what()); };
+  {
+    TForm form;
+    form.SetClientSize(300, 200);
+    auto* plain = new TDBEditOx(&form);
+    plain->SetParent(&form);
+    plain->SetBounds(10, 10, 200, 23);
+    auto* edit = new TDBEditOx(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 50, 200, 23);
+    TVisibleEditButtonOx* ellipsis = edit->EditButtons().Add();
+    ellipsis->SetStyle(TEditButtonStyleOx::ebsEllipsisOx);
+    int clicks = 0;
+    ellipsis->OnClick = [&](TObject*, bool& handled) { ++clicks, handled = true; };
+    edit->EditButtons().Add();  // a drop-down button
+    auto* hinted = new TDBEditOx(&form);
+    hinted->SetParent(&form);
+    hinted->SetBounds(10, 90, 200, 23);
+    hinted->EmptyDataInfo().SetText("type a name");
+    auto* masked = new TDBEditOx(&form);
+    masked->SetParent(&form);
+    masked->SetBounds(10, 125, 200, 23);
+    masked->SetEditMask("000-000;0;_");
+    auto* required = new TDBEditOx(&form);
+    required->SetParent(&form);
+    required->SetBounds(10, 160, 200, 23);
+    required->SetHighlightRequired(true);
+    form.Show();
+    // The focused one draws its frame otherwise: the pictures compared must all be without it.
+    masked->SetFocus();
+    Application().ProcessMessages();
+
+    TBitmap p, e, h, q;
+    ASSERT_TRUE(plain->Peer()->GrabImage(p) && edit->Peer()->GrabImage(e) && hinted->Peer()->GrabImage(h) &&
+                required->Peer()->GrabImage(q));
+    // An empty value of its own shows the required mark along the bottom.
+    ASSERT_TRUE(required->RequiredMarkShown());
+    EXPECT_GT(DifferingPixels(p, q, TRect{4, 15, 150, 21}), 0);
+    EXPECT_EQ(DifferingPixels(p, q, TRect{4, 2, 150, 14}), 0);
+    const TEditButtonsLayoutOx& layout = edit->ButtonsBox().CurrentLayout();
+    ASSERT_TRUE(layout.BoxVisible);
+    ASSERT_EQ(layout.Buttons.size(), 3u);  // the own button (hidden) and the two
+    for (std::size_t i = 1; i < 3; ++i) {
+      const TRect& r = layout.Buttons[i];
+      ASSERT_GT(r.Right, r.Left);
+      EXPECT_GT(DifferingPixels(p, e, r), 0) << "button " << i << " is not drawn";
+    }
+    EXPECT_GT(edit->WidgetState().TextMarginRight, 0) << "the text runs under the buttons";
+    EXPECT_EQ(DifferingPixels(p, e, TRect{4, 4, layout.Box.Left - 4, 19}), 0);
+    // The placeholder is drawn in the empty text.
+    EXPECT_GT(DifferingPixels(p, h, TRect{2, 2, 150, 21}), 0);
+
+    const TRect& b = layout.Buttons[1];
+    const TPoint at{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2};
+    Platform().SendMouse(*edit, TMouseAction::maDown, TMouseButton::mbLeft, {}, at);
+    Platform().SendMouse(*edit, TMouseAction::maUp, TMouseButton::mbLeft, {}, at);
+    Application().ProcessMessages();
+    EXPECT_EQ(clicks, 1);
+
+    // Typed digits skip the literal; the widget's caret is where the mask model put it.
+    masked->SetFocus();
+    Application().ProcessMessages();
+    ASSERT_TRUE(masked->Focused());
+    Platform().SendKey(*masked, VK_HOME, {}, 0);
+    SendText(*masked, U"1234");
+    EXPECT_EQ(masked->WidgetState().Text, "123-4__");
+    EXPECT_EQ(masked->SelStart(), 5);
+    EXPECT_EQ(masked->WidgetState().SelStart, 5);
+    Platform().SendKey(*masked, VK_LEFT, {}, 0);
+    EXPECT_EQ(masked->WidgetState().SelStart, 4);
+    SendText(*masked, U"9");
+    EXPECT_EQ(masked->WidgetState().Text, "123-9__");
+    EXPECT_EQ(masked->WidgetState().SelStart, 5);
+    EXPECT_TRUE(errors.empty()) << errors[0];
   }
   Application().OnException = nullptr;
 }

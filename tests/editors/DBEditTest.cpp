@@ -235,5 +235,66 @@ TEST_F(DBEdit, MaskedBackspaceBlanksAndEmptyIsTheBlankText) {
   EXPECT_EQ(edit->SelStart(), 1);
 }
 
+// The widget's caret and the control's selection follow each other: the control moves the
+// widget's caret after masked typing, and a caret the user put somewhere is where the next
+// character goes.
+TEST_F(DBEdit, WidgetCaretFollowsTheMaskAndTheUsersCaretIsWhereTypingGoes) {
+  edit->SetEditMask("00/00;1;_");
+  Focus();
+  Type(U"12");
+  EXPECT_EQ(edit->Text(), "12/__");
+  EXPECT_EQ(edit->SelStart(), 2);
+  EXPECT_EQ(win->State().SelStart, 2);
+  win->UserSelect(4, 0);
+  EXPECT_EQ(edit->SelStart(), 4);
+  String t = win->Text();
+  t.insert(4, "7");  // the toolkit inserts at its caret
+  win->UserEdit(t);
+  EXPECT_EQ(edit->Text(), "12/_7");
+  EXPECT_EQ(win->State().SelStart, 5);
+  // The control moves the caret over a masked text; the widget must not move it again.
+  EXPECT_EQ(win->KeyDown(VK_LEFT), 0);
+  EXPECT_EQ(win->State().SelStart, 4);
+  EXPECT_EQ(edit->SelStart(), 4);
+  edit->SetSel(1, 3);
+  EXPECT_EQ(win->State().SelStart, 1);
+  EXPECT_EQ(win->State().SelLength, 3);
+}
+
+// The buttons take presses on the widget where they are drawn, and the text keeps clear of them.
+TEST_F(DBEdit, ButtonsTakePressesOnTheWidgetAndReserveTheirRoom) {
+  edit->SetBounds(0, 0, 200, 23);
+  EXPECT_EQ(win->State().TextMarginRight, 0);
+  TVisibleEditButtonOx* b = edit->EditButtons().Add();
+  b->SetStyle(TEditButtonStyleOx::ebsEllipsisOx);
+  int clicks = 0;
+  b->OnClick = [&](TObject*, bool& handled) { ++clicks, handled = true; };
+  ASSERT_NE(win->Overlay(), nullptr);
+  const TEditButtonsLayoutOx& l = edit->ButtonsBox().CurrentLayout();
+  ASSERT_TRUE(l.BoxVisible);
+  EXPECT_EQ(win->State().TextMarginRight, 198 - l.Box.Left);
+  const TRect r = l.Buttons.back();
+  const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+  EXPECT_FALSE(win->Overlay()->OverlayMouse(0, 20, y)) << "a press on the text is the edit's";
+  EXPECT_TRUE(win->Overlay()->OverlayMouse(0, x, y));
+  EXPECT_EQ(clicks, 0);
+  win->Overlay()->OverlayMouse(2, x, y);
+  EXPECT_EQ(clicks, 1);
+  b->SetVisible(false);
+  EXPECT_EQ(win->State().TextMarginRight, 0);
+}
+
+// The mark depends on the dataset's state, which the toolkit's edit knows nothing of.
+TEST_F(DBEdit, RequiredMarkRepaintsWhenTheDatasetStartsEditing) {
+  table.FieldByName("Code")->SetRequired(true);
+  Bind("Code");
+  edit->SetHighlightRequired(true);
+  EXPECT_FALSE(edit->RequiredMarkShown());
+  const int before = win->OverlayInvalidations();
+  table.Edit();
+  EXPECT_TRUE(edit->RequiredMarkShown());
+  EXPECT_GT(win->OverlayInvalidations(), before);
+}
+
 }  // namespace
 }  // namespace ox

@@ -40,6 +40,10 @@ void FakeWindow::UserEdit(const String& text) {
 }
 
 void FakeWindow::UserDrag(int dx) { TControlDispatch::StdNotify(control_, TStdNotify::snDragged, dx, String()); }
+void FakeWindow::UserSelect(int start, int length) {
+  selStart_ = start, selLength_ = length;
+  TControlDispatch::StdNotify(control_, TStdNotify::snSelected, 0, String());
+}
 void FakeWindow::UserDragEnd() { TControlDispatch::StdNotify(control_, TStdNotify::snDragEnded, 0, String()); }
 
 TStdState FakeWindow::State() const {
@@ -57,6 +61,8 @@ TStdState FakeWindow::State() const {
   s.Focusable = stdKind_ != TStdKind::skToolButton && stdKind_ != TStdKind::skLabel &&
                 stdKind_ != TStdKind::skToolBar && stdKind_ != TStdKind::skToolSeparator;
   if (shortCutKey_) s.ShortCut = ShortCutToText(shortCutKey_, shortCutShift_);
+  s.SelStart = selStart_, s.SelLength = selLength_;
+  s.TextMarginLeft = marginLeft_, s.TextMarginRight = marginRight_;
   return s;
 }
 

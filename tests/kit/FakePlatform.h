@@ -154,11 +154,21 @@ class FakeWindow : public TScrollBarPeer, public TStdControlPeer {
   void SetMenu(TMenuItem* root) override { menu_ = root, ++menuBuilds_; }
   TStdState State() const override;
   bool ChooseMenuItem(const std::vector<String>& path) override;
+  void SetTextMargins(int left, int right) override { marginLeft_ = left, marginRight_ = right; }
+  void SetSelection(int start, int length) override { selStart_ = start, selLength_ = length; }
+  void SetOverlay(TEditOverlay* overlay) override { overlay_ = overlay; }
+  void InvalidateOverlay() override { ++overlayInvalidations_; }
+  TEditOverlay* Overlay() const { return overlay_; }
+  int OverlayInvalidations() const { return overlayInvalidations_; }
+  // The user puts the caret or selection somewhere in an edit.
+  void UserSelect(int start, int length);
 
   void Orphan() { platform_ = nullptr; }
 
  private:
   TPoint ClientOriginOnScreen() const;
+  int marginLeft_ = 0, marginRight_ = 0, selStart_ = 0, selLength_ = 0, overlayInvalidations_ = 0;
+  TEditOverlay* overlay_ = nullptr;
   FakePlatform* platform_;
   TControl& control_;
   TWindowKind kind_;

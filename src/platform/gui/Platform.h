@@ -79,6 +79,7 @@ enum class TStdNotify {
   snTextEdited,    // edit or memo; text the new text
   snDragged,       // splitter; value the pixels moved since the press
   snDragEnded,
+  snSelected,      // edit: the user moved the caret or selection; read it from State()
 };
 
 enum class TStdFlag { sfReadOnly, sfWordWrap, sfLink, sfAlignRight, sfAlignCenter, sfVertical, sfPassword };
@@ -101,6 +102,20 @@ struct TStdState {
   bool Enabled = true;
   bool Focusable = true;  // whether a click or Tab can give the widget the focus
   String ShortCut;        // as the toolkit spells it ("F11"), empty for none
+  int SelStart = 0;       // single-line edit: the selection in code points, the caret at its end
+  int SelLength = 0;
+  int TextMarginLeft = 0, TextMarginRight = 0;
+};
+
+// What a single-line edit's control draws over the toolkit's edit and the presses it takes there
+// (its buttons): points in the widget's pixels, the client area being the whole widget.
+class TEditOverlay {
+ public:
+  virtual ~TEditOverlay() = default;
+  virtual void PaintOverlay(TCanvas& canvas, const TRect& client) = 0;
+  // A press (down), move or release of the left button; true when the overlay took it, so the
+  // edit neither sees it nor moves its caret.
+  virtual bool OverlayMouse(int what, int x, int y) = 0;
 };
 
 class TStdControlPeer {
@@ -125,6 +140,16 @@ class TStdControlPeer {
   // Chooses a menu item as a user would, by captions from the bar ("&" markers ignored); false
   // when there is no such enabled item.
   virtual bool ChooseMenuItem(const std::vector<String>& path) = 0;
+
+  // ---- Single-line edits (other kinds ignore these) ----
+  // Pixels at the left and right the text keeps clear of, for what the control draws there.
+  virtual void SetTextMargins(int left, int right) {}
+  // Moves the caret and selection (code points, caret at the selection's end).
+  virtual void SetSelection(int start, int length) {}
+  // nullptr for none; the overlay must outlive the widget or be reset first.
+  virtual void SetOverlay(TEditOverlay* overlay) {}
+  // Repaints what the overlay draws.
+  virtual void InvalidateOverlay() {}
 };
 
 // Scroll parameters in 64 bits: position runs from Min to Max - Page + 1 (Max when Page is 0).

@@ -35,6 +35,82 @@ namespace ox::qt {
 
 namespace {
 
+// Code-point offsets of our edits against the UTF-16 offsets Qt counts in.
+int Utf16Offset(const QString& t, int points) {
+  int i = 0;
+  for (; i < t.size() && points > 0; --points) i += t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+  return i;
+}
+int PointOffset(const QString& t, int units) {
+  int n = 0;
+  for (int i = 0; i < t.size() && i < units; ++n) i += t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+  return n;
+}
+
+// A line edit its control draws over (buttons, placeholder, marks) after the style drew it; the
+// presses the overlay takes never reach the edit.
+class OverlayLineEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  TEditOverlay* overlay = nullptr;
+  TControl* control = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QLineEdit::paintEvent(e);
+    if (!overlay) return;
+    QPainter p(this);
+    QtCanvas canvas(p);
+    Guarded([&] { overlay->PaintOverlay(canvas, TRect{0, 0, width(), height()}); }, control);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && Offer(0, e)) {
+      taken_ = true;
+      return e->accept();
+    }
+    QLineEdit::mousePressEvent(e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (taken_ || (overlay && !(e->buttons() & Qt::LeftButton))) {
+      Offer(1, e);
+      if (taken_) return e->accept();
+    }
+    QLineEdit::mouseMoveEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (taken_ && e->button() == Qt::LeftButton) {
+      taken_ = false;
+      Offer(2, e);
+      return e->accept();
+    }
+    QLineEdit::mouseReleaseEvent(e);
+  }
+  void leaveEvent(QEvent* e) override {
+    // Nothing stays hot once the mouse left.
+    if (overlay && !taken_) Guarded([&] { overlay->OverlayMouse(1, -1, -1); }, control);
+    QLineEdit::leaveEvent(e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    // A quick second click on a button is another press of it, not a word selection.
+    if (e->button() == Qt::LeftButton && Offer(0, e)) {
+      taken_ = true;
+      return e->accept();
+    }
+    QLineEdit::mouseDoubleClickEvent(e);
+  }
+
+ private:
+  bool Offer(int what, QMouseEvent* e) {
+    if (!overlay) return false;
+    bool took = false;
+    const QPoint at = e->position().toPoint();
+    QPointer<QLineEdit> self(this);
+    Guarded([&] { took = overlay->OverlayMouse(what, at.x(), at.y()); }, control);
+    return took && self;
+  }
+  bool taken_ = false;
+};
+
 // A tool bar's panel: the style's tool-bar background behind buttons we place ourselves.
 class ToolBarPanel : public QWidget {
  public:
@@ -310,7 +386,18 @@ class StdWidget : public QtStdWidget {
         break;
       }
       case TStdKind::skGroupBox: s.Text = FromQString(static_cast<QGroupBox*>(widget_.data())->title()); break;
-      case TStdKind::skEdit: s.Text = FromQString(static_cast<QLineEdit*>(widget_.data())->text()); break;
+      case TStdKind::skEdit: {
+        auto* e = static_cast<QLineEdit*>(widget_.data());
+        const QString t = e->text();
+        s.Text = FromQString(t);
+        const int start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+        const int end = e->hasSelectedText() ? e->selectionEnd() : start;
+        s.SelStart = PointOffset(t, start);
+        s.SelLength = PointOffset(t, end) - s.SelStart;
+        const QMargins m = e->textMargins();
+        s.TextMarginLeft = m.left(), s.TextMarginRight = m.right();
+        break;
+      }
       case TStdKind::skMemo: s.Text = FromQString(static_cast<QPlainTextEdit*>(widget_.data())->toPlainText()); break;
       case TStdKind::skComboBox: {
         auto* c = static_cast<QComboBox*>(widget_.data());
@@ -335,6 +422,28 @@ class StdWidget : public QtStdWidget {
       default: break;
     }
     return s;
+  }
+
+  void SetTextMargins(int left, int right) override {
+    if (stdKind_ == TStdKind::skEdit) static_cast<QLineEdit*>(widget_.data())->setTextMargins(left, 0, right, 0);
+  }
+  void SetSelection(int start, int length) override {
+    if (stdKind_ != TStdKind::skEdit) return;
+    auto* e = static_cast<QLineEdit*>(widget_.data());
+    QSignalBlocker block(e);
+    const QString t = e->text();
+    const int from = Utf16Offset(t, start), to = Utf16Offset(t, start + length);
+    if (to > from) e->setSelection(from, to - from);
+    else e->setCursorPosition(from);
+  }
+  void SetOverlay(TEditOverlay* overlay) override {
+    if (auto* e = dynamic_cast<OverlayLineEdit*>(widget_.data())) {
+      e->overlay = overlay;
+      e->update();
+    }
+  }
+  void InvalidateOverlay() override {
+    if (stdKind_ == TStdKind::skEdit) widget_->update();
   }
 
   bool ChooseMenuItem(const std::vector<String>& path) override {
@@ -438,9 +547,12 @@ class StdWidget : public QtStdWidget {
         return g;
       }
       case TStdKind::skEdit: {
-        auto* e = new QLineEdit(parent);
+        auto* e = new OverlayLineEdit(parent);
+        e->control = &control_;
         QObject::connect(e, &QLineEdit::textEdited, e,
                          [this](const QString& t) { Notify(TStdNotify::snTextEdited, 0, FromQString(t)); });
+        QObject::connect(e, &QLineEdit::cursorPositionChanged, e, [this](int, int) { Notify(TStdNotify::snSelected, 0); });
+        QObject::connect(e, &QLineEdit::selectionChanged, e, [this] { Notify(TStdNotify::snSelected, 0); });
         return e;
       }
       case TStdKind::skMemo: {

@@ -33,7 +33,10 @@ void TStringField::SetFixedChar(bool on) {
 
 TVariant TStringField::ToStorage(const TVariant& value) const {
   String text = value.AsString();
-  if (Size() > 0 && Utf8Length(text) > static_cast<std::size_t>(Size()))
+  // A text no longer in bytes than the size cannot be longer in characters: only longer ones
+  // are counted.
+  if (Size() > 0 && text.size() > static_cast<std::size_t>(Size()) &&
+      Utf8Length(text) > static_cast<std::size_t>(Size()))
     text = Utf8Truncate(text, static_cast<std::size_t>(Size()));
   return TVariant::FromText(TextKind(), std::move(text));
 }

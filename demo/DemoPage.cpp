@@ -78,4 +78,18 @@ void TDemoPlaceholderPage::LayoutContent(const TRect& area) {
   info_->SetBounds(r.Left, r.Top, std::max(r.Width(), 0), std::max(r.Height(), 0));
 }
 
+TButton* TDemoPage::MakeButton(const String& caption, std::function<void()> run) {
+  auto* b = new TButton(this);
+  b->SetParent(this);
+  b->SetCaption(caption);
+  b->OnClick = [this, run = std::move(run)](TObject*) {
+    try {
+      run();
+    } catch (const std::exception& e) {
+      Shell().ReportError(e.what());
+    }
+  };
+  return b;
+}
+
 }  // namespace ox::demo

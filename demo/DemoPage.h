@@ -12,6 +12,7 @@
 #include "orvex/platform/gui/Panel.h"
 
 namespace ox {
+class TButton;
 class TDBConnectionProviderOx;
 class TMemo;
 }
@@ -57,6 +58,9 @@ class TDemoPage : public TCustomControl, public ISettingsChangedListenerOx {
   void Resize() override;
   // Places the page's own controls in `area` (client coordinates).
   virtual void LayoutContent(const TRect& area) {}
+  // A push button on the page whose click runs `run`; what it raises goes to the shell's error
+  // report, never into the toolkit.
+  TButton* MakeButton(const String& caption, std::function<void()> run);
 
  private:
   IDemoShell& shell_;

@@ -43,16 +43,7 @@ TfrLiveRestructure::TfrLiveRestructure(TComponent* owner, IDemoShell& shell) : T
   grid_ = CreateDataGrid(this, source_, {});
   grid_->SetName("DBGridOx1");
   grid_->SetParent(this);
-  addField_ = new TButton(this);
-  addField_->SetParent(this);
-  addField_->SetCaption("Add New Field");
-  addField_->OnClick = [this](TObject*) {
-    try {
-      AddNewField();
-    } catch (const std::exception& e) {
-      Shell().ReportError(e.what());
-    }
-  };
+  addField_ = MakeButton("Add New Field", [this] { AddNewField(); });
 }
 
 String TfrLiveRestructure::AddNewField() {

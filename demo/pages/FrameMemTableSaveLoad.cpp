@@ -102,22 +102,9 @@ TfrMemTableSaveLoad::TfrMemTableSaveLoad(TComponent* owner, IDemoShell& shell)
   openDialog_->SetDefaultExt("Dfm");
   openDialog_->SetInitialDir(folder);
 
-  auto button = [this](const String& caption, std::function<void()> run) {
-    auto* b = new TButton(this);
-    b->SetParent(this);
-    b->SetCaption(caption);
-    b->OnClick = [this, run](TObject*) {
-      try {
-        run();
-      } catch (const std::exception& e) {
-        Shell().ReportError(e.what());
-      }
-    };
-    return b;
-  };
-  save_ = button("Save to file", [this] { SaveToFile(); });
-  clear_ = button("Clear table", [this] { table_->EmptyTable(); });
-  load_ = button("Load from file", [this] { LoadFromFile(); });
+  save_ = MakeButton("Save to file", [this] { SaveToFile(); });
+  clear_ = MakeButton("Clear table", [this] { table_->EmptyTable(); });
+  load_ = MakeButton("Load from file", [this] { LoadFromFile(); });
 }
 
 void TfrMemTableSaveLoad::SaveToFile() {

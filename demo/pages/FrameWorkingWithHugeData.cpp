@@ -63,22 +63,9 @@ TfrWorkingWithHugeData::TfrWorkingWithHugeData(TComponent* owner, IDemoShell& sh
     sortTime_->SetCaption("Title sort: " + std::to_string(ms) + " ms");
   };
 
-  auto button = [this](const String& caption, std::function<void()> run) {
-    auto* b = new TButton(this);
-    b->SetParent(this);
-    b->SetCaption(caption);
-    b->OnClick = [this, run](TObject*) {
-      try {
-        run();
-      } catch (const std::exception& e) {
-        Shell().ReportError(e.what());
-      }
-    };
-    return b;
-  };
-  openSmall_ = button("Open Small Table", [this] { OpenTable(kHugeDataSmallTable); });
-  openBig_ = button("Open Big Table", [this] { OpenTable(kHugeDataBigTable); });
-  sortButton_ = button("Sort by [asciiname]", [this] { SortByAsciiName(); });
+  openSmall_ = MakeButton("Open Small Table", [this] { OpenTable(kHugeDataSmallTable); });
+  openBig_ = MakeButton("Open Big Table", [this] { OpenTable(kHugeDataBigTable); });
+  sortButton_ = MakeButton("Sort by [asciiname]", [this] { SortByAsciiName(); });
   openTime_ = new TLabel(this);
   openTime_->SetParent(this);
   sortTime_ = new TLabel(this);

@@ -134,6 +134,18 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   TUpdateStatusSet StatusFilter() const { return view_->StatusFilter(); }
   void SetStatusFilter(TUpdateStatusSet value);
 
+  // Bulk appends for loaders, without the record buffer round of Append and Post. Allowed only
+  // while CanAppendDirect() holds: nothing hooks into that round (events, defaults, checks,
+  // master/detail, tree, a driver still reading), so the record, change log, auto-increment and
+  // indexes come out as Append and Post would leave them.
+  bool CanAppendDirect() const;
+  // The value `field` would store for `value`, refused as setting the field would refuse it.
+  TVariant DirectFieldValue(const TField* field, const TVariant& value) const;
+  // Appends a record from values of DirectFieldValue, one per field given; others are null.
+  void AppendDirect(const std::vector<TField*>& fields, std::vector<TVariant>& values);
+  // Puts the window on the record appended last, as the last Post would.
+  void EndAppendDirect();
+
   TMemTableFieldValueEventOx OnGetFieldValue;
   TMemTableFieldValueEventOx OnSetFieldValue;
   TMemTableErrorEventOx OnError;

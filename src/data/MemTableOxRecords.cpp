@@ -489,6 +489,45 @@ void TCustomMemTableOx::InternalPost() {
   FollowRecord(rec, oldRow);
 }
 
+bool TCustomMemTableOx::CanAppendDirect() const {
+  if (!Active() || State() != TDataSetState::dsBrowse || !CanModify() || DriverHasMore() || Tree() || MasterSource())
+    return false;
+  if (BeforeInsert || AfterInsert || BeforePost || AfterPost || BeforeScroll || AfterScroll || OnNewRecord ||
+      OnPostError || BeforeCancel || AfterCancel || OnCalcFields || OnSetFieldValue || HasCalcFields())
+    return false;
+  for (TField* f : TDataSet::Fields())
+    if (f->FieldKind() != TFieldKind::fkData || f->ReadOnly() || f->Required() || !f->DefaultExpression().empty() ||
+        f->OnValidate || f->OnChange || FieldIndexOf(f) < 0)
+      return false;
+  return true;
+}
+
+TVariant TCustomMemTableOx::DirectFieldValue(const TField* field, const TVariant& value) const {
+  TVariant v = FieldStorageValue(*field, value);
+  if (!v.IsNull()) CheckBCD(field, v);
+  return v;
+}
+
+void TCustomMemTableOx::AppendDirect(const std::vector<TField*>& fields, std::vector<TVariant>& values) {
+  TLevelScope scope(internalOps_);
+  TRecordsListOx* list = MemTableData()->RecordsList();
+  TMemoryRecordOx* rec = list->NewRecord();
+  try {
+    const std::size_t n = std::min(fields.size(), values.size());
+    // In order, so a field given twice keeps the later value, null included.
+    for (std::size_t i = 0; i < n; ++i)
+      rec->SetDataValue(FieldIndexOf(fields[i]), TDataValueVersionOx::dvvValueOx,
+                        values[i].IsEmpty() ? TVariant::Null() : std::move(values[i]));
+    view_->AddRecord(rec);
+  } catch (...) {
+    if (!rec->Attached()) rec->Cancel();
+    throw;
+  }
+  FollowRecord(rec, cursor_);
+}
+
+void TCustomMemTableOx::EndAppendDirect() { ResyncWindow({}); }
+
 void TCustomMemTableOx::InternalDelete() {
   TLevelScope scope(internalOps_);
   int row = -1;

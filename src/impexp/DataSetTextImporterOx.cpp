@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "orvex/impexp/TextValuesOxInt.h"
+#include "orvex/data/MemTableOx.h"
 #include "orvex/platform/core/DateTimeFormat.h"
 #include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/core/Decimal.h"
@@ -377,28 +378,33 @@ TVariant TDataSetTextImporterOx::DefaultParseImportValue(TImportFieldsMapItemOx*
   return TVariant(text);
 }
 
+TVariant TDataSetTextImporterOx::ReadValue(const TPrepared& p, const std::vector<String>& values) {
+  currentField_ = p.Field;
+  if (p.Index < 0 || static_cast<std::size_t>(p.Index) >= values.size())
+    throw ETextFileErrorOx(Format("the line has %d value(s), the field needs value %d",
+                                  {static_cast<int>(values.size()), p.Index + 1}));
+  const String& text = values[static_cast<std::size_t>(p.Index)];
+  TVariant value;
+  bool processed = false;
+  try {
+    if (p.Item->OnParseImportValue) p.Item->OnParseImportValue(p.Item, p.Field, text, value, processed);
+    if (!processed && OnParseImportValue) OnParseImportValue(this, p.Item, p.Field, text, value, processed);
+    if (!processed) value = DefaultParseImportValue(p.Item, p.Field, text);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    bool accept = false;
+    value = TVariant::Null();
+    if (OnParseImportValueError) OnParseImportValueError(this, p.Item, p.Field, text, e.Message(), value, accept);
+    if (!accept) throw;
+  }
+  return value;
+}
+
 void TDataSetTextImporterOx::DefaultWriteRecordValues(const std::vector<String>& values) {
   for (const TPrepared& p : prepared_) {
-    currentField_ = p.Field;
-    if (p.Index < 0 || static_cast<std::size_t>(p.Index) >= values.size())
-      throw ETextFileErrorOx(Format("the line has %d value(s), the field needs value %d",
-                                    {static_cast<int>(values.size()), p.Index + 1}));
-    const String& text = values[static_cast<std::size_t>(p.Index)];
-    TVariant value;
+    TVariant value = ReadValue(p, values);
     bool processed = false;
-    try {
-      if (p.Item->OnParseImportValue) p.Item->OnParseImportValue(p.Item, p.Field, text, value, processed);
-      if (!processed && OnParseImportValue) OnParseImportValue(this, p.Item, p.Field, text, value, processed);
-      if (!processed) value = DefaultParseImportValue(p.Item, p.Field, text);
-    } catch (const EAbort&) {
-      throw;
-    } catch (const Exception& e) {
-      bool accept = false;
-      value = TVariant::Null();
-      if (OnParseImportValueError) OnParseImportValueError(this, p.Item, p.Field, text, e.Message(), value, accept);
-      if (!accept) throw;
-    }
-    processed = false;
     if (p.Item->OnWriteFieldValue) p.Item->OnWriteFieldValue(p.Item, p.Field, value, processed);
     if (!processed && OnWriteFieldValue) OnWriteFieldValue(this, p.Item, p.Field, value, processed);
     if (!processed) p.Field->SetValue(value);
@@ -406,7 +412,29 @@ void TDataSetTextImporterOx::DefaultWriteRecordValues(const std::vector<String>&
   currentField_ = nullptr;
 }
 
+TCustomMemTableOx* TDataSetTextImporterOx::DirectTarget() const {
+  auto* table = dynamic_cast<TCustomMemTableOx*>(dataSet_);
+  if (!table || OnMakeRecordReady || OnWriteRecord || OnWriteFieldValue || !table->CanAppendDirect()) return nullptr;
+  for (const TPrepared& p : prepared_)
+    if (p.Item->OnWriteFieldValue) return nullptr;
+  return table;
+}
+
 void TDataSetTextImporterOx::ImportRecord(const std::vector<String>& values) {
+  if (direct_) {
+    // Converted and refused field by field as setting the fields would; a refusal leaves no record.
+    try {
+      for (std::size_t k = 0; k < prepared_.size(); ++k)
+        directValues_[k] = direct_->DirectFieldValue(prepared_[k].Field, ReadValue(prepared_[k], values));
+      currentField_ = nullptr;
+      direct_->AppendDirect(directFields_, directValues_);
+    } catch (...) {
+      // A cancelled append leaves the cursor on the last record.
+      dataSet_->Last();
+      throw;
+    }
+    return;
+  }
   bool processed = false;
   if (OnMakeRecordReady) OnMakeRecordReady(this, processed);
   if (!processed) dataSet_->Append();
@@ -435,6 +463,7 @@ void TDataSetTextImporterOx::ImportFromStream(TStream& stream) {
   run.Break = lineBreakAutoDetect_ ? TBreak::Unknown : TBreak::LF;
   run_ = &run;
   TDataSet* ds = dataSet_;
+  bool appended = false;
   ds->DisableControls();
   auto finish = [&] {
     run_ = nullptr;
@@ -442,6 +471,10 @@ void TDataSetTextImporterOx::ImportFromStream(TStream& stream) {
     currentField_ = nullptr;
     prepared_.clear();
     synthetic_.reset();
+    if (direct_ && appended) direct_->EndAppendDirect();
+    direct_ = nullptr;
+    directFields_.clear();
+    directValues_.clear();
     ds->EnableControls();
   };
   try {
@@ -458,6 +491,13 @@ void TDataSetTextImporterOx::ImportFromStream(TStream& stream) {
       if (OnImportTitle) OnImportTitle(this, record, processed);
       if (!processed) DefaultImportTitle(record);
     }
+    // Decided once the title line has settled the fields; handlers set by the start and title
+    // events count too.
+    direct_ = DirectTarget();
+    if (direct_) {
+      for (const TPrepared& p : prepared_) directFields_.push_back(p.Field);
+      directValues_.resize(prepared_.size());
+    }
     for (int done = 0;;) {
       if (recordsCount_ >= 0 && done >= recordsCount_) break;
       if (!run.ReadRecord(record, quoting, lines)) break;
@@ -470,6 +510,7 @@ void TDataSetTextImporterOx::ImportFromStream(TStream& stream) {
         if (!processed) DefaultParseLine(record, values);
         if (OnParseValues) OnParseValues(this, values);
         ImportRecord(values);
+        appended = appended || direct_;
       } catch (const EAbort&) {
         throw;
       } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 
 namespace ox {
 
+class TCustomMemTableOx;
 class TDataSet;
 class TField;
 
@@ -124,6 +125,8 @@ class TDataSetTextImporterOx : public TComponent {
   void Prepare();
   TImportFieldsMapItemOx* AddSynthetic(const String& dataSetFieldName, const String& fileFieldName);
   void ImportRecord(const std::vector<String>& values);
+  TVariant ReadValue(const TPrepared& p, const std::vector<String>& values);
+  TCustomMemTableOx* DirectTarget() const;
 
   TDataSet* dataSet_ = nullptr;
   TExportImportEncodingOx encoding_ = TExportImportEncodingOx::eieAutoOx;
@@ -143,6 +146,10 @@ class TDataSetTextImporterOx : public TComponent {
   TField* currentField_ = nullptr;  // the field being written, for the error text
   std::unique_ptr<TImportFieldsMapCollectionOx> synthetic_;
   std::vector<TPrepared> prepared_;
+  // Set while records skip Append and Post (nothing hooks into them).
+  TCustomMemTableOx* direct_ = nullptr;
+  std::vector<TField*> directFields_;
+  std::vector<TVariant> directValues_;
 };
 
 }  // namespace ox

@@ -451,6 +451,10 @@ void TDataSet::StoreFieldData(TField* field, const TVariant& value) {
   buffer->CalcValues[slot] = value;
 }
 
+TVariant TDataSet::FieldStorageValue(const TField& field, const TVariant& value) {
+  return value.IsNull() || value.IsEmpty() ? TVariant::Null() : field.ToStorage(value);
+}
+
 void TDataSet::SetFieldData(TField* field, const TVariant& value) {
   if (!active_ && state_ != TDataSetState::dsCalcFields && state_ != TDataSetState::dsInternalCalc)
     throw EDatabaseError(kClosed);

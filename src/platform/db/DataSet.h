@@ -338,6 +338,8 @@ class TDataSet : public TComponent {
   // Re-reads the window around the record at the concrete cursor (after posting, deleting
   // and the like) and sends deDataSetChange.
   void ResyncWindow(TResyncMode mode);
+  // The value `field` would store for `value` (null for null), refusing what the field refuses.
+  static TVariant FieldStorageValue(const TField& field, const TVariant& value);
   void ClearBuffers();
   int BufferCount() const { return bufferCount_; }
   int WindowRecordCount() const { return recordCount_; }

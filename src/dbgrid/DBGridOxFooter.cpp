@@ -40,10 +40,12 @@ bool ShowsAsMoney(const TField* f) {
   return false;
 }
 
-// The lower end of a footer gradient: the background a fifth of the way to black.
-TColor FooterGradientEnd(TColor rgb) {
-  auto down = [](int v) { return v - v / 5; };
-  return RGBColor(down(GetRValue(rgb)), down(GetGValue(rgb)), down(GetBValue(rgb)));
+// The lower end of a footer gradient: the background a fifth of the way away from the text
+// colour, so that the text reads at least as well at every step as at the top.
+TColor FooterGradientEnd(TColor rgb, TColor text) {
+  const bool lighten = RelativeLuminance(text) < RelativeLuminance(rgb);
+  auto step = [&](int v) { return lighten ? v + (255 - v) / 5 : v - v / 5; };
+  return RGBColor(step(GetRValue(rgb)), step(GetGValue(rgb)), step(GetBValue(rgb)));
 }
 
 TColor MixColors(TColor a, TColor b, int step, int steps) {
@@ -257,7 +259,7 @@ void TCustomDBGridOx::DrawFooterLook(TCanvas& canvas, const TRect& rect, TColumn
                                      TColor background, TAlignment alignment, const String& text) {
   TColumnFooterOx* footer = column.Footers().Count() > row ? column.Footers().Items(row) : &column.Footer();
   const bool frame3D = oxOptions_.Contains(TDBGridOxOption::dghFooter3D);
-  // The colour the text is read against: the darker end of a gradient, the themed face.
+  // The colour the text is read against: the top of a gradient (its weakest end), the themed face.
   TColor readAgainst = background;
   switch (ActualFooterFillStyle()) {
     case TCellFillStyleOx::cfstThemedOx:
@@ -266,14 +268,14 @@ void TCustomDBGridOx::DrawFooterLook(TCanvas& canvas, const TRect& rect, TColumn
       break;
     case TCellFillStyleOx::cfstGradientOx: {
       const TColor from = StyleServices().GetSystemColor(background);
-      const TColor to = FooterGradientEnd(from);
+      canvas.Font().SetColor(ReadableColor(canvas.Font().Color(), from));
+      const TColor to = FooterGradientEnd(from, StyleServices().GetSystemColor(canvas.Font().Color()));
       const int h = std::max(1, rect.Height());
       canvas.Brush().SetStyle(TBrushStyle::bsSolid);
       for (int y = 0; y < rect.Height(); ++y) {
         canvas.Brush().SetColor(MixColors(from, to, y, h - 1));
         canvas.FillRect({rect.Left, rect.Top + y, rect.Right, rect.Top + y + 1});
       }
-      if (ContrastRatio(canvas.Font().Color(), to) < ContrastRatio(canvas.Font().Color(), from)) readAgainst = to;
       break;
     }
     default:

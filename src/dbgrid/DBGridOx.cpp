@@ -182,6 +182,12 @@ void TCustomDBGridOx::SetOddRowColor(TColor value) {
   InvalidateGrid();
 }
 
+void TCustomDBGridOx::SetFooterParentFont(bool value) {
+  if (value == FooterParentFont()) return;
+  footerFontAssigned_ = !value;
+  if (value) FontChanged();
+}
+
 void TCustomDBGridOx::SetReadOnly(bool value) {
   if (value == readOnly_) return;
   readOnly_ = value;

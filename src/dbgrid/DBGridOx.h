@@ -158,6 +158,9 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TColor FooterColor() const { return footerParams_.Color() == clDefault ? Color() : footerParams_.Color(); }
   void SetFooterColor(TColor value) { footerParams_.SetColor(value); }
   TDBGridFooterParamsOx& FooterParams() { return footerParams_; }
+  // The footer font is a copy of the grid font until it is changed; setting this copies it again.
+  bool FooterParentFont() const { return !footerFontAssigned_; }
+  void SetFooterParentFont(bool value);
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool value);
   bool DefaultDrawing() const { return defaultDrawing_; }

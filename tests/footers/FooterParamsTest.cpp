@@ -37,7 +37,7 @@ class FooterParams : public DBGridFixture {
 
 TEST_F(FooterParams, RowHeightsFollowRowHeightRowLinesAndTheFooterFont) {
   // Fake metrics: an 8-point line is 13 pixels ("Wg" too), a 12-point one 17.
-  const int std = grid->StdDataRowHeight();
+  const int before = grid->StdDataRowHeight();
   struct Case {
     const char* Name;
     int RowHeight, RowLines, FontSize;
@@ -71,7 +71,23 @@ TEST_F(FooterParams, RowHeightsFollowRowHeightRowLinesAndTheFooterFont) {
     EXPECT_EQ(grid->FooterRowHeight(2), grid->StdDataRowHeight());
   }
   grid->SetFlat(false);
-  EXPECT_EQ(std, grid->StdDataRowHeight());
+  EXPECT_EQ(before, grid->StdDataRowHeight());
+}
+
+TEST_F(FooterParams, TheFooterFontFollowsTheGridFontUntilChanged) {
+  EXPECT_TRUE(grid->FooterParentFont());
+  grid->Font().SetSize(10);
+  EXPECT_EQ(grid->FooterFont().Size(), 10);
+  grid->FooterFont().SetSize(12);
+  EXPECT_FALSE(grid->FooterParentFont());
+  grid->Font().SetSize(9);
+  EXPECT_EQ(grid->FooterFont().Size(), 12);
+  Settle();
+  EXPECT_EQ(AxisFooterHeight(0), 21);  // "Wg" of 12 points (17) plus the gap of 4
+  grid->SetFooterParentFont(true);
+  EXPECT_EQ(grid->FooterFont().Size(), 9);
+  Settle();
+  EXPECT_EQ(AxisFooterHeight(0), grid->StdDataRowHeight());
 }
 
 TEST_F(FooterParams, ANewFooterRowIsMeasuredAndTheTextFitsTheTallerRow) {

@@ -86,11 +86,13 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   };
   footerFont_.OnChange = [this](TObject*) {
     if (!syncingFonts_) footerFontAssigned_ = true;
-    InvalidateGrid();
+    // The footer rows' heights follow the footer font.
+    LayoutChanged();
   };
   auto repaint = [this](TPersistent*) { InvalidateGrid(); };
   auto relayout = [this](TPersistent*) { LayoutChanged(); };
   indicatorParams_.OnChange = repaint;
+  footerParams_.OnChange = relayout;
   indicatorTitle_.OnChange = repaint;
   emptyDataInfo_.OnChange = repaint;
   gridLineParams_.OnChange = repaint;
@@ -180,10 +182,10 @@ void TCustomDBGridOx::SetOddRowColor(TColor value) {
   InvalidateGrid();
 }
 
-void TCustomDBGridOx::SetFooterColor(TColor value) {
-  if (value == footerColor_) return;
-  footerColor_ = value;
-  InvalidateGrid();
+void TCustomDBGridOx::SetFooterParentFont(bool value) {
+  if (value == FooterParentFont()) return;
+  footerFontAssigned_ = !value;
+  if (value) FontChanged();
 }
 
 void TCustomDBGridOx::SetReadOnly(bool value) {
@@ -365,6 +367,26 @@ void TCustomDBGridOx::ComputeMetrics() {
   ind.CheckboxSize = check;
   indicatorOffset_ = IndicatorShownOx(ind) ? 1 : 0;
   indicatorWidth_ = CalcIndicatorWidthOx(ind);
+  UpdateFooterRowHeights();
+}
+
+void TCustomDBGridOx::UpdateFooterRowHeights() {
+  footerRowHeights_.assign(static_cast<std::size_t>(footerRowCount_), stdRowHeight_);
+  TDBGridFooterRowHeightInputOx in;
+  in.RowHeight = footerParams_.RowHeight();
+  in.RowLines = footerParams_.RowLines();
+  in.SameFontSize = footerFont_.Size() == Font().Size();
+  in.Flat = Flat();
+  in.StdDataRowHeight = stdRowHeight_;
+  in.TextHeight = stdTextHeight_;
+  in.LineHeight = lineHeight_;
+  if (TCanvas* c = MeasureCanvas()) {
+    TMeasureFontScope f(*c, footerFont_.Data());
+    in.TextHeight = c->TextHeight("Wg");
+    TTextMetric m = c->TextMetrics();
+    in.LineHeight = m.Height + m.ExternalLeading;
+  }
+  std::fill(footerRowHeights_.begin(), footerRowHeights_.end(), CalcFooterRowHeightOx(in));
 }
 
 bool TCustomDBGridOx::CheckIndicatorWidth() {
@@ -534,6 +556,7 @@ void TCustomDBGridOx::LayoutRows() {
     setRows(recs);
   }
   for (int i = 0; i < topDataOffset_; ++i) v.SetFixedCelLens(i, TitleRowHeight());
+  for (int i = 0; i < v.ContraCelCount(); ++i) v.SetContraCelLens(i, FooterRowHeight(i));
   perRowHeights_ = PerRowHeightsWanted();
   ForgetRowMeasures();
 }

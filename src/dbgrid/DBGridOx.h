@@ -154,8 +154,13 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void SetOddRowColor(TColor value);
   TFont& TitleFont() { return titleFont_; }
   TFont& FooterFont() { return footerFont_; }
-  TColor FooterColor() const { return footerColor_ == clDefault ? Color() : footerColor_; }
-  void SetFooterColor(TColor value);
+  // The footer settings' Color; clDefault reads as the grid's Color.
+  TColor FooterColor() const { return footerParams_.Color() == clDefault ? Color() : footerParams_.Color(); }
+  void SetFooterColor(TColor value) { footerParams_.SetColor(value); }
+  TDBGridFooterParamsOx& FooterParams() { return footerParams_; }
+  // The footer font is a copy of the grid font until it is changed; setting this copies it again.
+  bool FooterParentFont() const { return !footerFontAssigned_; }
+  void SetFooterParentFont(bool value);
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool value);
   bool DefaultDrawing() const { return defaultDrawing_; }
@@ -313,6 +318,12 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
                              TGridDrawStateOx state);
   // Gives every summing footer its aggregate in SumList (one full pass when the set changed).
   void UpdateFooterSums();
+  // Measures the column-footer rows anew from FooterParams and the fonts (done by every layout).
+  void UpdateFooterRowHeights();
+  // Height of column-footer row `row`; a row beyond the measured ones has the data-row height.
+  int FooterRowHeight(int row) const;
+  // The fill style footer cells are drawn in, after the themes and the grid's flatness.
+  TCellFillStyleOx ActualFooterFillStyle() const;
   std::function<void(TObject* sender, int dataCol, int row, TColumnOx& column, TFont& font, TColor& background,
                      TAlignment& alignment, TGridDrawStateOx state, String& text)>
       OnGetFooterParams;
@@ -448,6 +459,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
                 TGridDrawStateOx state) override;
   void DrawEmptyArea(TCanvas& canvas, const TRect& rect) override;
   void CellLines(std::int32_t col, std::int32_t row, bool& vertLine, bool& horzLine) override;
+  void CellLineColors(std::int32_t col, std::int32_t row, TColor& vertColor, TColor& horzColor) override;
   void GridScrollPositionChanged(std::int64_t horzPos, std::int64_t vertPos) override;
   void Paint(TCanvas& canvas, const TRect& updateRect) override;
   void Resize() override;
@@ -608,7 +620,6 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   bool titleFontAssigned_ = false;
   bool footerFontAssigned_ = false;
   bool syncingFonts_ = false;
-  TColor footerColor_ = clDefault;
   bool readOnly_ = false;
   bool defaultDrawing_ = true;
   bool drawGraphicData_ = false;
@@ -698,6 +709,9 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   std::unique_ptr<TDBGridOxSumList> sumList_;
   int footerRowCount_ = 0;
   bool footerSumsStale_ = true;
+  TDBGridFooterParamsOx footerParams_;
+  std::vector<int> footerRowHeights_;
+  TColor FooterLineColor(bool vert) const;
   void CreateSumList();
   void UpdateFooterSumsQuietly();
   void SumListChanged();

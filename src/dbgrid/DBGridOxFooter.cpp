@@ -40,6 +40,20 @@ bool ShowsAsMoney(const TField* f) {
   return false;
 }
 
+// The lower end of a footer gradient: the background a fifth of the way away from the text
+// colour, so that the text reads at least as well at every step as at the top.
+TColor FooterGradientEnd(TColor rgb, TColor text) {
+  const bool lighten = RelativeLuminance(text) < RelativeLuminance(rgb);
+  auto step = [&](int v) { return lighten ? v + (255 - v) / 5 : v - v / 5; };
+  return RGBColor(step(GetRValue(rgb)), step(GetGValue(rgb)), step(GetBValue(rgb)));
+}
+
+TColor MixColors(TColor a, TColor b, int step, int steps) {
+  if (steps <= 0) return a;
+  auto mix = [&](int x, int y) { return x + (y - x) * step / steps; };
+  return RGBColor(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)), mix(GetBValue(a), GetBValue(b)));
+}
+
 }  // namespace
 
 // ---- the grid's producer ----
@@ -97,6 +111,31 @@ void TCustomDBGridOx::SetFooterRowCount(int value) {
   footerRowCount_ = value;
   footerSumsStale_ = true;
   LayoutChanged();
+}
+
+int TCustomDBGridOx::FooterRowHeight(int row) const {
+  return row >= 0 && row < static_cast<int>(footerRowHeights_.size()) ? footerRowHeights_[row] : stdRowHeight_;
+}
+
+TCellFillStyleOx TCustomDBGridOx::ActualFooterFillStyle() const {
+  using F = TCellFillStyleOx;
+  const bool themes = StyleServices().Enabled();
+  switch (footerParams_.FillStyle()) {
+    case F::cfstDefaultOx:
+      if (oxOptions_.Contains(TDBGridOxOption::dghFooter3D) && themes) return Flat() ? F::cfstGradientOx : F::cfstThemedOx;
+      return F::cfstSolidOx;
+    case F::cfstGradientOx:
+      return themes ? F::cfstGradientOx : F::cfstSolidOx;
+    default:
+      return footerParams_.FillStyle();
+  }
+}
+
+TColor TCustomDBGridOx::FooterLineColor(bool vert) const {
+  TColor c = vert ? footerParams_.VertLineColor() : footerParams_.HorzLineColor();
+  if (c != clDefault) return c;
+  TColor dark = const_cast<TCustomDBGridOx*>(this)->GridLineParams().DarkColor();
+  return dark != clDefault ? dark : FixedLineColor();
 }
 
 void TCustomDBGridOx::UpdateFooterSums() {
@@ -220,9 +259,31 @@ void TCustomDBGridOx::DrawFooterLook(TCanvas& canvas, const TRect& rect, TColumn
                                      TColor background, TAlignment alignment, const String& text) {
   TColumnFooterOx* footer = column.Footers().Count() > row ? column.Footers().Items(row) : &column.Footer();
   const bool frame3D = oxOptions_.Contains(TDBGridOxOption::dghFooter3D);
-  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  canvas.Brush().SetColor(background);
-  canvas.FillRect(rect);
+  // The colour the text is read against: the top of a gradient (its weakest end), the themed face.
+  TColor readAgainst = background;
+  switch (ActualFooterFillStyle()) {
+    case TCellFillStyleOx::cfstThemedOx:
+      canvas.DrawThemeElement(TThemedElement::teHeaderItem, {}, rect);
+      readAgainst = clBtnFace;
+      break;
+    case TCellFillStyleOx::cfstGradientOx: {
+      const TColor from = StyleServices().GetSystemColor(background);
+      canvas.Font().SetColor(ReadableColor(canvas.Font().Color(), from));
+      const TColor to = FooterGradientEnd(from, StyleServices().GetSystemColor(canvas.Font().Color()));
+      const int h = std::max(1, rect.Height());
+      canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+      for (int y = 0; y < rect.Height(); ++y) {
+        canvas.Brush().SetColor(MixColors(from, to, y, h - 1));
+        canvas.FillRect({rect.Left, rect.Top + y, rect.Right, rect.Top + y + 1});
+      }
+      break;
+    }
+    default:
+      canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+      canvas.Brush().SetColor(background);
+      canvas.FillRect(rect);
+      break;
+  }
   TRect r = rect;
   int inset = 2;
   if (frame3D) {
@@ -248,7 +309,7 @@ void TCustomDBGridOx::DrawFooterLook(TCanvas& canvas, const TRect& rect, TColumn
   if (footer->EndEllipsis()) fmt.Include(TTextFormatFlag::tfEndEllipsis);
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
   // A footer colour chosen for one style (the grid's line colour, say) stays readable in all.
-  canvas.Font().SetColor(ReadableColor(canvas.Font().Color(), background));
+  canvas.Font().SetColor(ReadableColor(canvas.Font().Color(), readAgainst));
   canvas.TextRect(textRect, text, fmt);
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   if (frame3D) Draw3DFrame(canvas, rect);

@@ -95,4 +95,10 @@ TCellSelectionColorsOx CalcCellSelectionColorsOx(const TCellSelectionInputOx& in
   return r;
 }
 
+int CalcFooterRowHeightOx(const TDBGridFooterRowHeightInputOx& in) {
+  if (in.RowHeight > 0 || in.RowLines > 0) return in.RowHeight + in.RowLines * in.LineHeight;
+  if (in.SameFontSize) return in.StdDataRowHeight;
+  return in.TextHeight + (in.Flat ? 2 : 4);
+}
+
 }  // namespace ox

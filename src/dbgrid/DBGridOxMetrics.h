@@ -27,6 +27,19 @@ int CalcStdDataRowHeightOx(const TDBGridRowHeightInputOx& in);
 // The margin s of a data row: 1 when flat, else 3, plus the grid line when row lines are on.
 int DataRowMarginOx(bool flat, bool rowLines, int gridLineWidth);
 
+struct TDBGridFooterRowHeightInputOx {
+  int RowHeight = 0;          // FooterParams.RowHeight
+  int RowLines = 0;           // FooterParams.RowLines
+  bool SameFontSize = true;   // the footer font has the grid font's size
+  bool Flat = false;
+  int StdDataRowHeight = 0;   // the grid's standard data row height
+  int TextHeight = 0;         // height of "Wg" in the footer font
+  int LineHeight = 0;         // the footer font's character height plus external leading
+};
+
+// Height of one column-footer row.
+int CalcFooterRowHeightOx(const TDBGridFooterRowHeightInputOx& in);
+
 struct TDBGridIndicatorInputOx {
   bool Indicator = false;       // dgIndicator
   bool ShowRecNo = false;       // dghShowRecNo or gioShowRecNoOx

@@ -115,6 +115,53 @@ class TDBGridIndicatorParamsOx : public TDBGridSettingsOx {
   int recNoShowStep_ = 1;
 };
 
+// The footer rows' look and height. Lines follow the grid's dgRowLines/dgColLines until set;
+// clDefault colours resolve in the grid (background: the grid's Color, lines: its dark line colour).
+class TDBGridFooterParamsOx : public TDBGridSettingsOx {
+ public:
+  OX_CLASS_NAME(TDBGridFooterParamsOx)
+  TColor Color() const { return color_; }
+  void SetColor(TColor v) { Set(color_, v); }
+  TCellFillStyleOx FillStyle() const { return fillStyle_; }
+  void SetFillStyle(TCellFillStyleOx v) { Set(fillStyle_, v); }
+  TColor HorzLineColor() const { return horzLineColor_; }
+  void SetHorzLineColor(TColor v) { Set(horzLineColor_, v); }
+  TColor VertLineColor() const { return vertLineColor_; }
+  void SetVertLineColor(TColor v) { Set(vertLineColor_, v); }
+  // The stored value, or `gridOption` (the grid's line option) while none is stored.
+  bool HorzLines(bool gridOption) const { return horzLinesStored_ ? horzLines_ : gridOption; }
+  void SetHorzLines(bool v) { SetStored(horzLines_, horzLinesStored_, v); }
+  bool HorzLinesStored() const { return horzLinesStored_; }
+  void SetHorzLinesStored(bool v) { Set(horzLinesStored_, v); }
+  bool VertLines(bool gridOption) const { return vertLinesStored_ ? vertLines_ : gridOption; }
+  void SetVertLines(bool v) { SetStored(vertLines_, vertLinesStored_, v); }
+  bool VertLinesStored() const { return vertLinesStored_; }
+  void SetVertLinesStored(bool v) { Set(vertLinesStored_, v); }
+  // Both 0: rows as high as the footer font needs.
+  int RowHeight() const { return rowHeight_; }
+  void SetRowHeight(int v) { Set(rowHeight_, v < 0 ? 0 : v); }
+  int RowLines() const { return rowLines_; }
+  void SetRowLines(int v) { Set(rowLines_, v < 0 ? 0 : v); }
+
+ private:
+  void SetStored(bool& field, bool& stored, bool v) {
+    if (stored && field == v) return;
+    field = v;
+    stored = true;
+    if (OnChange) OnChange(this);
+  }
+  TColor color_ = clDefault;
+  TCellFillStyleOx fillStyle_ = TCellFillStyleOx::cfstDefaultOx;
+  TColor horzLineColor_ = clDefault;
+  TColor vertLineColor_ = clDefault;
+  bool horzLines_ = false;
+  bool horzLinesStored_ = false;
+  bool vertLines_ = false;
+  bool vertLinesStored_ = false;
+  int rowHeight_ = 0;
+  int rowLines_ = 0;
+};
+
 class TDBGridOxIndicatorTitle : public TDBGridSettingsOx {
  public:
   OX_CLASS_NAME(TDBGridOxIndicatorTitle)

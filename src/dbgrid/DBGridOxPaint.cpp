@@ -160,7 +160,12 @@ bool TCustomDBGridOx::SameHideDuplicatesKey(TColumnOx& column, int a, int b) {
 }
 
 void TCustomDBGridOx::CellLines(std::int32_t col, std::int32_t row, bool& vertLine, bool& horzLine) {
-  if (col < indicatorOffset_ || row >= VertAxis().CelCount()) return;
+  if (row >= VertAxis().CelCount()) {
+    vertLine = footerParams_.VertLines(dbOptions_.Contains(O::dgColLines));
+    horzLine = footerParams_.HorzLines(dbOptions_.Contains(O::dgRowLines));
+    return;
+  }
+  if (col < indicatorOffset_) return;
   if (row < topDataOffset_) {
     // A multi-level title draws its own lines: they stop where a title spans on.
     if (MultiTitleShowing() && titleLevels_ > 0) vertLine = false;
@@ -171,6 +176,12 @@ void TCustomDBGridOx::CellLines(std::int32_t col, std::int32_t row, bool& vertLi
   const int dataRow = row - topDataOffset_;
   // A run of repeated values reads as one cell: no line between its rows.
   if (column && column->HideDuplicates() && SameHideDuplicatesKey(*column, dataRow, dataRow + 1)) horzLine = false;
+}
+
+void TCustomDBGridOx::CellLineColors(std::int32_t, std::int32_t row, TColor& vertColor, TColor& horzColor) {
+  if (row < VertAxis().CelCount()) return;
+  vertColor = FooterLineColor(true);
+  horzColor = FooterLineColor(false);
 }
 
 void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect) {

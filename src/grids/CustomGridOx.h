@@ -285,6 +285,8 @@ class TCustomGridOx : public TCustomControl, protected IGridAxisOwnerOx {
   // that joins cells, as a title over several columns does, turns some off: the cell then gets
   // those pixels in its rectangle and draws them itself.
   virtual void CellLines(std::int32_t col, std::int32_t row, bool& vertLine, bool& horzLine) {}
+  // The colours of a cell's right and bottom lines (fixed or grid line colour unless changed).
+  virtual void CellLineColors(std::int32_t col, std::int32_t row, TColor& vertColor, TColor& horzColor) {}
 
   // The parameters pushed to a scroll bar and used to decide whether it shows; the default maps
   // the axis. A grid that scrolls something else than its axis supplies its own.

@@ -168,7 +168,8 @@ void TCustomGridOx::PaintCellWithLines(TCanvas& canvas, std::int32_t col, std::i
   bool fixed = state.Contains(TGridDrawStateItemOx::gdFixedOx);
   bool vl = HasVertLines(fixed) && gridLineWidth_ > 0;
   bool hl = HasHorzLines(fixed) && gridLineWidth_ > 0;
-  if (vl || hl) CellLines(col, row, vl, hl);
+  // A part of the grid (footer rows, say) may turn its lines on against the grid options.
+  if (gridLineWidth_ > 0) CellLines(col, row, vl, hl);
   TRect inner = cell;
   if (vl) inner.Right = std::max(inner.Left, inner.Right - gridLineWidth_);
   if (hl) inner.Bottom = std::max(inner.Top, inner.Bottom - gridLineWidth_);
@@ -180,9 +181,12 @@ void TCustomGridOx::PaintCellWithLines(TCanvas& canvas, std::int32_t col, std::i
     DrawCell(canvas, col, row, r, state);
   }
   if (vl || hl) {
+    TColor vc = fixed ? fixedLineColor_ : gridLineColor_, hc = vc;
+    CellLineColors(col, row, vc, hc);
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    canvas.Brush().SetColor(fixed ? fixedLineColor_ : gridLineColor_);
+    canvas.Brush().SetColor(vc);
     if (vl) canvas.FillRect(LogicalToClient({inner.Right, cell.Top, cell.Right, cell.Bottom}));
+    canvas.Brush().SetColor(hc);
     if (hl) canvas.FillRect(LogicalToClient({cell.Left, inner.Bottom, inner.Right, cell.Bottom}));
   }
 }

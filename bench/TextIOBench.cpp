@@ -247,19 +247,26 @@ void BM_TextImportVsSqliteShell(benchmark::State& state) {
     ex.SetEncoding(TExportImportEncodingOx::eieUTF8Ox);
     ex.ExportToFile(d.Ours);
   }
-  double ours = 0, theirs = 0, oursPeak = 0, theirsPeak = 0;
-  for (auto _ : state) {
+  double ours = 0, generic = 0, theirs = 0, oursPeak = 0, theirsPeak = 0;
+  // generic: the same import kept on the Append/Post path by a write event that does nothing.
+  auto importOnce = [&](bool forceGeneric, double& seconds) {
     auto t = std::make_unique<TMemTableOx>();
     DefineFields(*t);
     TDataSetTextImporterOx im;
     im.SetDataSet(t.get());
     im.SetEncoding(TExportImportEncodingOx::eieUTF8Ox);
+    if (forceGeneric)
+      im.OnWriteFieldValue = [](TDataSetTextImporterOx*, TImportFieldsMapItemOx*, TField*, const TVariant&, bool&) {};
     TPeakMeter meter;
     const auto start = Clock::now();
     im.ImportFromFile(d.Ours);
-    ours += Since(start);
-    oursPeak = std::max(oursPeak, meter.GrowthMiB());
+    seconds += Since(start);
+    if (!forceGeneric) oursPeak = std::max(oursPeak, meter.GrowthMiB());
     if (t->RecordCount() != kRows) state.SkipWithError("ours: wrong record count");
+  };
+  for (auto _ : state) {
+    importOnce(false, ours);
+    importOnce(true, generic);
     double peak = 0;
     const String count = (d.Dir / "count.txt").string();
     theirs += RunSqlite({"-batch", ":memory:", "-cmd", kSchema, "-cmd", ".mode csv", "-cmd", ".separator ;", "-cmd",
@@ -274,6 +281,8 @@ void BM_TextImportVsSqliteShell(benchmark::State& state) {
   state.counters["ours_s"] = ours / static_cast<double>(state.iterations());
   state.counters["sqlite_s"] = theirs / static_cast<double>(state.iterations());
   state.counters["ours/sqlite"] = ours / theirs;
+  state.counters["generic_s"] = generic / static_cast<double>(state.iterations());
+  state.counters["generic/sqlite"] = generic / theirs;
   state.counters["ours_peak_growth_MiB"] = oursPeak;
   state.counters["sqlite_peak_MiB"] = theirsPeak;
 }

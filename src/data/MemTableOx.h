@@ -143,6 +143,9 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   TVariant DirectFieldValue(const TField* field, const TVariant& value) const;
   // Appends a record from values of DirectFieldValue, one per field given; others are null.
   void AppendDirect(const std::vector<TField*>& fields, std::vector<TVariant>& values);
+  // A record refused before or by AppendDirect: what Append and Cancel would leave (the
+  // placeholder row came and went; the cursor on the last record).
+  void CancelAppendDirect();
   // Puts the window on the record appended last, as the last Post would.
   void EndAppendDirect();
 

@@ -510,6 +510,10 @@ TVariant TCustomMemTableOx::DirectFieldValue(const TField* field, const TVariant
 
 void TCustomMemTableOx::AppendDirect(const std::vector<TField*>& fields, std::vector<TVariant>& values) {
   TLevelScope scope(internalOps_);
+  // The grids hear what Append and Post would tell them: the placeholder row comes and goes.
+  const int row = view_->ViewItemsCount();
+  SendViewEvent(row, TMTViewEventTypeOx::mtRowInsertedOx, -1);
+  SendViewEvent(row, TMTViewEventTypeOx::mtRowDeletedOx, -1);
   TRecordsListOx* list = MemTableData()->RecordsList();
   TMemoryRecordOx* rec = list->NewRecord();
   try {
@@ -523,7 +527,14 @@ void TCustomMemTableOx::AppendDirect(const std::vector<TField*>& fields, std::ve
     if (!rec->Attached()) rec->Cancel();
     throw;
   }
-  FollowRecord(rec, cursor_);
+  FollowRecord(rec, row);
+}
+
+void TCustomMemTableOx::CancelAppendDirect() {
+  const int row = view_->ViewItemsCount();
+  SendViewEvent(row, TMTViewEventTypeOx::mtRowInsertedOx, -1);
+  SendViewEvent(row, TMTViewEventTypeOx::mtRowDeletedOx, -1);
+  Last();
 }
 
 void TCustomMemTableOx::EndAppendDirect() { ResyncWindow({}); }

@@ -429,8 +429,7 @@ void TDataSetTextImporterOx::ImportRecord(const std::vector<String>& values) {
       currentField_ = nullptr;
       direct_->AppendDirect(directFields_, directValues_);
     } catch (...) {
-      // A cancelled append leaves the cursor on the last record.
-      dataSet_->Last();
+      direct_->CancelAppendDirect();
       throw;
     }
     return;

@@ -1,7 +1,8 @@
 // Focus: imports into a memory table that nothing hooks into append records without the
 // Append/Post round. The same text imported that way and the generic way (forced by a no-op
 // write event) must leave equal tables: values and their kinds, update status, change log,
-// auto-increment counter, index order, the current record and the refusal text of a bad line.
+// auto-increment counter, index order, the current record, what a grid hears and the refusal
+// text of a bad line.
 #include <gtest/gtest.h>
 
 #include "TextIOTestKit.h"
@@ -22,7 +23,7 @@ class TCountingTable : public TMemTableOx {
   }
 };
 
-std::unique_ptr<TCountingTable> Target(bool cached) {
+std::unique_ptr<TCountingTable> Target(bool cached, bool unique = false) {
   auto t = std::make_unique<TCountingTable>();
   auto& d = t->FieldDefs();
   d.Add("Id", TFieldType::ftAutoInc);
@@ -33,7 +34,10 @@ std::unique_ptr<TCountingTable> Target(bool cached) {
   d.Add("F", TFieldType::ftFloat);
   d.Add("Bo", TFieldType::ftBoolean);
   d.Add("C", TFieldType::ftCurrency);
-  t->IndexDefs().Add("ixI", "I");
+  if (unique)
+    t->IndexDefs().Add("ixI", "I", {TIndexOption::ixUnique});
+  else
+    t->IndexDefs().Add("ixI", "I");
   t->CreateDataSet();
   t->SetCachedUpdates(cached);
   t->AppendRecord({TVariant::Null(), TVariant("old"), TVariant("alt"), TVariant(5)});
@@ -67,8 +71,10 @@ struct TOutcome {
   int Posts = 0;
 };
 
-TOutcome Import(const std::string& text, bool cached, bool generic) {
-  auto t = Target(cached);
+TOutcome Import(const std::string& text, bool cached, bool generic, bool unique = false) {
+  auto t = Target(cached, unique);
+  TEventLog grid;
+  t->RegisterEventReceiver(&grid);
   TOutcome o;
   try {
     ImportText(*t, text, [&](TDataSetTextImporterOx& im) {
@@ -78,7 +84,8 @@ TOutcome Import(const std::string& text, bool cached, bool generic) {
     o.Error = e.Message();
   }
   o.Posts = t->Posts;
-  o.Tables = State(*t);
+  o.Tables = State(*t) + " grid heard " + grid.Text();
+  t->UnregisterEventReceiver(&grid);
   return o;
 }
 
@@ -87,7 +94,8 @@ TEST(TextImporterDirect, EqualsTheGenericPathIncludingRefusals) {
   struct Case {
     const char* Name;
     std::string Text;
-    int Records;  // imported before any refusal
+    int Records;  // posts reaching the table on the generic path, a refused one included
+    bool Unique = false;
   } cases[] = {
       {"values", title + "ab;\u00E4\u00F6\u00FC;3;1.23456;0.1;true;2.5\n;;;;;;\nxyz;w;-1;-7;1e300;0;0\n", 3},
       {"field given twice", "S;W;I;S\nab;c;1;\n", 1},
@@ -95,14 +103,16 @@ TEST(TextImporterDirect, EqualsTheGenericPathIncludingRefusals) {
       {"integer out of range", title + "a;b;7;1;1;1;1\na;b;99999999999;1;1;1;1\n", 1},
       {"short line", title + "a;b;7\n", 0},
       {"bad boolean", title + "a;b;7;1;1;yes;1\n", 0},
+      {"duplicate key", title + "a;b;7;1;1;1;1\nc;d;5;1;1;1;1\n", 2, true},  // the table refuses the second post
   };
   for (bool cached : {false, true})
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.Name) + (cached ? " cached" : ""));
-      const TOutcome direct = Import(c.Text, cached, false);
-      const TOutcome generic = Import(c.Text, cached, true);
+      const TOutcome direct = Import(c.Text, cached, false, c.Unique);
+      const TOutcome generic = Import(c.Text, cached, true, c.Unique);
       EXPECT_EQ(direct.Posts, 0);
       EXPECT_EQ(generic.Posts, c.Records);
+      EXPECT_EQ(direct.Error.empty(), c.Name == std::string("values") || c.Name == std::string("field given twice"));
       EXPECT_EQ(direct.Error, generic.Error);
       EXPECT_EQ(direct.Tables, generic.Tables);
     }

@@ -30,7 +30,7 @@ std::unique_ptr<TCountingTable> Target(bool cached, bool unique = false) {
   d.Add("S", TFieldType::ftString, 6);
   d.Add("W", TFieldType::ftWideString, 6);
   d.Add("I", TFieldType::ftInteger);
-  d.Add("B", TFieldType::ftBCD, 2);
+  d.Add("B", TFieldType::ftBCD, 2)->SetPrecision(5);  // up to 999.99
   d.Add("F", TFieldType::ftFloat);
   d.Add("Bo", TFieldType::ftBoolean);
   d.Add("C", TFieldType::ftCurrency);
@@ -103,6 +103,7 @@ TEST(TextImporterDirect, EqualsTheGenericPathIncludingRefusals) {
       {"integer out of range", title + "a;b;7;1;1;1;1\na;b;99999999999;1;1;1;1\n", 1},
       {"short line", title + "a;b;7\n", 0},
       {"bad boolean", title + "a;b;7;1;1;yes;1\n", 0},
+      {"decimal beyond its precision", title + "a;b;7;999.99;1;1;1\na;b;8;999.996;1;1;1\n", 1},
       {"duplicate key", title + "a;b;7;1;1;1;1\nc;d;5;1;1;1;1\n", 2, true},  // the table refuses the second post
   };
   for (bool cached : {false, true})

@@ -69,22 +69,23 @@ void TDBGridOxSumList::RecalcAll() {
   TDBSumListProducer::RecalcAll();
 }
 
-void TDBGridOxSumList::SetDataSetEvents() {
+bool TDBGridOxSumList::Designing() const {
   TComponent* o = OwnerComponent();
-  if (o && o->ComponentState().Contains(TComponentStateItem::csDesigning)) {
+  return o && o->ComponentState().Contains(TComponentStateItem::csDesigning);
+}
+
+void TDBGridOxSumList::SetDataSetEvents() {
+  if (Designing())
     SetEventsOverloaded(true);
-    return;
-  }
-  TDBSumListProducer::SetDataSetEvents();
+  else
+    TDBSumListProducer::SetDataSetEvents();
 }
 
 void TDBGridOxSumList::ResetDataSetEvents() {
-  TComponent* o = OwnerComponent();
-  if (o && o->ComponentState().Contains(TComponentStateItem::csDesigning)) {
+  if (Designing())
     SetEventsOverloaded(false);
-    return;
-  }
-  TDBSumListProducer::ResetDataSetEvents();
+  else
+    TDBSumListProducer::ResetDataSetEvents();
 }
 
 // ---- the grid's side ----

@@ -17,6 +17,9 @@ class TDBGridOxSumList : public TDBSumListProducer {
   // In design mode the dataset's handlers stay untouched; only the flag follows.
   void SetDataSetEvents() override;
   void ResetDataSetEvents() override;
+
+ private:
+  bool Designing() const;
 };
 
 }  // namespace ox

@@ -57,6 +57,37 @@ __int128 RawOf(const TVariant& v) {
   }
 }
 
+// Kinds that can be equal keys: only keys of one class are looked up as the same.
+int KeyClass(const TVariant& v) {
+  const TVarType t = v.VarType();
+  if (t == TVarType::varNull || t == TVarType::varEmpty) return 0;
+  if (v.IsText()) return 1;
+  if (t == TVarType::varBoolean) return 2;
+  if (SummableKind(t) || t == TVarType::varDate) return 3;
+  return 4 + static_cast<int>(t);
+}
+
+bool SameKey(const TVariant& a, const TVariant& b) { return KeyClass(a) == KeyClass(b) && VarSameValue(a, b); }
+
+// Consistent with SameKey: equal keys hash alike.
+std::size_t KeyHash(const TVariant& v) {
+  const int cls = KeyClass(v);
+  std::size_t h = static_cast<std::size_t>(cls) * 0x9E3779B97F4A7C15ull;
+  if (cls == 1) {
+    h ^= std::hash<String>()(*v.TextPtr());
+  } else if (cls == 2) {
+    h ^= v.AsBoolean() ? 1 : 2;
+  } else if (cls == 3) {
+    const double d = v.AsDouble();
+    h ^= std::hash<double>()(d == 0 ? 0.0 : d);
+  }
+  return h;
+}
+
+std::size_t GroupHash(const TGroupNodeOx* parent, const TVariant& key) {
+  return KeyHash(key) ^ (std::hash<const void*>()(parent) * 0xC2B2AE3D27D4EB4Full);
+}
+
 using TGroupPaths = std::map<std::vector<TVariant>, bool,
                              decltype([](const std::vector<TVariant>& a, const std::vector<TVariant>& b) {
                                return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -91,7 +122,15 @@ struct TGroupTreeOps {
   using N = TGroupNodeOx;
 
   static std::int64_t Sum(const N* t) { return t ? t->sum_ : 0; }
-  static void Pull(N* t) { t->sum_ = Sum(t->left_) + Sum(t->right_) + t->rows_; }
+  static void Pull(N* t) {
+    t->sum_ = Sum(t->left_) + Sum(t->right_) + t->rows_;
+    if (t->left_) t->left_->up_ = t;
+    if (t->right_) t->right_->up_ = t;
+  }
+  static N* Rooted(N* t) {
+    if (t) t->up_ = nullptr;
+    return t;
+  }
 
   template <typename Before>
   static void Split(N* t, const Before& before, N*& a, N*& b) {
@@ -127,41 +166,36 @@ struct TGroupTreeOps {
     Split(parent->children_, [&](N* n) { return tree.CompareSiblings(*parent, *n, *x) < 0; }, a, b);
     x->left_ = x->right_ = nullptr;
     Pull(x);
-    return Merge(Merge(a, x), b);
+    return Rooted(Merge(Merge(a, x), b));
   }
 
-  static N* Erase(const TGroupDataTreeOx& tree, N* parent, N* x) {
-    N *a, *rest, *mid, *b;
-    Split(parent->children_, [&](N* n) { return tree.CompareSiblings(*parent, *n, *x) < 0; }, a, rest);
-    Split(rest, [&](N* n) { return tree.CompareSiblings(*parent, *n, *x) <= 0; }, mid, b);
-    x->left_ = x->right_ = nullptr;
-    return Merge(a, b);
+  // Unlinks x: its subtrees merge in its place (their priorities are below its own).
+  static N* Erase(N* parent, N* x) {
+    N* m = Merge(x->left_, x->right_);
+    N* up = x->up_;
+    if (m) m->up_ = up;
+    if (!up)
+      parent->children_ = m;
+    else if (up->left_ == x)
+      up->left_ = m;
+    else
+      up->right_ = m;
+    for (N* t = up; t; t = t->up_) Pull(t);
+    x->left_ = x->right_ = x->up_ = nullptr;
+    return Rooted(parent->children_);
   }
 
-  // Recomputes the sums on the path to x after x's row count changed.
-  static void Touch(const TGroupDataTreeOx& tree, const N& parent, N* t, const N* x) {
-    if (!t) return;
-    if (t != x) {
-      const int c = tree.CompareSiblings(parent, *x, *t);
-      Touch(tree, parent, c < 0 ? t->left_ : t->right_, x);
-    }
-    Pull(t);
+  // Recomputes the sums on the path from x to the root of its tree.
+  static void Touch(N* x) {
+    for (N* t = x; t; t = t->up_) Pull(t);
   }
 
   // Rows of the siblings before x.
-  static std::int64_t Rank(const TGroupDataTreeOx& tree, const N& parent, const N* x) {
-    std::int64_t acc = 0;
-    const N* t = parent.children_;
-    while (t) {
-      if (t == x) return acc + Sum(t->left_);
-      if (tree.CompareSiblings(parent, *x, *t) < 0) {
-        t = t->left_;
-      } else {
-        acc += Sum(t->left_) + t->rows_;
-        t = t->right_;
-      }
-    }
-    return -1;
+  static std::int64_t Rank(const N* x) {
+    std::int64_t acc = Sum(x->left_);
+    for (const N* t = x; t->up_; t = t->up_)
+      if (t->up_->right_ == t) acc += Sum(t->up_->left_) + t->up_->rows_;
+    return acc;
   }
 
   static N* Select(N* t, std::int64_t& index) {
@@ -249,6 +283,7 @@ void TGroupDataTreeOx::SetConfig(TGroupTreeConfigOx config) {
 
 void TGroupDataTreeOx::Clear() {
   records_.clear();
+  groupIndex_.clear();
   free_.clear();
   blocks_.clear();
   blockUsed_ = 0;
@@ -286,9 +321,9 @@ void TGroupDataTreeOx::InitStats(TGroupNodeOx& node) const {
     if (minMaxColumns_[c]) node.stats_[c].Values = std::make_unique<std::multiset<TVariant, TGroupKeyLessOx>>();
 }
 
-void TGroupDataTreeOx::AddStats(TGroupNodeOx& node, const std::vector<TVariant>& values, int sign) const {
+void TGroupDataTreeOx::AddStats(TGroupNodeOx& node, const TVariant* values, std::size_t count, int sign) const {
   const std::size_t columns = node.stats_.size();
-  for (std::size_t c = 0; c < columns && c < values.size(); ++c) {
+  for (std::size_t c = 0; c < columns && c < count; ++c) {
     const TVariant& v = values[c];
     if (v.IsNull() || v.IsEmpty()) continue;
     TGroupColumnStatsOx& st = node.stats_[c];
@@ -337,9 +372,26 @@ void TGroupDataTreeOx::RefreshUp(TGroupNodeOx* node) {
   while (node && !node->IsRoot()) {
     node->rows_ = OwnRows(*node);
     TGroupNodeOx* parent = node->parent_;
-    Ops::Touch(*this, *parent, parent->children_, node);
+    Ops::Touch(node);
     node = parent;
   }
+}
+
+TGroupNodeOx* TGroupDataTreeOx::ChildGroup(TGroupNodeOx& parent, const TVariant& key) const {
+  auto range = groupIndex_.equal_range(GroupHash(&parent, key));
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second->parent_ == &parent && SameKey(it->second->key_, key)) return it->second;
+  // Keys equal by the order but not byte for byte (a collation's equal texts) meet here.
+  return Ops::FindKey(*this, parent, key);
+}
+
+void TGroupDataTreeOx::UnindexGroup(TGroupNodeOx* group) {
+  auto range = groupIndex_.equal_range(GroupHash(group->parent_, group->key_));
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second == group) {
+      groupIndex_.erase(it);
+      return;
+    }
 }
 
 TGroupNodeOx* TGroupDataTreeOx::NewGroup(TGroupNodeOx* parent, int level, const TGroupRecordOx& record) {
@@ -366,27 +418,38 @@ TGroupNodeOx* TGroupDataTreeOx::NewGroup(TGroupNodeOx* parent, int level, const 
   g->prio_ = seed_ & 0xFFFFFFFFull;
   parent->children_ = Ops::Insert(*this, parent, g);
   ++parent->dataCount_;
+  groupIndex_.emplace(GroupHash(parent, g->key_), g);
   return g;
 }
 
 // A record's data: its keys, then its values, then its order, the first two padded with nulls.
-static void FillRecordData(std::vector<TVariant>& data, const TGroupRecordOx& record, int levels, int columns) {
+// With `take` the record's values are moved out (the build's scratch record).
+static void FillRecordData(std::vector<TVariant>& data, const TGroupRecordOx& record, int levels, int columns,
+                           bool take = false) {
   data.clear();
   data.reserve(static_cast<std::size_t>(levels + columns) + record.Order.size());
-  data.insert(data.end(), record.Keys.begin(), record.Keys.begin() + std::min<std::ptrdiff_t>(levels, static_cast<std::ptrdiff_t>(record.Keys.size())));
+  auto append = [&](const std::vector<TVariant>& from, std::size_t limit) {
+    auto& src = const_cast<std::vector<TVariant>&>(from);
+    const auto end = src.begin() + static_cast<std::ptrdiff_t>(std::min(limit, src.size()));
+    if (take)
+      data.insert(data.end(), std::make_move_iterator(src.begin()), std::make_move_iterator(end));
+    else
+      data.insert(data.end(), src.begin(), end);
+  };
+  append(record.Keys, static_cast<std::size_t>(levels));
   data.resize(static_cast<std::size_t>(levels), TVariant::Null());
-  data.insert(data.end(), record.Values.begin(), record.Values.begin() + std::min<std::ptrdiff_t>(columns, static_cast<std::ptrdiff_t>(record.Values.size())));
+  append(record.Values, static_cast<std::size_t>(columns));
   data.resize(static_cast<std::size_t>(levels + columns), TVariant::Null());
-  data.insert(data.end(), record.Order.begin(), record.Order.end());
+  append(record.Order, record.Order.size());
 }
 
-TGroupNodeOx* TGroupDataTreeOx::NewRecord(const TGroupRecordOx& record) {
+TGroupNodeOx* TGroupDataTreeOx::NewRecord(const TGroupRecordOx& record, bool take) {
   TGroupNodeOx* r = NewNode();
   r->type_ = TGroupDataTreeNodeTypeOx::dntDataSetRecordOx;
   r->id_ = record.Id;
   r->tag_ = record.Tag;
   r->treeLevel_ = LevelCount() + 1;
-  FillRecordData(r->data_, record, LevelCount(), std::max(0, config_.ValueColumns));
+  FillRecordData(r->data_, record, LevelCount(), std::max(0, config_.ValueColumns), take);
   seed_ ^= seed_ << 13;
   seed_ ^= seed_ >> 7;
   seed_ ^= seed_ << 17;
@@ -398,7 +461,7 @@ TGroupNodeOx* TGroupDataTreeOx::LeafFor(const TGroupRecordOx& record) {
   if (static_cast<int>(record.Keys.size()) < LevelCount()) throw EInvalidArgument("Grouping: a record lacks a group key");
   TGroupNodeOx* node = root_.get();
   for (int level = 0; level < LevelCount(); ++level) {
-    TGroupNodeOx* g = Ops::FindKey(*this, *node, record.Keys[static_cast<std::size_t>(level)]);
+    TGroupNodeOx* g = ChildGroup(*node, record.Keys[static_cast<std::size_t>(level)]);
     node = g ? g : NewGroup(node, level, record);
   }
   return node;
@@ -417,20 +480,20 @@ void TGroupDataTreeOx::Insert(const TGroupRecordOx& record) {
   records_.emplace(record.Id, rec);
   for (TGroupNodeOx* a = leaf; a; a = a->parent_) {
     ++a->recordCount_;
-    AddStats(*a, record.Values, +1);
+    AddStats(*a, record.Values.data(), record.Values.size(), +1);
   }
   RefreshUp(leaf);
 }
 
 void TGroupDataTreeOx::Detach(TGroupNodeOx* rec) {
   TGroupNodeOx* leaf = rec->parent_;
-  leaf->children_ = Ops::Erase(*this, leaf, rec);
+  Ops::Erase(leaf, rec);
   --leaf->dataCount_;
-  const auto valueBegin = rec->data_.begin() + LevelCount();
-  const std::vector<TVariant> values(valueBegin, valueBegin + std::max(0, config_.ValueColumns));
+  const TVariant* values = rec->data_.data() + LevelCount();
+  const auto count = static_cast<std::size_t>(std::max(0, config_.ValueColumns));
   for (TGroupNodeOx* a = leaf; a; a = a->parent_) {
     --a->recordCount_;
-    AddStats(*a, values, -1);
+    AddStats(*a, values, count, -1);
   }
 }
 
@@ -444,7 +507,8 @@ void TGroupDataTreeOx::Change(const TGroupRecordOx& record) {
   const int levels = LevelCount();
   bool sameKeys = static_cast<int>(record.Keys.size()) == levels;
   for (int i = 0; sameKeys && i < levels; ++i)
-    sameKeys = CompareGroupKeys(rec->data_[static_cast<std::size_t>(i)], record.Keys[static_cast<std::size_t>(i)]) == 0;
+    sameKeys = SameKey(rec->data_[static_cast<std::size_t>(i)], record.Keys[static_cast<std::size_t>(i)]) ||
+               CompareGroupKeys(rec->data_[static_cast<std::size_t>(i)], record.Keys[static_cast<std::size_t>(i)]) == 0;
   if (!sameKeys) {
     Remove(record.Id);
     Insert(record);
@@ -462,7 +526,7 @@ void TGroupDataTreeOx::Change(const TGroupRecordOx& record) {
   ++leaf->dataCount_;
   for (TGroupNodeOx* a = leaf; a; a = a->parent_) {
     ++a->recordCount_;
-    AddStats(*a, record.Values, +1);
+    AddStats(*a, record.Values.data(), record.Values.size(), +1);
   }
 }
 
@@ -476,7 +540,8 @@ bool TGroupDataTreeOx::Remove(std::uint64_t id) {
   FreeNode(rec);
   while (!g->IsRoot() && g->dataCount_ == 0) {
     TGroupNodeOx* parent = g->parent_;
-    parent->children_ = Ops::Erase(*this, parent, g);
+    Ops::Erase(parent, g);
+    UnindexGroup(g);
     --parent->dataCount_;
     FreeNode(g);
     g = parent;
@@ -517,11 +582,11 @@ void TGroupDataTreeOx::Build(int count, const std::function<void(int, TGroupReco
     for (int level = 0; level < levels; ++level) {
       const TVariant& key = record.Keys[static_cast<std::size_t>(level)];
       TGroupNodeOx*& cached = last[static_cast<std::size_t>(level)];
-      if (cached && cached->parent_ == node && VarSameValue(cached->key_, key)) {
+      if (cached && cached->parent_ == node && SameKey(cached->key_, key)) {
         node = cached;
         continue;
       }
-      TGroupNodeOx* g = Ops::FindKey(*this, *node, key);
+      TGroupNodeOx* g = ChildGroup(*node, key);
       if (!g) {
         g = NewGroup(node, level, record);
         if (level == levels - 1) leaves.push_back(g);
@@ -529,7 +594,7 @@ void TGroupDataTreeOx::Build(int count, const std::function<void(int, TGroupReco
       node = cached = g;
     }
     if (levels == 0 && leaves.empty()) leaves.push_back(root_.get());
-    TGroupNodeOx* rec = NewRecord(record);
+    TGroupNodeOx* rec = NewRecord(record, true);
     rec->parent_ = node;
     // Until the end of the pass a group's records are a list linked through left_.
     rec->left_ = node->children_;
@@ -538,7 +603,7 @@ void TGroupDataTreeOx::Build(int count, const std::function<void(int, TGroupReco
     if (!records_.emplace(record.Id, rec).second) throw EInvalidArgument("Grouping: a record identity is repeated");
     for (TGroupNodeOx* a = node; a; a = a->parent_) {
       ++a->recordCount_;
-      AddStats(*a, record.Values, +1);
+      AddStats(*a, rec->data_.data() + levels, static_cast<std::size_t>(std::max(0, config_.ValueColumns)), +1);
     }
   }
 
@@ -550,7 +615,7 @@ void TGroupDataTreeOx::Build(int count, const std::function<void(int, TGroupReco
     auto less = [&](const TGroupNodeOx* a, const TGroupNodeOx* b) { return CompareSiblings(*leaf, *a, *b) < 0; };
     if (!std::is_sorted(list.begin(), list.end(), less)) std::sort(list.begin(), list.end(), less);
     for (TGroupNodeOx* r : list) r->left_ = r->right_ = nullptr;
-    leaf->children_ = Ops::BuildBalanced(list, 0, list.size(), seed_);
+    leaf->children_ = Ops::Rooted(Ops::BuildBalanced(list, 0, list.size(), seed_));
   }
 
   for (const auto& [keys, on] : expanded) {
@@ -581,7 +646,7 @@ TGroupNodeOx* TGroupDataTreeOx::FindGroup(const std::vector<TVariant>& keys) con
   TGroupNodeOx* node = root_.get();
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (static_cast<int>(i) >= LevelCount()) return nullptr;
-    node = Ops::FindKey(*this, *node, keys[i]);
+    node = ChildGroup(*node, keys[i]);
     if (!node) return nullptr;
   }
   return node == root_.get() ? nullptr : node;
@@ -657,7 +722,7 @@ int TGroupDataTreeOx::RowOf(const TGroupNodeOx& node) const {
       if (!parent->expanded_) return -1;
       row += 1;
     }
-    row += Ops::Rank(*this, *parent, cur);
+    row += Ops::Rank(cur);
   }
   return static_cast<int>(row);
 }
@@ -732,7 +797,7 @@ void TGroupDataTreeOx::SetLevelDescending(int level, bool descending) {
       Ops::Collect(node.children_, kids);
       std::reverse(kids.begin(), kids.end());
       for (TGroupNodeOx* g : kids) g->left_ = g->right_ = nullptr;
-      node.children_ = Ops::BuildBalanced(kids, 0, kids.size(), seed_);
+      node.children_ = Ops::Rooted(Ops::BuildBalanced(kids, 0, kids.size(), seed_));
       return;
     }
     std::vector<TGroupNodeOx*> groups;

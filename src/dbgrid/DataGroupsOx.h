@@ -118,6 +118,7 @@ class TGroupNodeOx {
   TGroupNodeOx* parent_ = nullptr;
   TGroupNodeOx* left_ = nullptr;  // balanced tree of the siblings
   TGroupNodeOx* right_ = nullptr;
+  TGroupNodeOx* up_ = nullptr;        // parent in the siblings' tree
   TGroupNodeOx* children_ = nullptr;  // root of the children's tree
   std::uint64_t prio_ = 0;
   std::int64_t rows_ = 1;  // rows this node shows, itself included
@@ -212,9 +213,12 @@ class TGroupDataTreeOx {
   void FreeNode(TGroupNodeOx* node);
   void FreeSubtree(TGroupNodeOx* node);
   void InitStats(TGroupNodeOx& node) const;
-  void AddStats(TGroupNodeOx& node, const std::vector<TVariant>& values, int sign) const;
+  void AddStats(TGroupNodeOx& node, const TVariant* values, std::size_t count, int sign) const;
+  // The child group of `parent` with `key`, nullptr when there is none.
+  TGroupNodeOx* ChildGroup(TGroupNodeOx& parent, const TVariant& key) const;
+  void UnindexGroup(TGroupNodeOx* group);
   TGroupNodeOx* NewGroup(TGroupNodeOx* parent, int level, const TGroupRecordOx& record);
-  TGroupNodeOx* NewRecord(const TGroupRecordOx& record);
+  TGroupNodeOx* NewRecord(const TGroupRecordOx& record, bool take = false);
   // Groups of the record's keys, made where missing; the deepest one.
   TGroupNodeOx* LeafFor(const TGroupRecordOx& record);
   void Detach(TGroupNodeOx* rec);
@@ -227,6 +231,8 @@ class TGroupDataTreeOx {
   std::vector<bool> minMaxColumns_;
   std::unique_ptr<TGroupNodeOx> root_;
   std::unordered_map<std::uint64_t, TGroupNodeOx*> records_;
+  // Groups by a hash of parent and key: finding an existing group costs no collation.
+  std::unordered_multimap<std::size_t, TGroupNodeOx*> groupIndex_;
   std::vector<std::unique_ptr<TGroupNodeOx[]>> blocks_;
   std::vector<TGroupNodeOx*> free_;
   std::size_t blockUsed_ = 0;

@@ -8,6 +8,7 @@
 #include "orvex/data/IMemTableOx.h"
 #include "orvex/dbgrid/ColumnMultiTitleOx.h"
 #include "orvex/dbgrid/DBGridOxCenter.h"
+#include "orvex/dbgrid/DBGridOxGrouping.h"
 #include "orvex/dbgrid/DBGridOxPictureCache.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
 #include "orvex/platform/db/DataSet.h"
@@ -110,6 +111,7 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   autoScrollTimer_->SetInterval(kAutoScrollInterval);
   autoScrollTimer_->SetOnTimer([this](TObject*) { AutoScrollTick(); });
   CreateSumList();
+  dataGrouping_ = std::make_unique<TDBGridOxDataGroupsOx>(*this);
 }
 
 TCustomDBGridOx::~TCustomDBGridOx() {
@@ -117,6 +119,7 @@ TCustomDBGridOx::~TCustomDBGridOx() {
   ++inLayout_;
   // The dataset gets its handlers back from the summaries first.
   sumList_->SetActive(false);
+  dataGrouping_.reset();
   DataLink().SetDataSource(nullptr);
 }
 
@@ -430,7 +433,7 @@ void TCustomDBGridOx::LayoutColumns() {
 // have changed) and measures only what shows, so its cost does not grow with the row count.
 
 bool TCustomDBGridOx::PerRowHeightsWanted() const {
-  return viewReader_ && (OnGetRowHeight || oxOptions_.Contains(OX::dghAutoFitRowHeight));
+  return viewReader_ && !Grouped() && (OnGetRowHeight || oxOptions_.Contains(OX::dghAutoFitRowHeight));
 }
 
 void TCustomDBGridOx::ForgetRowMeasures() {
@@ -550,13 +553,14 @@ void TCustomDBGridOx::LayoutRows() {
   };
   if (viewReader_) {
     DataLink().SetBufferCount(1);
-    setRows(viewReader_->InstantReadRowCount());
+    setRows(Grouped() ? dataGrouping_->RowCount() : viewReader_->InstantReadRowCount());
   } else {
     int recs = DataLink().Active() ? DataLink().RecordCount() : 0;
     setRows(recs);
   }
   for (int i = 0; i < topDataOffset_; ++i) v.SetFixedCelLens(i, TitleRowHeight());
-  for (int i = 0; i < v.ContraCelCount(); ++i) v.SetContraCelLens(i, FooterRowHeight(i));
+  const int grand = FullFooterRowCount() - footerRowCount_;
+  for (int i = 0; i < v.ContraCelCount(); ++i) v.SetContraCelLens(i, i < grand ? H : FooterRowHeight(i - grand));
   perRowHeights_ = PerRowHeightsWanted();
   ForgetRowMeasures();
 }
@@ -566,6 +570,7 @@ void TCustomDBGridOx::InternalLayout() {
   TLevel level(inLayout_);
   layoutPending_ = false;
   UpdateViewReader();
+  dataGrouping_->Follow();
   if (footerSumsStale_) UpdateFooterSumsQuietly();
   ComputeMetrics();
   BeginUpdateBoundaries();
@@ -699,6 +704,7 @@ int TCustomDBGridOx::DataRowOfRow(std::int32_t row) const {
 
 std::int32_t TCustomDBGridOx::CurrentDataRow() const {
   if (!DataLink().Active()) return 0;
+  if (Grouped()) return dataGrouping_->CurrentDataRow();
   if (viewReader_) return std::max(0, viewReader_->InstantReadCurRow());
   return std::max(0, DataLink().ActiveRecord());
 }
@@ -735,6 +741,11 @@ void TCustomDBGridOx::CurCellChanged() {
   if (syncingCur_ > 0 || !DataLink().Active()) return;
   int want = CurCell().Y - topDataOffset_;
   int have = CurrentDataRow();
+  if (Grouped()) {
+    // Also when the row already shows the cursor: a group row over a folded record is one.
+    if (want >= 0) dataGrouping_->SetCurrentDataRow(want);
+    return;
+  }
   if (want == have || want < 0) return;
   TDataSet* ds = DataSet();
   if (viewReader_ && ds->IsSequenced() && ds->State() == TDataSetState::dsBrowse) {
@@ -746,7 +757,7 @@ void TCustomDBGridOx::CurCellChanged() {
 
 int TCustomDBGridOx::DataRowToRecNo(int dataRow) {
   if (!DataLink().Active()) return 0;
-  if (viewReader_) return dataRow + 1;
+  if (viewReader_) return ViewRowOf(dataRow) + 1;
   if (dataRow < 0 || dataRow >= DataLink().RecordCount()) return 0;
   TActiveRecordScope scope(DataLink(), dataRow);
   return DataSet()->RecNo();
@@ -839,6 +850,7 @@ void TCustomDBGridOx::LinkActiveChanged() {
   }
   if (!DataLink().Active()) {
     viewReader_ = nullptr;
+    dataGrouping_->Follow();
     // Bookmarks of a closed dataset mean nothing to it when it opens again.
     selection_->Clear();
     StopInplaceSearch();

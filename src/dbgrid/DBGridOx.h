@@ -44,6 +44,7 @@ class IMemTableOx;
 class TBitmap;
 class TDBGridMultiTitleNodeOx;
 class TDBGridMultiTitleTreeListOx;
+class TDBGridOxDataGroupsOx;
 class TDBGridPictureCacheOx;
 class TDataSource;
 class TDataSet;
@@ -309,7 +310,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // Footer rows under the data rows; a negative count is ignored.
   int FooterRowCount() const { return footerRowCount_; }
   void SetFooterRowCount(int value);
-  int FullFooterRowCount() const { return footerRowCount_; }
+  // FooterRowCount and the grand-total rows of grouping before them.
+  int FullFooterRowCount() const;
   TDBGridOxSumList& SumList() { return *sumList_; }
   // The text of the footer of `column` in column-footer row `row`.
   String GetFooterValue(int row, TColumnOx& column);
@@ -332,6 +334,13 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
       OnDrawFooterCell;
   TNotifyEventOx OnSumListRecalcAll;
   TNotifyEventOx OnSumListAfterRecalcAll;
+
+  // ---- grouping (DBGridOxGrouping*.cpp) ----
+  TDBGridOxDataGroupsOx& DataGrouping() { return *dataGrouping_; }
+  // The data rows are the grouping's rows (group, record and footer rows), not the view's.
+  bool Grouped() const;
+  // The view row a data row reads (-1 for a group or footer row).
+  int ViewRowOf(int dataRow) const;
 
   // ---- incremental search ----
   bool InplaceSearching() const { return searching_; }
@@ -707,6 +716,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   mutable std::int64_t lastRecNo_ = 1;
   int dbWheelRest_ = 0;
   std::unique_ptr<TDBGridOxSumList> sumList_;
+  std::unique_ptr<TDBGridOxDataGroupsOx> dataGrouping_;
   int footerRowCount_ = 0;
   bool footerSumsStale_ = true;
   TDBGridFooterParamsOx footerParams_;

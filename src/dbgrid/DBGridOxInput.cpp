@@ -7,6 +7,7 @@
 
 #include "orvex/data/MemTableOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxGrouping.h"
 #include "orvex/dbgrid/DBGridOxInt.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
 #include "orvex/platform/core/Utf8.h"
@@ -104,7 +105,7 @@ TBookmark TCustomDBGridOx::BookmarkOfDataRow(int dataRow) {
   TDataSet* ds = DataSet();
   if (!ds || !DataLink().Active() || !DataRowExists(dataRow)) return {};
   if (viewReader_) {
-    TInstantReadScopeOx scope(*viewReader_, dataRow);
+    TInstantReadScopeOx scope(*viewReader_, ViewRowOf(dataRow));
     return ReadingBookmark();
   }
   TActiveRecordScope scope(DataLink(), dataRow);
@@ -178,6 +179,10 @@ void TCustomDBGridOx::ExtendRowSelection(TBookmark from) {
 
 void TCustomDBGridOx::MoveDown(bool extend) {
   TDataSet* ds = DataSet();
+  if (Grouped() && !InsertUntouched()) {  // by the grouping's rows, group rows included
+    if (CurCell().Y + 1 < RowCount() - VertAxis().ContraCelCount()) SetCurCell(CurCell().X, CurCell().Y + 1);
+    return;
+  }
   if (InsertUntouched()) {
     // An untouched new record at the end stays; elsewhere it goes and the cursor stays put.
     if (!ds->Eof()) {
@@ -197,6 +202,10 @@ void TCustomDBGridOx::MoveDown(bool extend) {
 
 void TCustomDBGridOx::MoveUp(bool extend) {
   TDataSet* ds = DataSet();
+  if (Grouped() && !InsertUntouched()) {
+    if (CurCell().Y > topDataOffset_) SetCurCell(CurCell().X, CurCell().Y - 1);
+    return;
+  }
   if (InsertUntouched()) {
     HideEditor();
     ds->Cancel();
@@ -506,7 +515,9 @@ void TCustomDBGridOx::DoKeyDown(Word& key, TShiftState shift) {
       case VK_MULTIPLY:
       case VK_ADD:
       case VK_SUBTRACT:
-        if (viewReader_ && viewReader_->MemTableIsTreeList() && viewReader_->TreeNodeHasVisibleChildren()) {
+        if (Grouped() && dataGrouping_->KeyOnCurrentRow(key)) {
+          // a group row folded or unfolded
+        } else if (viewReader_ && viewReader_->MemTableIsTreeList() && viewReader_->TreeNodeHasVisibleChildren()) {
           bool expanded = viewReader_->TreeNodeExpanded();
           bool want = key == VK_MULTIPLY ? !expanded : key == VK_ADD;
           if (want != expanded) viewReader_->SetTreeNodeExpandedAtRow(CurrentDataRow(), want);
@@ -635,6 +646,7 @@ void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x,
     SetMouseCapture(true);
     return;
   }
+  if (Grouped() && dataRow >= 0 && dataGrouping_->MouseDownOnRow(dataRow, x, shift)) return;
   if (dataRow < 0 || !DataRowExists(dataRow)) {
     TCustomDBAxisGridOx::MouseDown(button, shift, x, y);
     return;

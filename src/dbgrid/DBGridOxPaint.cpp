@@ -12,6 +12,7 @@
 #include "orvex/dbgrid/ColumnMultiTitleOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/dbgrid/DBGridOxCenter.h"
+#include "orvex/dbgrid/DBGridOxGrouping.h"
 #include "orvex/dbgrid/DBGridOxPictureCache.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
 #include "orvex/platform/core/LanguageConsts.h"
@@ -121,8 +122,8 @@ void TCustomDBGridOx::FillDataCellParams(TColumnOx& column, int dataRow, TGridDr
 bool TCustomDBGridOx::ReadDataCellParams(TColumnOx& column, int dataRow, TColCellParamsOx& params) {
   if (!DataLink().Active() || dataRow < 0) return false;
   if (viewReader_) {
-    if (dataRow >= viewReader_->InstantReadRowCount()) return false;
-    TInstantReadScopeOx scope(*viewReader_, dataRow);
+    if (!DataRowExists(dataRow)) return false;
+    TInstantReadScopeOx scope(*viewReader_, ViewRowOf(dataRow));
     FillDataCellParams(column, dataRow, {}, params);
     return true;
   }
@@ -136,7 +137,9 @@ bool TCustomDBGridOx::ReadDataCellParams(TColumnOx& column, int dataRow, TColCel
 
 bool TCustomDBGridOx::DataRowExists(int dataRow) const {
   if (!DataLink().Active() || dataRow < 0) return false;
-  return viewReader_ ? dataRow < viewReader_->InstantReadRowCount() : dataRow < DataLink().RecordCount();
+  if (!viewReader_) return dataRow < DataLink().RecordCount();
+  const int viewRow = ViewRowOf(dataRow);
+  return viewRow >= 0 && viewRow < viewReader_->InstantReadRowCount();
 }
 
 bool TCustomDBGridOx::SameHideDuplicatesKey(TColumnOx& column, int a, int b) {
@@ -149,7 +152,7 @@ bool TCustomDBGridOx::SameHideDuplicatesKey(TColumnOx& column, int a, int b) {
       return v;
     };
     if (viewReader_) {
-      TInstantReadScopeOx scope(*viewReader_, dataRow);
+      TInstantReadScopeOx scope(*viewReader_, ViewRowOf(dataRow));
       return read();
     }
     TActiveRecordScope scope(DataLink(), dataRow);
@@ -202,8 +205,7 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
     state += S::gdHotTrack;
 
   const bool active = DataLink().Active();
-  const bool exists = active && dataRow >= 0 &&
-                      (viewReader_ ? dataRow < viewReader_->InstantReadRowCount() : dataRow < DataLink().RecordCount());
+  const bool exists = active && DataRowExists(dataRow);
   if (!exists) {
     Fill(canvas, rect, column->Color());
     return;
@@ -211,7 +213,7 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
   std::optional<TInstantReadScopeOx> viewScope;
   std::optional<TActiveRecordScope> bufferScope;
   if (viewReader_)
-    viewScope.emplace(*viewReader_, dataRow);
+    viewScope.emplace(*viewReader_, ViewRowOf(dataRow));
   else
     bufferScope.emplace(DataLink(), dataRow);
 
@@ -572,7 +574,13 @@ void TCustomDBGridOx::DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const
 void TCustomDBGridOx::DrawFooterCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect) {
   TColumnOx* column = col >= indicatorOffset_ ? ColumnOfCol(col) : nullptr;
   int footerRow = row - VertAxis().CelCount();
-  if (!column || footerRow < 0 || footerRow >= FullFooterRowCount()) {
+  const int grand = FullFooterRowCount() - footerRowCount_;
+  if (footerRow >= 0 && footerRow < grand && col >= indicatorOffset_) {
+    dataGrouping_->DrawGrandTotalCell(canvas, col, footerRow, rect);
+    return;
+  }
+  footerRow -= grand;
+  if (!column || footerRow < 0 || footerRow >= footerRowCount_) {
     Fill(canvas, rect, FooterColor());
     if (oxOptions_.Contains(OX::dghFooter3D)) Draw3DFrame(canvas, rect);
     return;
@@ -591,8 +599,10 @@ void TCustomDBGridOx::DrawCell(TCanvas& canvas, std::int32_t col, std::int32_t r
       DrawIndicatorCell(canvas, row, rect);
   } else if (row < topDataOffset_) {
     DrawTitleCell(canvas, col, rect);
+  } else if (Grouped() && ViewRowOf(row - topDataOffset_) < 0) {
+    dataGrouping_->DrawRowCell(canvas, col, row - topDataOffset_, rect);
   } else {
-    DrawDataCell(canvas, col, row, rect);
+    DrawDataCell(canvas, col, row, Grouped() ? dataGrouping_->DrawRecordIndent(canvas, col, row - topDataOffset_, rect) : rect);
   }
 }
 

@@ -1,0 +1,208 @@
+// Focus: grouping in the data grid over a memory table: group rows and their texts, folding by
+// the mouse (Ctrl for a whole level) and the keyboard, record rows reading the right records
+// after edits that move them in the view, group footers (in their own rows and in the group row)
+// and grand totals in the grid footer, and the rows following inserts and deletes.
+#include <gtest/gtest.h>
+
+#include "dbgrid/DBGridTestKit.h"
+#include "orvex/dbgrid/ColumnOx.h"
+#include "orvex/dbgrid/DBGridOxGrouping.h"
+#include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/gui/Control.h"
+
+namespace ox {
+namespace {
+
+using dbgridtest::DBGridFixture;
+using VT = TGroupFooterValueTypeOx;
+
+class GridGrouping : public DBGridFixture {
+ protected:
+  // Country, City, Amount; six records in three cities of two countries.
+  void BindCities() {
+    SetCollationLocale("en_US");
+    grid->SetBounds(0, 0, kW, 390);  // room for every row of the fixture
+    table.FieldDefs().Clear();
+    table.FieldDefs().Add("Country", TFieldType::ftString, 10);
+    table.FieldDefs().Add("City", TFieldType::ftString, 10);
+    table.FieldDefs().Add("Amount", TFieldType::ftFloat);
+    table.CreateDataSet();
+    const char* rows[][2] = {{"fr", "Paris"}, {"de", "Bonn"}, {"fr", "Lyon"}, {"de", "Bonn"}, {"fr", "Paris"}, {"de", "Berlin"}};
+    for (int i = 0; i < 6; ++i) {
+      table.Append();
+      table.FieldByName("Country")->SetAsString(rows[i][0]);
+      table.FieldByName("City")->SetAsString(rows[i][1]);
+      table.FieldByName("Amount")->SetAsFloat(i + 1);
+      table.Post();
+    }
+    table.First();
+    grid->SetDataSource(&source);
+    Settle();
+  }
+  TDBGridOxDataGroupsOx& G() { return grid->DataGrouping(); }
+  TColumnOx& Col(int i) { return *grid->Columns()[i]; }
+  int Rows() { return grid->DataRowCount(); }
+  std::vector<String> RowTexts(int dataRow) {
+    auto c = win->Paint();
+    std::vector<String> all;
+    for (int col = 1; col <= 3; ++col)
+      for (const String& t : TextsAt(*c, col, dataRow)) all.push_back(t);
+    return all;
+  }
+  bool RowShows(int dataRow, const String& text) {
+    for (const String& t : RowTexts(dataRow))
+      if (t == text) return true;
+    return false;
+  }
+  // The x of the expand sign band of a group row of tree level `level`.
+  int SignX(int level) { return Cell(1, 0).Left + (level - 1) * TDBGridOxDataGroupsOx::kLevelIndent + 9; }
+  int RowY(int dataRow) { return (Cell(1, dataRow).Top + Cell(1, dataRow).Bottom) / 2; }
+};
+
+TEST_F(GridGrouping, GroupRowsReplaceTheViewRowsAndFold) {
+  BindCities();
+  EXPECT_EQ(Rows(), 6);
+  G().AddLevel(&Col(0));
+  G().SetActive(true);
+  Settle();
+  ASSERT_TRUE(grid->Grouped());
+  // Collapsed groups, sorted by key whatever the view order.
+  ASSERT_EQ(Rows(), 2);
+  EXPECT_TRUE(RowShows(0, "Country: de (3)"));
+  EXPECT_TRUE(RowShows(1, "Country: fr (3)"));
+  // A click on the sign opens the group; its records follow in the order they were added.
+  win->Click(SignX(1), RowY(0));
+  ASSERT_EQ(Rows(), 5);
+  EXPECT_TRUE(RowShows(1, "Bonn"));
+  EXPECT_TRUE(RowShows(3, "Berlin"));
+  EXPECT_TRUE(RowShows(4, "Country: fr (3)"));
+  // A click right of the band selects the group row and folds nothing.
+  win->Click(Cell(2, 4).Left + 5, RowY(4));
+  EXPECT_EQ(Rows(), 5);
+  EXPECT_EQ(grid->CurCell().Y, grid->TopDataOffset() + 4);
+  // + on the current group row opens it, - folds it again.
+  win->KeyDown(VK_ADD);
+  EXPECT_EQ(Rows(), 8);
+  EXPECT_EQ(grid->CurCell().Y, grid->TopDataOffset() + 4);  // the group row stays current
+  win->KeyDown(VK_SUBTRACT);
+  EXPECT_EQ(Rows(), 5);
+  // Ctrl+click on an open group folds its whole level; on a folded one it opens them all.
+  win->Click(SignX(1), RowY(0), {TShiftStateItem::ssCtrl});
+  EXPECT_EQ(Rows(), 2);
+  win->Click(SignX(1), RowY(0), {TShiftStateItem::ssCtrl});
+  EXPECT_EQ(Rows(), 8);
+  // Without levels the grid shows the plain rows again.
+  G().ClearLevels();
+  Settle();
+  EXPECT_FALSE(grid->Grouped());
+  EXPECT_EQ(Rows(), 6);
+}
+
+TEST_F(GridGrouping, TwoLevelsIndentAndMovingToARecordMovesTheCursor) {
+  BindCities();
+  G().AddLevel(&Col(0));
+  G().AddLevel(&Col(1));
+  G().SetDefaultStateExpanded(true);
+  G().SetActive(true);
+  Settle();
+  // de, Berlin, r6, Bonn, r2, r4, fr, Lyon, r3, Paris, r1, r5
+  ASSERT_EQ(Rows(), 12);
+  EXPECT_TRUE(RowShows(1, "City: Berlin (1)"));
+  EXPECT_TRUE(RowShows(3, "City: Bonn (2)"));
+  EXPECT_TRUE(RowShows(0, "Country: de (2)"));  // two cities
+  // Record rows are indented by both levels: their first cell starts 36 pixels in.
+  EXPECT_EQ(G().IndentWidth(), 36);
+  G().SetShiftFolldataGroupRow(false);
+  EXPECT_EQ(G().IndentWidth(), 18);
+  G().SetShiftFolldataGroupRow(true);
+  // The current record follows the row moved to; the row follows the cursor.
+  win->Click(Cell(3, 5).Left + 5, RowY(5));
+  EXPECT_DOUBLE_EQ(table.FieldByName("Amount")->AsFloat(), 4);
+  win->KeyDown(VK_DOWN);  // onto the group row "fr": the cursor stays
+  EXPECT_EQ(grid->CurCell().Y, grid->TopDataOffset() + 6);
+  EXPECT_DOUBLE_EQ(table.FieldByName("Amount")->AsFloat(), 4);
+  win->KeyDown(VK_DOWN);
+  win->KeyDown(VK_DOWN);
+  EXPECT_EQ(table.FieldByName("City")->AsString(), "Lyon");
+  table.Locate("Amount", TVariant(1.0), {});
+  Settle();
+  EXPECT_EQ(grid->CurCell().Y, grid->TopDataOffset() + 10);
+}
+
+TEST_F(GridGrouping, EditsDeletesAndInsertsKeepTheRowsOnTheirRecords) {
+  BindCities();
+  table.SetSortOrder("Country,City");  // key edits now move records in the view
+  G().AddLevel(&Col(0));
+  G().AddLevel(&Col(1));
+  G().SetDefaultStateExpanded(true);
+  G().Footers().push_back({{{&Col(2), VT::gfvSumOx, {}, {}}}, true, false, clDefault});
+  G().FooterStructureChanged();
+  G().SetActive(true);
+  Settle();
+  // The grand total is in the grid footer, above no column footers.
+  EXPECT_EQ(grid->FullFooterRowCount(), 1);
+  auto c = win->Paint();
+  const TRect total = grid->CellRect(3, grid->VertAxis().CelCount());
+  EXPECT_EQ(c->TextsIn(total), (std::vector<String>{"21"}));
+
+  // Berlin's only record goes to Paris: Berlin disappears, de keeps Bonn, sums follow.
+  ASSERT_TRUE(table.Locate("City", TVariant("Berlin"), {}));
+  table.Edit();
+  table.FieldByName("Country")->SetAsString("fr");
+  table.FieldByName("City")->SetAsString("Paris");
+  table.Post();
+  Settle();
+  const TGroupDataTreeOx& tree = G().Tree();
+  EXPECT_EQ(tree.FindGroup({TVariant("de"), TVariant("Berlin")}), nullptr);
+  const TGroupNodeOx* paris = tree.FindGroup({TVariant("fr"), TVariant("Paris")});
+  ASSERT_NE(paris, nullptr);
+  EXPECT_EQ(paris->RecordCount(), 3);
+  EXPECT_DOUBLE_EQ(tree.FooterValue(*paris, {VT::gfvSumOx, 0, {}}).AsDouble(), 12);
+  // Every record row still reads its own record: the amounts under Paris are 1, 5, 6.
+  const int parisRow = tree.RowOf(*paris);
+  EXPECT_TRUE(RowShows(parisRow + 1, "1"));
+  EXPECT_TRUE(RowShows(parisRow + 2, "5"));
+  EXPECT_TRUE(RowShows(parisRow + 3, "6"));
+  // Its footer row sums them.
+  EXPECT_TRUE(RowShows(parisRow + 4, "12"));
+
+  // Deleting the last record of Lyon removes Lyon.
+  ASSERT_TRUE(table.Locate("City", TVariant("Lyon"), {}));
+  table.Delete();
+  Settle();
+  EXPECT_EQ(tree.FindGroup({TVariant("fr"), TVariant("Lyon")}), nullptr);
+  EXPECT_EQ(tree.RecordCount(), 5);
+
+  // A new record shows while it is inserted and lands in its group when posted.
+  table.Append();
+  table.FieldByName("Country")->SetAsString("it");
+  table.FieldByName("City")->SetAsString("Roma");
+  table.FieldByName("Amount")->SetAsFloat(100);
+  table.Post();
+  Settle();
+  const TGroupNodeOx* roma = tree.FindGroup({TVariant("it"), TVariant("Roma")});
+  ASSERT_NE(roma, nullptr);
+  EXPECT_EQ(roma->RecordCount(), 1);
+  EXPECT_EQ(tree.RecordCount(), 6);
+  EXPECT_DOUBLE_EQ(tree.FooterValue(tree.Root(), {VT::gfvSumOx, 0, {}}).AsDouble(), 118);
+  c = win->Paint();
+  EXPECT_EQ(c->TextsIn(total), (std::vector<String>{"118"}));
+}
+
+TEST_F(GridGrouping, FooterInTheGroupRowTakesNoRowOfItsOwn) {
+  BindCities();
+  G().AddLevel(&Col(0)).SetFooterInGroupRow(true);
+  G().SetDefaultStateExpanded(true);
+  TDBGridOxGroupFooterOx footer;
+  footer.Items.push_back({&Col(2), VT::gfvSumOx, {}, {}});
+  footer.ShowFunctionName = true;
+  G().Footers().push_back(footer);
+  G().SetActive(true);
+  Settle();
+  ASSERT_EQ(Rows(), 8);  // de + 3, fr + 3: no footer rows
+  EXPECT_TRUE(RowShows(0, "Sum = 12"));
+  EXPECT_TRUE(RowShows(4, "Sum = 9"));
+}
+
+}  // namespace
+}  // namespace ox

@@ -571,6 +571,7 @@ void TCustomDBGridOx::InternalLayout() {
   layoutPending_ = false;
   UpdateViewReader();
   dataGrouping_->Follow();
+  dataGrouping_->ApplyPanelIndent();
   if (footerSumsStale_) UpdateFooterSumsQuietly();
   ComputeMetrics();
   BeginUpdateBoundaries();

@@ -469,6 +469,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void DrawEmptyArea(TCanvas& canvas, const TRect& rect) override;
   void CellLines(std::int32_t col, std::int32_t row, bool& vertLine, bool& horzLine) override;
   void CellLineColors(std::int32_t col, std::int32_t row, TColor& vertColor, TColor& horzColor) override;
+  void DrawOutBoundaryData(TCanvas& canvas, TGridOutBoundarySideOx side, const TRect& rect) override;
   void GridScrollPositionChanged(std::int64_t horzPos, std::int64_t vertPos) override;
   void Paint(TCanvas& canvas, const TRect& updateRect) override;
   void Resize() override;

@@ -18,6 +18,7 @@
 #include "orvex/dbgrid/ColumnTitleOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
+#include "orvex/platform/core/LanguageConsts.h"
 #include "orvex/platform/core/NumberFormat.h"
 #include "orvex/platform/db/Field.h"
 
@@ -532,11 +533,11 @@ String TDBGridOxDataGroupsOx::FooterText(const TGroupNodeOx& node, int footer, c
       text = v.AsString();
     if (f.ShowFunctionName) {
       switch (item.ValueType) {
-        case VT::gfvSumOx: text = "Sum = " + text; break;
-        case VT::gfvAvgOx: text = "Avg = " + text; break;
-        case VT::gfvCountOx: text = "Cnt = " + text; break;
-        case VT::gfvMaxOx: text = "Max = " + text; break;
-        case VT::gfvMinOx: text = "Min = " + text; break;
+        case VT::gfvSumOx: text = OrvexLanguageConsts().DataGrouping_FuncSum() + text; break;
+        case VT::gfvAvgOx: text = OrvexLanguageConsts().DataGrouping_FuncAvg() + text; break;
+        case VT::gfvCountOx: text = OrvexLanguageConsts().DataGrouping_FuncCnt() + text; break;
+        case VT::gfvMaxOx: text = OrvexLanguageConsts().DataGrouping_FuncMax() + text; break;
+        case VT::gfvMinOx: text = OrvexLanguageConsts().DataGrouping_FuncMin() + text; break;
         default: break;
       }
     }

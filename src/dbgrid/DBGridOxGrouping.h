@@ -144,6 +144,34 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
   // + and - (and * to toggle) fold the current group; Left on a record goes to its group.
   bool KeyOnCurrentRow(Word key);
 
+  // ---- the grouping panel (DBGridOxGroupingPanel.cpp) ----
+  bool GroupPanelVisible() const { return panelVisible_; }
+  void SetGroupPanelVisible(bool value);
+  // clDefault: the button face colour.
+  TColor GroupPanelColor() const;
+  void SetGroupPanelColor(TColor value);
+  // 0 while hidden.
+  int PanelHeight() const;
+  // The boxes of the levels with a column, in panel coordinates (the panel's top left is 0, 0).
+  std::vector<TRect> PanelBoxes() const;
+  // Where a drop at panel x goes among the boxes.
+  int PanelPositionAt(int x) const;
+  // The panel's top in client coordinates (it sits at the bottom of the grid's top margin).
+  int PanelTop() const;
+  void DrawPanel(TCanvas& canvas, const TRect& rect);
+  // A title dropped on the panel at box position `position`: a level of that column (moved
+  // there when it is one already), the column hidden while others show. Raises when the
+  // column's values cannot be compared.
+  void DropColumn(TColumnOx& column, int position);
+  // A box dragged off the panel: the level goes and its column shows again.
+  void GiveBackLevel(int index);
+  // The grid's mouse, client coordinates; true when the panel took it. `titleColumn` is the
+  // column whose title the press is on, if any.
+  bool PanelMouseDown(int x, int y, TColumnOx* titleColumn);
+  bool PanelMouseUp(int x, int y);
+  // Makes room for the panel in the grid's top margin (the layout calls it).
+  void ApplyPanelIndent();
+
   std::function<void(TCustomDBGridOx* grid)> OnActiveGroupingStructChanged;
   std::function<void(TCustomDBGridOx* grid, const TGroupNodeOx& node, String& text)> OnDataGroupGetRowText;
   // gfvCustomOx items: the value of `item` over the group.
@@ -159,7 +187,15 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
 
  private:
   friend class TDBGridOxDataGroupLevelOx;
-  struct Source;
+  struct PanelBox {
+    TDBGridOxDataGroupLevelOx* Level;
+    TRect Rect;
+  };
+  struct PanelMetrics {
+    int W = 7, TextHeight = 13, Height = 0;
+    std::vector<PanelBox> Boxes;
+  };
+  PanelMetrics MeasurePanel() const;
   void Rebuild();
   void Unfollow();
   int PlaceholderRow() const;
@@ -192,7 +228,12 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
   // A group row made current by the user, and the record the cursor was on then.
   std::vector<TVariant> currentGroup_;  // its key path; empty for none
   void* currentGroupCursor_ = nullptr;
-  int structLevel_ = 0;
+  bool panelVisible_ = false;
+  TColor panelColor_ = clDefault;
+  int appliedIndent_ = 0;
+  int pressX_ = 0, pressY_ = 0;
+  int dragLevel_ = -1;
+  TColumnOx* dragTitle_ = nullptr;
 };
 
 }  // namespace ox

@@ -611,6 +611,9 @@ void TCustomDBGridOx::MouseDown(TMouseButton button, TShiftState shift, int x, i
                               dbOptions_.Contains(O::dgTitles) && TitleLeafHit(cell.X, y)
                           ? cell
                           : TGridCoord{-1, -1};
+    if (button == TMouseButton::mbLeft &&
+        dataGrouping_->PanelMouseDown(x, y, titlePressCell_.Y >= 0 ? ColumnOfCol(titlePressCell_.X) : nullptr))
+      return;
     DoMouseDown(button, shift, x, y);
     if (GridState() == TGridStateOx::gsColSizingOx) titlePressCell_ = {-1, -1};
   } catch (...) {
@@ -853,6 +856,12 @@ void TCustomDBGridOx::MoveSelectedRecords(int toDataRow) {
 
 void TCustomDBGridOx::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   try {
+    if (button == TMouseButton::mbLeft && dataGrouping_->PanelMouseUp(x, y)) {
+      // A title or a level box dropped on the panel, or a box dragged off it.
+      titlePressCell_ = {-1, -1};
+      CancelMode();
+      return;
+    }
     const bool wasSelecting = dbState_ != TDBGridOxState::dgsNormal;
     const bool moving = dbState_ == TDBGridOxState::dgsRowMoving;
     const int moveTo = dragLastRow_;

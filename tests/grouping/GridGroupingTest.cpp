@@ -8,6 +8,7 @@
 #include "orvex/dbgrid/ColumnOx.h"
 #include "orvex/dbgrid/DBGridOxGrouping.h"
 #include "orvex/platform/core/TextCompare.h"
+#include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Control.h"
 
 namespace ox {
@@ -26,6 +27,7 @@ class GridGrouping : public DBGridFixture {
     table.FieldDefs().Add("Country", TFieldType::ftString, 10);
     table.FieldDefs().Add("City", TFieldType::ftString, 10);
     table.FieldDefs().Add("Amount", TFieldType::ftFloat);
+    table.FieldDefs().Add("Notes", TFieldType::ftBlob);  // values that cannot be compared
     table.CreateDataSet();
     const char* rows[][2] = {{"fr", "Paris"}, {"de", "Bonn"}, {"fr", "Lyon"}, {"de", "Bonn"}, {"fr", "Paris"}, {"de", "Berlin"}};
     for (int i = 0; i < 6; ++i) {
@@ -202,6 +204,101 @@ TEST_F(GridGrouping, FooterInTheGroupRowTakesNoRowOfItsOwn) {
   ASSERT_EQ(Rows(), 8);  // de + 3, fr + 3: no footer rows
   EXPECT_TRUE(RowShows(0, "Sum = 12"));
   EXPECT_TRUE(RowShows(4, "Sum = 9"));
+}
+
+TEST_F(GridGrouping, PanelGeometryFollowsTheFontMetrics) {
+  BindCities();
+  G().SetGroupPanelVisible(true);
+  Settle();
+  // Fake metrics: "o" is 7 wide, a line 13 high; gap = 7 * 2 / 3 = 4, interline 4.
+  EXPECT_EQ(G().PanelHeight(), 4 + 13 + 4 + 8);
+  EXPECT_EQ(grid->OutBoundaryData().TopIndent(), 29);
+  auto c = win->Paint();
+  const String prompt = "Drag a column header here to group by that column";
+  EXPECT_EQ(c->TextsIn({0, 0, kW, 29}), (std::vector<String>{prompt}));
+  // The titles moved down under the panel.
+  EXPECT_EQ(grid->CellRect(1, 0).Top, 29);
+
+  G().AddLevel(&Col(0));
+  G().AddLevel(&Col(1));
+  Settle();
+  const auto boxes = G().PanelBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  const int boxH = std::min(grid->TitleRowHeight(), 13 + 7) + 2;
+  const int width0 = 7 * 7 + 4 + 23;  // "Country"
+  EXPECT_EQ(boxes[0], (TRect{7, 4, 7 + width0, 4 + boxH}));
+  EXPECT_EQ(boxes[1].Left, boxes[0].Right + 4);
+  EXPECT_EQ(boxes[1].Top, 4 + boxH / 2);
+  EXPECT_EQ(boxes[1].Width(), 4 * 7 + 4 + 23);  // "City"
+  EXPECT_EQ(G().PanelHeight(), boxes[1].Bottom + 5);
+  c = win->Paint();
+  EXPECT_EQ(c->TextsIn(boxes[0]), (std::vector<String>{"Country"}));
+}
+
+TEST_F(GridGrouping, TitlesDraggedToThePanelBecomeLevelsAndGoBack) {
+  BindCities();
+  G().SetGroupPanelVisible(true);
+  G().SetActive(true);
+  int changes = 0;
+  G().OnActiveGroupingStructChanged = [&](TCustomDBGridOx*) { ++changes; };
+  Settle();
+  auto titleCenter = [&](int column) {
+    const TRect r = grid->CellRect(grid->ColOfColumn(&Col(column)), 0);
+    return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  };
+  // City's title onto the empty panel: a level, City hidden, one notice.
+  TPoint from = titleCenter(1);
+  win->MouseDown(from.X, from.Y);
+  win->MouseMove(20, 10);
+  win->MouseUp(20, 10);
+  ASSERT_EQ(G().LevelCount(), 1);
+  EXPECT_EQ(G().Level(0).Column(), &Col(1));
+  EXPECT_FALSE(Col(1).Visible());
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(grid->Grouped());
+  // Country's title dropped left of the City box goes first.
+  from = titleCenter(0);
+  win->MouseDown(from.X, from.Y);
+  win->MouseUp(2, 10);
+  ASSERT_EQ(G().LevelCount(), 2);
+  EXPECT_EQ(G().Level(0).Column(), &Col(0));
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(G().Tree().Root().DataCount(), 2);  // de, fr
+  // A click on a box turns its level's order round.
+  const auto boxes = G().PanelBoxes();
+  const int top = G().PanelTop();
+  win->Click(boxes[0].Left + 5, top + boxes[0].Top + 5);
+  EXPECT_EQ(G().Level(0).SortOrder(), TSortOrderOx::soDescOx);
+  EXPECT_EQ(G().Tree().FirstChild(G().Tree().Root())->Key().AsString(), "fr");
+  // The City box dragged off the panel gives the column back.
+  const int before = changes;
+  win->MouseDown(boxes[1].Left + 5, top + boxes[1].Top + 5);
+  win->MouseMove(boxes[1].Left + 5, 150);
+  win->MouseUp(boxes[1].Left + 5, 150);
+  ASSERT_EQ(G().LevelCount(), 1);
+  EXPECT_TRUE(Col(1).Visible());
+  EXPECT_EQ(changes, before + 1);
+
+  // A title whose values cannot be compared is refused with the message; nothing changes.
+  EXPECT_THROW(
+      {
+        try {
+          G().DropColumn(Col(3), 0);
+        } catch (const Exception& e) {
+          EXPECT_STREQ(e.what(), "Grouping by this column is not possible");
+          throw;
+        }
+      },
+      Exception);
+  std::vector<String> errors;
+  Application().OnException = [&](TObject*, const std::exception& e) { errors.push_back(e.what()); };
+  from = titleCenter(3);
+  win->MouseDown(from.X, from.Y);
+  win->MouseUp(20, 10);
+  Application().OnException = nullptr;
+  EXPECT_EQ(errors, (std::vector<String>{"Grouping by this column is not possible"}));
+  EXPECT_EQ(G().LevelCount(), 1);
+  EXPECT_TRUE(Col(3).Visible());
 }
 
 }  // namespace

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_BGR
   PrintPageSetupDialog_PageHeader = 'Горен колонтитул на страницата'
   PrintPageSetupDialog_PageFooter = 'Долен колонтитул на страницата'
   PrintPageSetupDialog_Center = 'Център'
+  DataGrouping_PanelPrompt = 'Плъзнете заглавие на колона тук, за да групирате по нея'
+  DataGrouping_NotPossible = 'Групиране по тази колона не е възможно'
+  DataGrouping_FuncSum = 'Сума = '
+  DataGrouping_FuncAvg = 'Ср. = '
+  DataGrouping_FuncCnt = 'Бр. = '
+  DataGrouping_FuncMax = 'Макс. = '
+  DataGrouping_FuncMin = 'Мин. = '
 end

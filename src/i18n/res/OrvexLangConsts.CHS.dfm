@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CHS
   PrintPageSetupDialog_PageHeader = '页眉'
   PrintPageSetupDialog_PageFooter = '页脚'
   PrintPageSetupDialog_Center = '居中'
+  DataGrouping_PanelPrompt = '将列标题拖到此处以按该列分组'
+  DataGrouping_NotPossible = '无法按此列分组'
+  DataGrouping_FuncSum = '合计 = '
+  DataGrouping_FuncAvg = '平均 = '
+  DataGrouping_FuncCnt = '计数 = '
+  DataGrouping_FuncMax = '最大 = '
+  DataGrouping_FuncMin = '最小 = '
 end

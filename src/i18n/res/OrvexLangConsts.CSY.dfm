@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CSY
   PrintPageSetupDialog_PageHeader = 'Záhlaví stránky'
   PrintPageSetupDialog_PageFooter = 'Zápatí stránky'
   PrintPageSetupDialog_Center = 'Na střed'
+  DataGrouping_PanelPrompt = 'Přetáhněte sem záhlaví sloupce pro seskupení podle tohoto sloupce'
+  DataGrouping_NotPossible = 'Seskupení podle tohoto sloupce není možné'
+  DataGrouping_FuncSum = 'Součet = '
+  DataGrouping_FuncAvg = 'Prům. = '
+  DataGrouping_FuncCnt = 'Poč. = '
+  DataGrouping_FuncMax = 'Max. = '
+  DataGrouping_FuncMin = 'Min. = '
 end

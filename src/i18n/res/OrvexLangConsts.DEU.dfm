@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_DEU
   PrintPageSetupDialog_PageHeader = 'Seitenkopf'
   PrintPageSetupDialog_PageFooter = 'Seitenfuß'
   PrintPageSetupDialog_Center = 'Mitte'
+  DataGrouping_PanelPrompt = 'Ziehen Sie eine Spaltenüberschrift hierher, um nach dieser Spalte zu gruppieren'
+  DataGrouping_NotPossible = 'Eine Gruppierung nach dieser Spalte ist nicht möglich'
+  DataGrouping_FuncSum = 'Summe = '
+  DataGrouping_FuncAvg = 'Mittel = '
+  DataGrouping_FuncCnt = 'Anz. = '
+  DataGrouping_FuncMax = 'Max. = '
+  DataGrouping_FuncMin = 'Min. = '
 end

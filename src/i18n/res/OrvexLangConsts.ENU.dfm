@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ENU
   PrintPageSetupDialog_PageHeader = 'Page Header'
   PrintPageSetupDialog_PageFooter = 'Page Footer'
   PrintPageSetupDialog_Center = 'Center'
+  DataGrouping_PanelPrompt = 'Drag a column header here to group by that column'
+  DataGrouping_NotPossible = 'Grouping by this column is not possible'
+  DataGrouping_FuncSum = 'Sum = '
+  DataGrouping_FuncAvg = 'Avg = '
+  DataGrouping_FuncCnt = 'Cnt = '
+  DataGrouping_FuncMax = 'Max = '
+  DataGrouping_FuncMin = 'Min = '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ESP
   PrintPageSetupDialog_PageHeader = 'Encabezado de página'
   PrintPageSetupDialog_PageFooter = 'Pie de página'
   PrintPageSetupDialog_Center = 'Centro'
+  DataGrouping_PanelPrompt = 'Arrastre aquí el encabezado de una columna para agrupar por esa columna'
+  DataGrouping_NotPossible = 'No es posible agrupar por esta columna'
+  DataGrouping_FuncSum = 'Suma = '
+  DataGrouping_FuncAvg = 'Prom. = '
+  DataGrouping_FuncCnt = 'Cant. = '
+  DataGrouping_FuncMax = 'Máx. = '
+  DataGrouping_FuncMin = 'Mín. = '
 end

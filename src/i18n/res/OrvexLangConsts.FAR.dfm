@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FAR
   PrintPageSetupDialog_PageHeader = 'سرصفحه'
   PrintPageSetupDialog_PageFooter = 'پاصفحه'
   PrintPageSetupDialog_Center = 'وسط'
+  DataGrouping_PanelPrompt = 'سرستون را به اینجا بکشید تا بر اساس آن ستون گروه‌بندی شود'
+  DataGrouping_NotPossible = 'گروه‌بندی بر اساس این ستون امکان‌پذیر نیست'
+  DataGrouping_FuncSum = 'جمع = '
+  DataGrouping_FuncAvg = 'میانگین = '
+  DataGrouping_FuncCnt = 'تعداد = '
+  DataGrouping_FuncMax = 'بیشینه = '
+  DataGrouping_FuncMin = 'کمینه = '
 end

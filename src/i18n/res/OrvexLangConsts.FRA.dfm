@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FRA
   PrintPageSetupDialog_PageHeader = 'En-tête de page'
   PrintPageSetupDialog_PageFooter = 'Pied de page'
   PrintPageSetupDialog_Center = 'Centre'
+  DataGrouping_PanelPrompt = 'Faites glisser un en-tête de colonne ici pour grouper selon cette colonne'
+  DataGrouping_NotPossible = 'Le regroupement selon cette colonne est impossible'
+  DataGrouping_FuncSum = 'Somme = '
+  DataGrouping_FuncAvg = 'Moy. = '
+  DataGrouping_FuncCnt = 'Nb = '
+  DataGrouping_FuncMax = 'Max. = '
+  DataGrouping_FuncMin = 'Min. = '
 end

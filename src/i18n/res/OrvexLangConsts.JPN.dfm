@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_JPN
   PrintPageSetupDialog_PageHeader = 'ページヘッダー'
   PrintPageSetupDialog_PageFooter = 'ページフッター'
   PrintPageSetupDialog_Center = '中央'
+  DataGrouping_PanelPrompt = 'ここに列ヘッダーをドラッグすると、その列でグループ化します'
+  DataGrouping_NotPossible = 'この列ではグループ化できません'
+  DataGrouping_FuncSum = '合計 = '
+  DataGrouping_FuncAvg = '平均 = '
+  DataGrouping_FuncCnt = '件数 = '
+  DataGrouping_FuncMax = '最大 = '
+  DataGrouping_FuncMin = '最小 = '
 end

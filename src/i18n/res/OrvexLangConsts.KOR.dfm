@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_KOR
   PrintPageSetupDialog_PageHeader = '페이지 머리글'
   PrintPageSetupDialog_PageFooter = '페이지 바닥글'
   PrintPageSetupDialog_Center = '가운데'
+  DataGrouping_PanelPrompt = '열 머리글을 여기로 끌어 오면 해당 열로 그룹화합니다'
+  DataGrouping_NotPossible = '이 열로는 그룹화할 수 없습니다'
+  DataGrouping_FuncSum = '합계 = '
+  DataGrouping_FuncAvg = '평균 = '
+  DataGrouping_FuncCnt = '개수 = '
+  DataGrouping_FuncMax = '최대 = '
+  DataGrouping_FuncMin = '최소 = '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PLK
   PrintPageSetupDialog_PageHeader = 'Nagłówek strony'
   PrintPageSetupDialog_PageFooter = 'Stopka strony'
   PrintPageSetupDialog_Center = 'Środek'
+  DataGrouping_PanelPrompt = 'Przeciągnij tutaj nagłówek kolumny, aby grupować według tej kolumny'
+  DataGrouping_NotPossible = 'Grupowanie według tej kolumny nie jest możliwe'
+  DataGrouping_FuncSum = 'Suma = '
+  DataGrouping_FuncAvg = 'Śr. = '
+  DataGrouping_FuncCnt = 'Liczba = '
+  DataGrouping_FuncMax = 'Maks. = '
+  DataGrouping_FuncMin = 'Min. = '
 end

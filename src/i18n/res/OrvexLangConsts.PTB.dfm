@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PTB
   PrintPageSetupDialog_PageHeader = 'Cabeçalho da página'
   PrintPageSetupDialog_PageFooter = 'Rodapé da página'
   PrintPageSetupDialog_Center = 'Centro'
+  DataGrouping_PanelPrompt = 'Arraste um cabeçalho de coluna para cá para agrupar por essa coluna'
+  DataGrouping_NotPossible = 'Não é possível agrupar por esta coluna'
+  DataGrouping_FuncSum = 'Soma = '
+  DataGrouping_FuncAvg = 'Méd. = '
+  DataGrouping_FuncCnt = 'Qtd. = '
+  DataGrouping_FuncMax = 'Máx. = '
+  DataGrouping_FuncMin = 'Mín. = '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_RUS
   PrintPageSetupDialog_PageHeader = 'Верхний колонтитул страницы'
   PrintPageSetupDialog_PageFooter = 'Нижний колонтитул страницы'
   PrintPageSetupDialog_Center = 'По центру'
+  DataGrouping_PanelPrompt = 'Перетащите сюда заголовок столбца, чтобы сгруппировать по этому столбцу'
+  DataGrouping_NotPossible = 'Группировка по этому столбцу невозможна'
+  DataGrouping_FuncSum = 'Сумма = '
+  DataGrouping_FuncAvg = 'Сред. = '
+  DataGrouping_FuncCnt = 'Кол. = '
+  DataGrouping_FuncMax = 'Макс. = '
+  DataGrouping_FuncMin = 'Мин. = '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_SKY
   PrintPageSetupDialog_PageHeader = 'Hlavička strany'
   PrintPageSetupDialog_PageFooter = 'Päta strany'
   PrintPageSetupDialog_Center = 'Na stred'
+  DataGrouping_PanelPrompt = 'Presuňte sem hlavičku stĺpca na zoskupenie podľa tohto stĺpca'
+  DataGrouping_NotPossible = 'Zoskupenie podľa tohto stĺpca nie je možné'
+  DataGrouping_FuncSum = 'Súčet = '
+  DataGrouping_FuncAvg = 'Priem. = '
+  DataGrouping_FuncCnt = 'Poč. = '
+  DataGrouping_FuncMax = 'Max. = '
+  DataGrouping_FuncMin = 'Min. = '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_TRK
   PrintPageSetupDialog_PageHeader = 'Sayfa üst bilgisi'
   PrintPageSetupDialog_PageFooter = 'Sayfa alt bilgisi'
   PrintPageSetupDialog_Center = 'Orta'
+  DataGrouping_PanelPrompt = 'Bu sütuna göre gruplamak için bir sütun başlığını buraya sürükleyin'
+  DataGrouping_NotPossible = 'Bu sütuna göre gruplama yapılamaz'
+  DataGrouping_FuncSum = 'Toplam = '
+  DataGrouping_FuncAvg = 'Ort. = '
+  DataGrouping_FuncCnt = 'Say. = '
+  DataGrouping_FuncMax = 'Maks. = '
+  DataGrouping_FuncMin = 'Min. = '
 end

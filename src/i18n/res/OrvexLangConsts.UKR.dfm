@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_UKR
   PrintPageSetupDialog_PageHeader = 'Верхній колонтитул сторінки'
   PrintPageSetupDialog_PageFooter = 'Нижній колонтитул сторінки'
   PrintPageSetupDialog_Center = 'По центру'
+  DataGrouping_PanelPrompt = 'Перетягніть сюди заголовок стовпця, щоб згрупувати за цим стовпцем'
+  DataGrouping_NotPossible = 'Групування за цим стовпцем неможливе'
+  DataGrouping_FuncSum = 'Сума = '
+  DataGrouping_FuncAvg = 'Сер. = '
+  DataGrouping_FuncCnt = 'Кільк. = '
+  DataGrouping_FuncMax = 'Макс. = '
+  DataGrouping_FuncMin = 'Мін. = '
 end

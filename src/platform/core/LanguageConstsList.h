@@ -269,4 +269,11 @@
   X(PrintPageSetupDialog_PageFooter, "Page Footer")                                              \
   X(PrintPageSetupDialog_Center, "Center")                                                       \
                                                                                                  \
+  X(DataGrouping_PanelPrompt, "Drag a column header here to group by that column")               \
+  X(DataGrouping_NotPossible, "Grouping by this column is not possible")                         \
+  X(DataGrouping_FuncSum, "Sum = ")                                                              \
+  X(DataGrouping_FuncAvg, "Avg = ")                                                              \
+  X(DataGrouping_FuncCnt, "Cnt = ")                                                              \
+  X(DataGrouping_FuncMax, "Max = ")                                                              \
+  X(DataGrouping_FuncMin, "Min = ")                                                              \
   X(MemoEditWin_Caption, "Memo")

@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_BGR
   DBGridOx1PartQty = 'Количество'
   DBGridOx1Preferred = 'Предпочитан'
   DBGridOx1Sum = 'Сума'
+  DataGroupingFooterInRow = 'Обобщение в реда'
 end

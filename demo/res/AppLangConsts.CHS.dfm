@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CHS
   DBGridOx1PartQty = '数量'
   DBGridOx1Preferred = '首选'
   DBGridOx1Sum = '合计'
+  DataGroupingFooterInRow = '行内汇总'
 end

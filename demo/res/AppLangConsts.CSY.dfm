@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CSY
   DBGridOx1PartQty = 'Množství'
   DBGridOx1Preferred = 'Upřednostněný'
   DBGridOx1Sum = 'Součet'
+  DataGroupingFooterInRow = 'Souhrn v řádku'
 end

@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_DEU
   DBGridOx1PartQty = 'Menge'
   DBGridOx1Preferred = 'Bevorzugt'
   DBGridOx1Sum = 'Summe'
+  DataGroupingFooterInRow = 'Fußzeile in der Zeile'
 end

@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ENU
   DBGridOx1PartQty = 'Quantity'
   DBGridOx1Preferred = 'Preferred'
   DBGridOx1Sum = 'Sum'
+  DataGroupingFooterInRow = 'Footer in Row'
 end

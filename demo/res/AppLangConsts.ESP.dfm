@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ESP
   DBGridOx1PartQty = 'Cantidad'
   DBGridOx1Preferred = 'Preferido'
   DBGridOx1Sum = 'Suma'
+  DataGroupingFooterInRow = 'Pie en la fila'
 end

@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FAR
   DBGridOx1PartQty = 'تعداد'
   DBGridOx1Preferred = 'ترجیحی'
   DBGridOx1Sum = 'جمع'
+  DataGroupingFooterInRow = 'پانویس در ردیف'
 end

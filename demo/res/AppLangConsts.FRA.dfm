@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FRA
   DBGridOx1PartQty = 'Quantité'
   DBGridOx1Preferred = 'Préféré'
   DBGridOx1Sum = 'Somme'
+  DataGroupingFooterInRow = 'Pied dans la ligne'
 end

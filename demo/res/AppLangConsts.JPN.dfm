@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_JPN
   DBGridOx1PartQty = '数量'
   DBGridOx1Preferred = '優先'
   DBGridOx1Sum = '合計'
+  DataGroupingFooterInRow = '行内にフッター'
 end

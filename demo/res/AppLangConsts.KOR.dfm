@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_KOR
   DBGridOx1PartQty = '수량'
   DBGridOx1Preferred = '우선'
   DBGridOx1Sum = '합계'
+  DataGroupingFooterInRow = '행에 바닥글'
 end

@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PLK
   DBGridOx1PartQty = 'Ilość'
   DBGridOx1Preferred = 'Preferowany'
   DBGridOx1Sum = 'Suma'
+  DataGroupingFooterInRow = 'Stopka w wierszu'
 end

@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PTB
   DBGridOx1PartQty = 'Quantidade'
   DBGridOx1Preferred = 'Preferido'
   DBGridOx1Sum = 'Soma'
+  DataGroupingFooterInRow = 'Rodapé na linha'
 end

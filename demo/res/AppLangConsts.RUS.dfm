@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_RUS
   DBGridOx1PartQty = 'Количество'
   DBGridOx1Preferred = 'Предпочтительный'
   DBGridOx1Sum = 'Сумма'
+  DataGroupingFooterInRow = 'Итоги в строке'
 end

@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_SKY
   DBGridOx1PartQty = 'Množstvo'
   DBGridOx1Preferred = 'Uprednostnený'
   DBGridOx1Sum = 'Súčet'
+  DataGroupingFooterInRow = 'Súhrn v riadku'
 end

@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_TRK
   DBGridOx1PartQty = 'Miktar'
   DBGridOx1Preferred = 'Tercih edilen'
   DBGridOx1Sum = 'Toplam'
+  DataGroupingFooterInRow = 'Satırda alt bilgi'
 end

@@ -44,4 +44,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_UKR
   DBGridOx1PartQty = 'Кількість'
   DBGridOx1Preferred = 'Бажаний'
   DBGridOx1Sum = 'Сума'
+  DataGroupingFooterInRow = 'Підсумки в рядку'
 end

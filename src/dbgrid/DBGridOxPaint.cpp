@@ -174,6 +174,9 @@ void TCustomDBGridOx::CellLines(std::int32_t col, std::int32_t row, bool& vertLi
     if (MultiTitleShowing() && titleLevels_ > 0) vertLine = false;
     return;
   }
+  // A group row reads as one band across the columns.
+  if (Grouped() && ViewRowOf(row - topDataOffset_) < 0 && dataGrouping_->Row(row - topDataOffset_).Footer < 0)
+    vertLine = false;
   if (!horzLine) return;
   TColumnOx* column = ColumnOfCol(col);
   const int dataRow = row - topDataOffset_;

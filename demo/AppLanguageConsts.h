@@ -58,6 +58,16 @@
   X(DBGridOx1PartQty, "Quantity")                                                           \
   X(DBGridOx1Preferred, "Preferred")                                                        \
   X(DataGroupingFooterInRow, "Footer in Row")                                               \
+  X(MailBoxSchemeSilver, "Silver")                                                          \
+  X(MailBoxSchemeBlack, "Black")                                                            \
+  X(MailBoxSchemeBlue, "Blue")                                                              \
+  X(MailBoxSchemeBlue2010, "Blue 2010")                                                     \
+  X(MailBoxItems, "Item(s)")                                                                \
+  X(MailBoxUnread, "unread")                                                                \
+  X(MailBoxColFrom, "From")                                                                 \
+  X(MailBoxColSubject, "Subject")                                                           \
+  X(MailBoxColReceived, "Received")                                                         \
+  X(MailBoxColSize, "Size")                                                                 \
   X(DBGridOx1Sum, "Sum")
 
 namespace ox {
@@ -75,7 +85,7 @@ class TApplicationLanguageConsts : public TComponent, public ITextTable {
     OX_APPLICATION_LANGUAGE_CONSTS(OX_APP_CONST_ENUM)
 #undef OX_APP_CONST_ENUM
   };
-  static constexpr int KeyCount = 46;
+  static constexpr int KeyCount = 56;
   // Index of VertMenuMainGrid; the menu keys follow it in row order.
   static constexpr int FirstVertMenuKey = static_cast<int>(Key::VertMenuMainGrid);
   static constexpr int VertMenuKeyCount = 25;

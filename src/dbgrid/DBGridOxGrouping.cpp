@@ -70,6 +70,12 @@ void TDBGridOxDataGroupLevelOx::SetFontBold(bool value) {
   owner_.grid_.Invalidate();
 }
 
+void TDBGridOxDataGroupLevelOx::SetFontColor(TColor value) {
+  if (value == fontColor_) return;
+  fontColor_ = value;
+  owner_.grid_.Invalidate();
+}
+
 void TDBGridOxDataGroupLevelOx::SetFooterInGroupRow(bool value) {
   if (value == footerInGroupRow_) return;
   footerInGroupRow_ = value;
@@ -511,6 +517,12 @@ TVariant TDBGridOxDataGroupsOx::FooterValue(const TGroupNodeOx& node, const TDBG
   if (item.ValueType == TGroupFooterValueTypeOx::gfvCustomOx && OnDataGroupFooterCustomValue)
     OnDataGroupFooterCustomValue(&grid_, item, node, value);
   return value;
+}
+
+const TGroupColumnStatsOx* TDBGridOxDataGroupsOx::StatsOf(const TGroupNodeOx& node, const TColumnOx* column) const {
+  auto at = std::find(valueColumns_.begin(), valueColumns_.end(), column);
+  if (at == valueColumns_.end()) return nullptr;
+  return &node.Stats(static_cast<int>(at - valueColumns_.begin()));
 }
 
 String TDBGridOxDataGroupsOx::FooterText(const TGroupNodeOx& node, int footer, const TColumnOx& column) const {

@@ -35,6 +35,9 @@ class TDBGridOxDataGroupLevelOx {
   void SetColor(TColor value);
   bool FontBold() const { return bold_; }
   void SetFontBold(bool value);
+  // clDefault: the grid font's colour.
+  TColor FontColor() const { return fontColor_; }
+  void SetFontColor(TColor value);
   bool FooterInGroupRow() const { return footerInGroupRow_; }
   void SetFooterInGroupRow(bool value);
   // Folds or unfolds every group of this level.
@@ -51,6 +54,7 @@ class TDBGridOxDataGroupLevelOx {
   TSortOrderOx sortOrder_ = TSortOrderOx::soAscOx;
   TColor color_ = clDefault;
   bool bold_ = false;
+  TColor fontColor_ = clDefault;
   bool footerInGroupRow_ = false;
 };
 
@@ -127,6 +131,9 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
   // The text of footer `footer` of a group (the root for grand totals) in `column`.
   String FooterText(const TGroupNodeOx& node, int footer, const TColumnOx& column) const;
   TVariant FooterValue(const TGroupNodeOx& node, const TDBGridOxGroupFooterItemOx& item) const;
+  // What a group knows of a column its footers aggregate (nullptr for other columns): for
+  // custom aggregates.
+  const TGroupColumnStatsOx* StatsOf(const TGroupNodeOx& node, const TColumnOx* column) const;
 
   // ---- drawing and input (DBGridOxGroupingPaint.cpp) ----
   static constexpr int kLevelIndent = 18;
@@ -174,6 +181,9 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
 
   std::function<void(TCustomDBGridOx* grid)> OnActiveGroupingStructChanged;
   std::function<void(TCustomDBGridOx* grid, const TGroupNodeOx& node, String& text)> OnDataGroupGetRowText;
+  // The font and background of a group row, after the level's.
+  std::function<void(TCustomDBGridOx* grid, const TGroupNodeOx& node, TFont& font, TColor& background)>
+      OnDataGroupGetRowParams;
   // gfvCustomOx items: the value of `item` over the group.
   std::function<void(TCustomDBGridOx* grid, const TDBGridOxGroupFooterItemOx& item, const TGroupNodeOx& node,
                      TVariant& value)>

@@ -95,7 +95,15 @@ void TDBGridOxDataGroupsOx::DrawRowCell(TCanvas& canvas, std::int32_t col, int d
   // With ShiftFolldataGroupRow off the outermost level has no band of its own.
   const int shift = shiftFold_ ? 0 : kLevelIndent;
   TClipScope clip(canvas, rect);
-  const TColor background = LevelColor(level);
+  TColor background = LevelColor(level);
+  TFont font;
+  font.Assign(grid_.Font());
+  if (level >= 1 && level <= static_cast<int>(active_levels_.size())) {
+    const TDBGridOxDataGroupLevelOx& lv = *active_levels_[static_cast<std::size_t>(level - 1)];
+    if (lv.FontBold()) font.SetStyle(TFontStyles{TFontStyle::fsBold});
+    if (lv.FontColor() != clDefault) font.SetColor(lv.FontColor());
+  }
+  if (row.Footer < 0 && OnDataGroupGetRowParams) OnDataGroupGetRowParams(&grid_, node, font, background);
   FillBox(canvas, rect, background);
   // The bands of the enclosing groups keep their colours down the rows.
   const int ancestors = row.Footer >= 0 ? level : level - 1;
@@ -103,11 +111,6 @@ void TDBGridOxDataGroupsOx::DrawRowCell(TCanvas& canvas, std::int32_t col, int d
     TRect band{origin + (k - 1) * kLevelIndent - shift, rect.Top, origin + k * kLevelIndent - shift, rect.Bottom};
     FillBox(canvas, Clip(band, rect), LevelColor(k));
   }
-  TFont font;
-  font.Assign(grid_.Font());
-  if (level >= 1 && level <= static_cast<int>(active_levels_.size()) &&
-      active_levels_[static_cast<std::size_t>(level - 1)]->FontBold())
-    font.SetStyle(TFontStyles{TFontStyle::fsBold});
   canvas.Font().Assign(font);
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
   const TTextFormat right{TTextFormatFlag::tfRight, TTextFormatFlag::tfVerticalCenter, TTextFormatFlag::tfSingleLine};

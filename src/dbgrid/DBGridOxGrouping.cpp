@@ -256,6 +256,49 @@ bool TDBGridOxDataGroupsOx::ReadPlaceholder(TGroupRecordOx& out) const {
     out.Keys.push_back(std::move(key));
   }
   out.Values.assign(valueColumns_.size(), TVariant::Null());  // adds nothing until posted
+  if (insertingKey_.size() == out.Keys.size()) out.Keys = insertingKey_;
+  return true;
+}
+
+bool TDBGridOxDataGroupsOx::AppendInCurrentGroup() {
+  if (!followed_ || stale_) return false;
+  const TGroupRowOx row = Row(CurrentDataRow());
+  if (!row.Node || row.Node->Type() != TGroupDataTreeNodeTypeOx::dntDataGroupOx ||
+      row.Node->TreeLevel() != static_cast<int>(active_levels_.size()))
+    return false;
+  const TGroupNodeOx* last = tree_.LastChild(*row.Node);
+  auto* rec = last ? static_cast<TMemoryRecordOx*>(last->Tag()) : nullptr;
+  if (!rec) return false;
+  std::vector<TVariant> keys;
+  for (const TGroupNodeOx* a = row.Node; !a->IsRoot(); a = a->Parent()) keys.insert(keys.begin(), a->Key());
+  const int viewRow = followed_->RecordsView()->IndexOfRec(rec);
+  if (viewRow < 0) return false;
+  insertingKey_ = keys;
+  try {
+    if (viewRow == followed_->RecordsView()->ViewItemsCount() - 1) {
+      followed_->Append();
+    } else {
+      followed_->SetRecNo(viewRow + 1);
+      followed_->Next();
+      followed_->Insert();
+    }
+    for (std::size_t i = 0; i < active_levels_.size(); ++i) {
+      TDBGridOxDataGroupLevelOx* level = active_levels_[i];
+      TField* f = level->Column()->Field();
+      if (f && !level->OnGetKeyValue && f->FieldKind() == TFieldKind::fkData && !f->ReadOnly())
+        f->SetAsVariant(keys[i]);
+    }
+  } catch (...) {
+    insertingKey_.clear();
+    throw;
+  }
+  TGroupRecordOx placeholder;
+  if (ReadPlaceholder(placeholder)) {
+    tree_.Change(placeholder);
+    tree_.ExpandPathTo(*tree_.FindRecord(kPlaceholderId));
+  }
+  currentGroup_.clear();
+  AfterChange(nullptr);
   return true;
 }
 
@@ -375,6 +418,7 @@ void TDBGridOxDataGroupsOx::MTViewEvent(int rowNum, TMTViewEventTypeOx event, in
     case TMTViewEventTypeOx::mtRowDeletedOx: {
       if (n == known) {
         tree_.Remove(kPlaceholderId);
+        insertingKey_.clear();
         break;
       }
       int at = ViewIndexOfEventRow(rowNum);
@@ -419,6 +463,13 @@ void TDBGridOxDataGroupsOx::MTViewEvent(int rowNum, TMTViewEventTypeOx event, in
     case TMTViewEventTypeOx::mtViewDataChangedOx:
       consistent = false;
       break;
+  }
+  // A new record's row is announced before the table is in insert state; any other event
+  // outside that state means the new record was posted or cancelled.
+  const bool announcing = event == TMTViewEventTypeOx::mtRowInsertedOx && n == known;
+  if (followed_->State() != TDataSetState::dsInsert && !announcing) {
+    insertingKey_.clear();
+    tree_.Remove(kPlaceholderId);
   }
   if (!consistent || static_cast<int>(viewRecords_.size()) != n) Rebuild();
   AfterChange(nullptr);

@@ -122,6 +122,11 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
   // The data row of the cursor (a group row the user moved to while the cursor stays).
   int CurrentDataRow() const;
   void SetCurrentDataRow(int dataRow);
+  // On a group row of the last level (or one of its footers): a new record at the end of that
+  // group, with the group's keys. A key goes into its field only when it is the raw value of a
+  // writable data field: a derived key (OnGetKeyValue) is never written back. The new record
+  // shows in the group until it is posted, where its own values place it. False elsewhere.
+  bool AppendInCurrentGroup();
   // The rows of grand totals in the grid footer (the visible footers).
   int GrandTotalRowCount() const;
 
@@ -237,6 +242,7 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
   std::vector<TColumnOx*> levelColumns_;  // the level columns the tree was configured for
   // A group row made current by the user, and the record the cursor was on then.
   std::vector<TVariant> currentGroup_;  // its key path; empty for none
+  std::vector<TVariant> insertingKey_;  // the keys of the group a record is appended to
   void* currentGroupCursor_ = nullptr;
   bool panelVisible_ = false;
   TColor panelColor_ = clDefault;

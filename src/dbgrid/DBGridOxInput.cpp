@@ -934,12 +934,14 @@ void TCustomDBGridOx::CancelMode() {
 void TCustomDBGridOx::DataInsert() {
   if (!CanInsert() || !allowedOps_.Contains(AO::alopInsertOx)) return;
   UpdateData();
+  if (Grouped() && dataGrouping_->AppendInCurrentGroup()) return;
   DataSet()->Insert();
 }
 
 void TCustomDBGridOx::DataAppend() {
   if (!CanAppend()) return;
   UpdateData();
+  if (Grouped() && dataGrouping_->AppendInCurrentGroup()) return;
   DataSet()->Append();
 }
 

@@ -92,7 +92,7 @@ struct TGroupColumnStatsOx {
 
 class TGroupDataTreeOx;
 
-class TGroupNodeOx {
+class alignas(64) TGroupNodeOx {
  public:
   TGroupDataTreeNodeTypeOx Type() const { return type_; }
   TGroupNodeOx* Parent() const { return parent_; }
@@ -115,24 +115,25 @@ class TGroupNodeOx {
   friend class TGroupDataTreeOx;
   friend struct TGroupTreeOps;
 
-  TGroupNodeOx* parent_ = nullptr;
+  // What the sibling trees' descents read comes first, in one cache line.
   TGroupNodeOx* left_ = nullptr;  // balanced tree of the siblings
   TGroupNodeOx* right_ = nullptr;
-  TGroupNodeOx* up_ = nullptr;        // parent in the siblings' tree
-  TGroupNodeOx* children_ = nullptr;  // root of the children's tree
+  TGroupNodeOx* up_ = nullptr;  // parent in the siblings' tree
+  std::int64_t sum_ = 1;        // rows of its subtree among the siblings
+  std::int64_t rows_ = 1;       // rows this node shows, itself included
+  std::uint64_t id_ = 0;
   std::uint64_t prio_ = 0;
-  std::int64_t rows_ = 1;  // rows this node shows, itself included
-  std::int64_t sum_ = 1;   // rows of its subtree among the siblings
+  TGroupNodeOx* parent_ = nullptr;
+  TGroupNodeOx* children_ = nullptr;  // root of the children's tree
   std::int64_t recordCount_ = 0;
   int dataCount_ = 0;
   int treeLevel_ = 0;
   bool expanded_ = false;
   TGroupDataTreeNodeTypeOx type_ = TGroupDataTreeNodeTypeOx::dntDataGroupOx;
-  std::uint64_t id_ = 0;
   void* tag_ = nullptr;
+  std::vector<TVariant> data_;  // a record's keys, values and order
   TVariant key_;
   String display_;
-  std::vector<TVariant> data_;  // a record's keys, order and values
   std::vector<TGroupColumnStatsOx> stats_;
 };
 

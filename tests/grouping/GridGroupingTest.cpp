@@ -206,6 +206,66 @@ TEST_F(GridGrouping, FooterInTheGroupRowTakesNoRowOfItsOwn) {
   EXPECT_TRUE(RowShows(4, "Sum = 9"));
 }
 
+TEST_F(GridGrouping, AppendingOnAGroupRowGivesTheNewRecordTheGroupsKeys) {
+  BindCities();
+  G().AddLevel(&Col(0));
+  G().AddLevel(&Col(1));
+  G().SetDefaultStateExpanded(true);
+  G().SetActive(true);
+  Settle();
+  const TGroupDataTreeOx& tree = G().Tree();
+  // Paris ends at view row 4 of 6 (Next and Insert); Berlin at the last row (Append).
+  for (const char* city : {"Paris", "Berlin"}) {
+    SCOPED_TRACE(city);
+    const String country = String(city) == "Paris" ? "fr" : "de";
+    const std::vector<TVariant> path = {TVariant(country), TVariant(city)};
+    const std::int64_t before = tree.FindGroup(path)->RecordCount();
+    G().SetCurrentDataRow(tree.RowOf(*tree.FindGroup(path)));
+    grid->DataAppend();
+    ASSERT_EQ(table.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(table.FieldByName("Country")->AsString(), country);
+    EXPECT_EQ(table.FieldByName("City")->AsString(), city);
+    // The new record shows inside its group while it is inserted, and is the current row.
+    EXPECT_EQ(tree.FindGroup(path)->RecordCount(), before + 1);
+    EXPECT_EQ(grid->CurCell().Y - grid->TopDataOffset(), tree.RowOf(*tree.LastChild(*tree.FindGroup(path))));
+    table.FieldByName("Amount")->SetAsFloat(50);
+    table.Post();
+    Settle();
+    EXPECT_EQ(tree.FindGroup(path)->RecordCount(), before + 1);
+    EXPECT_EQ(tree.RecordCount(), String(city) == "Paris" ? 7 : 8);
+  }
+  // Cancelling an append leaves the groups as they were.
+  G().SetCurrentDataRow(tree.RowOf(*tree.FindGroup({TVariant("de"), TVariant("Bonn")})));
+  grid->DataAppend();
+  table.Cancel();
+  Settle();
+  EXPECT_EQ(tree.FindGroup({TVariant("de"), TVariant("Bonn")})->RecordCount(), 2);
+  EXPECT_EQ(tree.RecordCount(), 8);
+}
+
+TEST_F(GridGrouping, ADerivedKeyIsNeverWrittenBack) {
+  BindCities();
+  // Cities grouped by their initial: "B" holds Bonn and Berlin.
+  G().AddLevel(&Col(1)).OnGetKeyValue = [](TDBGridOxDataGroupLevelOx&, TVariant& key) {
+    key = key.IsNull() ? key : TVariant(key.AsString().substr(0, 1));
+  };
+  G().SetActive(true);
+  Settle();
+  const TGroupNodeOx* b = G().Tree().FindGroup({TVariant("B")});
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->RecordCount(), 3);
+  G().SetCurrentDataRow(G().Tree().RowOf(*b));
+  grid->DataAppend();
+  ASSERT_EQ(table.State(), TDataSetState::dsInsert);
+  EXPECT_TRUE(table.FieldByName("City")->IsNull());  // not "B"
+  EXPECT_EQ(b->RecordCount(), 4);                      // shown in the group meanwhile
+  table.FieldByName("City")->SetAsString("Lille");
+  table.Post();
+  Settle();
+  EXPECT_EQ(G().Tree().FindGroup({TVariant("B")})->RecordCount(), 3);
+  EXPECT_EQ(G().Tree().FindGroup({TVariant("L")})->RecordCount(), 2);
+}
+
 TEST_F(GridGrouping, PanelGeometryFollowsTheFontMetrics) {
   BindCities();
   G().SetGroupPanelVisible(true);

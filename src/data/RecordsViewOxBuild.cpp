@@ -3,6 +3,8 @@
 // events. A rebuild keeps the nodes of records that are still there (no allocation, and keys
 // kept when nothing can have changed unseen); sorting compares fixed-width key prefixes first.
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -274,6 +276,30 @@ void TRecordsViewOx::ComputeKeys(const std::vector<TMemRecViewOx*>& nodes) {
   // Keys are read only under an order of the view's own, and every change of order computes
   // them all again: without one there is nothing to do.
   if (!UsesKeys() || order_.Empty()) return;
+  constexpr std::size_t kBulkFrom = 16384, kSamples = 4096;
+  if (nodes.size() < kBulkFrom) {
+    for (TMemRecViewOx* node : nodes) ComputeKey(node);
+    return;
+  }
+  struct TBulk {
+    TOrderByKeyEncoderOx& Encoder;
+    ~TBulk() { Encoder.EndBulk(); }
+  } bulk{encoder_};
+  encoder_.BeginBulk(nodes.size());
+  // A fixed-seed uniform sample: strided picks can miss repeats that follow the record order.
+  std::uint64_t seed = 0x2545F4914F6CDD1DULL;
+  const std::vector<TOrderByItemOx>& items = order_.ItemList();
+  for (std::size_t k = 0; k < kSamples; ++k) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    const TMemRecViewOx* node = nodes[seed % nodes.size()];
+    for (int i = 0; i < encoder_.EncodedCount(); ++i) {
+      std::string_view text;
+      const int field = items[static_cast<std::size_t>(i)].MTFieldIndex;
+      if (field >= 0 && node->record_->TextValue(static_cast<std::size_t>(field), text)) encoder_.SampleText(i, text);
+    }
+  }
   for (TMemRecViewOx* node : nodes) ComputeKey(node);
 }
 
@@ -322,6 +348,53 @@ void SafeMergeSort(std::vector<T>& items, Less less) {
   if (from != &items) items.swap(buffer);
 }
 
+// Most significant byte first over the entries' 24 key bytes, in the order `less` gives (which
+// orders by those bytes first). Bytes every entry of a range shares are skipped without a pass
+// of their own (keys often share long prefixes: "Customer 1…"); small ranges and ranges equal in
+// all 24 bytes go to `less`. The entries are in `items`; the sorted range ends up there when
+// `home` is true, else in `other`, so no pass copies back.
+template <typename Less>
+void RadixSortEntries(TSortEntry* items, TSortEntry* other, std::size_t n, int depth, bool home, const Less& less) {
+  constexpr std::size_t kSmall = 64;
+  const auto finish = [&] {
+    std::sort(items, items + n, less);
+    if (!home) std::copy(items, items + n, other);
+  };
+  for (;;) {
+    if (n <= kSmall || depth >= 24) return finish();
+    const int word = depth / 8;
+    std::uint64_t low = ~std::uint64_t{0}, high = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      low = std::min(low, items[i].W[word]);
+      high = std::max(high, items[i].W[word]);
+    }
+    if (low == high) {
+      depth = (word + 1) * 8;
+      continue;
+    }
+    depth = std::max(depth, word * 8 + std::countl_zero(low ^ high) / 8);
+    break;
+  }
+  const int shift = 56 - 8 * (depth % 8);
+  const int word = depth / 8;
+  std::size_t counts[256] = {};
+  for (std::size_t i = 0; i < n; ++i) ++counts[(items[i].W[word] >> shift) & 0xFF];
+  std::size_t starts[256], next[256];
+  std::size_t at = 0;
+  for (int b = 0; b < 256; ++b) {
+    starts[b] = next[b] = at;
+    at += counts[b];
+  }
+  for (std::size_t i = 0; i < n; ++i) other[next[(items[i].W[word] >> shift) & 0xFF]++] = items[i];
+  // The range now lives in `other`: its home is the other way round.
+  for (int b = 0; b < 256; ++b) {
+    if (counts[b] > 1)
+      RadixSortEntries(other + starts[b], items + starts[b], counts[b], depth + 1, !home, less);
+    else if (counts[b] == 1 && home)
+      items[starts[b]] = other[starts[b]];
+  }
+}
+
 }  // namespace
 
 void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
@@ -345,8 +418,9 @@ void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
         node->KeySize() > kKeyHead ? Word(std::string_view(node->tail_->Bytes(), node->KeySize()), 16) : 0;
     entries[i] = {{node->head_[0], node->head_[1], third}, node->record_->Index(), node->KeySize(), node};
   }
-  // Byte keys plus position form a strict total order, so std::sort is safe here.
-  std::sort(entries.begin(), entries.end(), [](const TSortEntry& a, const TSortEntry& b) {
+  // Byte keys plus position form a strict total order, so std::sort is safe on the ranges the
+  // radix passes leave.
+  const auto less = [](const TSortEntry& a, const TSortEntry& b) {
     if (a.W[0] != b.W[0]) return a.W[0] < b.W[0];
     if (a.W[1] != b.W[1]) return a.W[1] < b.W[1];
     if (a.W[2] != b.W[2]) return a.W[2] < b.W[2];
@@ -359,7 +433,9 @@ void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
       return a.Size < b.Size;
     }
     return a.Pos < b.Pos;
-  });
+  };
+  std::vector<TSortEntry> scratch(entries.size());
+  RadixSortEntries(entries.data(), scratch.data(), entries.size(), 0, true, less);
   for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i] = entries[i].Node;
 }
 

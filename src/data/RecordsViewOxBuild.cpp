@@ -6,6 +6,7 @@
 #include <bit>
 #include <iterator>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <unordered_map>
 
@@ -411,8 +412,11 @@ void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
     SafeMergeSort(nodes, [this](const TMemRecViewOx* a, const TMemRecViewOx* b) { return CompareRecViews(a, b) < 0; });
     return;
   }
-  std::vector<TSortEntry> entries(nodes.size());
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
+  // Left uninitialised: every entry is written below, and zeroing two arrays of a million
+  // entries costs as much as a radix pass.
+  const std::size_t n = nodes.size();
+  std::unique_ptr<TSortEntry[]> entries(new TSortEntry[n]), scratch(new TSortEntry[n]);
+  for (std::size_t i = 0; i < n; ++i) {
     TMemRecViewOx* node = nodes[i];
     const std::uint64_t third =
         node->KeySize() > kKeyHead ? Word(std::string_view(node->tail_->Bytes(), node->KeySize()), 16) : 0;
@@ -434,9 +438,8 @@ void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
     }
     return a.Pos < b.Pos;
   };
-  std::vector<TSortEntry> scratch(entries.size());
-  RadixSortEntries(entries.data(), scratch.data(), entries.size(), 0, true, less);
-  for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i] = entries[i].Node;
+  RadixSortEntries(entries.get(), scratch.get(), n, 0, true, less);
+  for (std::size_t i = 0; i < n; ++i) nodes[i] = entries[i].Node;
 }
 
 void TRecordsViewOx::SortLists() {

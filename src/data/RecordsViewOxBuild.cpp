@@ -349,20 +349,26 @@ void SafeMergeSort(std::vector<T>& items, Less less) {
   if (from != &items) items.swap(buffer);
 }
 
-// Most significant byte first over the entries' 24 key bytes, in the order `less` gives (which
-// orders by those bytes first). Bytes every entry of a range shares are skipped without a pass
-// of their own (keys often share long prefixes: "Customer 1…"); small ranges and ranges equal in
-// all 24 bytes go to `less`. The entries are in `items`; the sorted range ends up there when
-// `home` is true, else in `other`, so no pass copies back.
-template <typename Less>
-void RadixSortEntries(TSortEntry* items, TSortEntry* other, std::size_t n, int depth, bool home, const Less& less) {
+// Most significant byte first over the entries' key bytes, in the order `less` gives (which
+// orders by those bytes first). An entry holds a window of 24 key bytes from `base`; bytes every
+// entry of a range shares are skipped without a pass of their own (keys often share long
+// prefixes: "Customer 1…"), and a range equal over its whole window moves the window on (`load`
+// refills it) instead of comparing whole keys pair by pair. Small ranges go to `less`. The
+// entries are in `items`; the sorted range ends up there when `home` is true, else in `other`,
+// so no pass copies back.
+template <typename Less, typename Load>
+void RadixSortEntries(TSortEntry* items, TSortEntry* other, std::size_t n, int depth, std::size_t base, bool home,
+                      const Less& less, const Load& load) {
   constexpr std::size_t kSmall = 64;
-  const auto finish = [&] {
-    std::sort(items, items + n, less);
-    if (!home) std::copy(items, items + n, other);
-  };
   for (;;) {
-    if (n <= kSmall || depth >= 24) return finish();
+    if (depth >= 24) {
+      bool longer = false;
+      for (std::size_t i = 0; i < n && !longer; ++i) longer = items[i].Size > base + 24;
+      if (!longer) break;
+      base += 24;
+      for (std::size_t i = 0; i < n; ++i) load(items[i], base);
+      depth = 0;
+    }
     const int word = depth / 8;
     std::uint64_t low = ~std::uint64_t{0}, high = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -374,7 +380,14 @@ void RadixSortEntries(TSortEntry* items, TSortEntry* other, std::size_t n, int d
       continue;
     }
     depth = std::max(depth, word * 8 + std::countl_zero(low ^ high) / 8);
+    if (n > kSmall) break;
+    depth = 24;  // the range is sorted by comparison below
     break;
+  }
+  if (depth >= 24) {
+    std::sort(items, items + n, [&](const TSortEntry& x, const TSortEntry& y) { return less(x, y, base); });
+    if (!home) std::copy(items, items + n, other);
+    return;
   }
   const int shift = 56 - 8 * (depth % 8);
   const int word = depth / 8;
@@ -390,7 +403,7 @@ void RadixSortEntries(TSortEntry* items, TSortEntry* other, std::size_t n, int d
   // The range now lives in `other`: its home is the other way round.
   for (int b = 0; b < 256; ++b) {
     if (counts[b] > 1)
-      RadixSortEntries(other + starts[b], items + starts[b], counts[b], depth + 1, !home, less);
+      RadixSortEntries(other + starts[b], items + starts[b], counts[b], depth + 1, base, !home, less, load);
     else if (counts[b] == 1 && home)
       items[starts[b]] = other[starts[b]];
   }
@@ -423,22 +436,27 @@ void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
     entries[i] = {{node->head_[0], node->head_[1], third}, node->record_->Index(), node->KeySize(), node};
   }
   // Byte keys plus position form a strict total order, so std::sort is safe on the ranges the
-  // radix passes leave.
-  const auto less = [](const TSortEntry& a, const TSortEntry& b) {
+  // radix passes leave. Entries compared share their key bytes before `base`.
+  const auto less = [](const TSortEntry& a, const TSortEntry& b, std::size_t base) {
     if (a.W[0] != b.W[0]) return a.W[0] < b.W[0];
     if (a.W[1] != b.W[1]) return a.W[1] < b.W[1];
     if (a.W[2] != b.W[2]) return a.W[2] < b.W[2];
-    if (a.Size > 24 || b.Size > 24) {
+    if (a.Size > base + 24 || b.Size > base + 24) {
       char ha[kKeyHead], hb[kKeyHead];
       const int c = KeyBytes(a.Node, ha).compare(KeyBytes(b.Node, hb));
       if (c != 0) return c < 0;
     } else if (a.Size != b.Size) {
-      // Equal words and both within them: the shorter key is a prefix of the longer.
+      // Equal windows and both keys end within them: the shorter is a prefix of the longer.
       return a.Size < b.Size;
     }
     return a.Pos < b.Pos;
   };
-  RadixSortEntries(entries.get(), scratch.get(), n, 0, true, less);
+  const auto load = [](TSortEntry& e, std::size_t base) {
+    char head[kKeyHead];
+    const std::string_view key = KeyBytes(e.Node, head);
+    for (std::size_t w = 0; w < 3; ++w) e.W[w] = Word(key, base + 8 * w);
+  };
+  RadixSortEntries(entries.get(), scratch.get(), n, 0, 0, true, less, load);
   for (std::size_t i = 0; i < n; ++i) nodes[i] = entries[i].Node;
 }
 

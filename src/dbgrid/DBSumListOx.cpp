@@ -2,6 +2,7 @@
 // dataset's chained handlers and the full pass). The memory-table path is in
 // DBSumListOxMemTable.cpp.
 #include "orvex/dbgrid/DBSumListOx.h"
+#include "orvex/dbgrid/DBSumRowSharesOxInt.h"
 
 #include <cfenv>
 #include <cmath>

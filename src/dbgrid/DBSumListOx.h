@@ -29,6 +29,7 @@ namespace ox {
 
 class TCustomMemTableOx;
 class TDBSumListProducer;
+class TDBSumRowSharesOx;
 class TField;
 
 enum class TGroupOperation { goSum, goAvg, goCount };
@@ -226,8 +227,7 @@ class TDBSumListProducer : public TComponent, public IMTEventReceiverOx {
   TCustomMemTableOx* followed_ = nullptr;
   std::vector<int> cacheItems_;        // indexes of participating items with a field
   std::vector<int> cacheFieldIndex_;   // their store data index
-  std::vector<std::int64_t> rowCache_; // rows x cacheItems_
-  int cacheRows_ = 0;
+  std::unique_ptr<TDBSumRowSharesOx> shares_;  // event rows x cacheItems_
   bool cacheValid_ = false;
   int placeholderRow_ = -1;
   bool expectPlaceholder_ = false;

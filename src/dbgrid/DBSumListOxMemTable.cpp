@@ -10,6 +10,8 @@
 
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/MemoryRecordOx.h"
+#include "orvex/data/RecordLayoutOx.h"
+#include "orvex/data/RecordsListOx.h"
 #include "orvex/data/RecordsViewOx.h"
 #include "orvex/dbgrid/DBSumListOx.h"
 #include "orvex/dbgrid/DBSumRowSharesOxInt.h"
@@ -42,9 +44,19 @@ void TDBSumListProducer::FollowMemTable(TCustomMemTableOx* table) {
 
 void TDBSumListProducer::ReadViewRow(int viewRow, std::int64_t* out) const {
   const TMemoryRecordOx* rec = followed_->RecordsView()->GetViewRecord(viewRow);
+  const TRecordLayoutOx& layout = rec->RecordsList()->ValueLayout();
   for (std::size_t j = 0; j < cacheItems_.size(); ++j) {
     const TDBSum& s = *sums_->Items(cacheItems_[j]);
-    out[j] = ContribOfValue(s, rec->Data()[static_cast<std::size_t>(cacheFieldIndex_[j])]).Raw;
+    const auto field = static_cast<std::size_t>(cacheFieldIndex_[j]);
+    // Numbers straight from the packed values; other kinds through a variant.
+    double value = 0;
+    switch (layout.DoubleView(rec->PackedValues(), field, value)) {
+      case 0: out[j] = TDBSumContribOx::kNull; break;
+      case 1:
+        out[j] = s.GroupOperation() == TGroupOperation::goCount ? TCurrency::kScale : DBSumRawOfDouble(value);
+        break;
+      default: out[j] = ContribOfValue(s, rec->Data()[field]).Raw; break;
+    }
   }
 }
 
@@ -66,15 +78,16 @@ void TDBSumListProducer::RebuildRowCache() {
   const std::size_t k = cacheItems_.size();
   if (!shares_) shares_ = std::make_unique<TDBSumRowSharesOx>();
   shares_->Reset(k);
+  std::vector<TDBSum*> items;
+  for (int index : cacheItems_) items.push_back(sums_->Items(index));
   for (int row = 0; row < n; ++row) {
     if (placeholder && row == placeholderRow_) shares_->Append(TDBSumContribOx::kNull);
     std::int64_t* slot = shares_->Append(TDBSumContribOx::kNull);
-    if (k > 0) ReadViewRow(row, slot);
+    if (k == 0) continue;
+    ReadViewRow(row, slot);
+    for (std::size_t j = 0; j < k; ++j) items[j]->Apply(TDBSumContribOx{slot[j]}, +1);
   }
   if (placeholder && placeholderRow_ >= n) shares_->Append(TDBSumContribOx::kNull);
-  shares_->ForEach([&](const std::int64_t* slot) {
-    for (std::size_t j = 0; j < k; ++j) sums_->Items(cacheItems_[j])->Apply(TDBSumContribOx{slot[j]}, +1);
-  });
   for (int i = 0; i < sums_->Count(); ++i) {
     TDBSum& s = *sums_->Items(i);
     if (s.FieldName().empty() && s.GroupOperation() == TGroupOperation::goCount)

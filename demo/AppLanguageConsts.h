@@ -57,6 +57,8 @@
   X(DBGridOx1PartCost, "Part Cost")                                                         \
   X(DBGridOx1PartQty, "Quantity")                                                           \
   X(DBGridOx1Preferred, "Preferred")                                                        \
+  X(HugeDataSorting, "Sorting (Esc cancels)")                                               \
+  X(HugeDataSortCancelled, "Sort cancelled")                                                 \
   X(DBGridOx1Sum, "Sum")
 
 namespace ox {
@@ -74,7 +76,7 @@ class TApplicationLanguageConsts : public TComponent, public ITextTable {
     OX_APPLICATION_LANGUAGE_CONSTS(OX_APP_CONST_ENUM)
 #undef OX_APP_CONST_ENUM
   };
-  static constexpr int KeyCount = 45;
+  static constexpr int KeyCount = 47;
   // Index of VertMenuMainGrid; the menu keys follow it in row order.
   static constexpr int FirstVertMenuKey = static_cast<int>(Key::VertMenuMainGrid);
   static constexpr int VertMenuKeyCount = 25;

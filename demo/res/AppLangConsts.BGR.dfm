@@ -44,4 +44,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_BGR
   DBGridOx1PartQty = 'Количество'
   DBGridOx1Preferred = 'Предпочитан'
   DBGridOx1Sum = 'Сума'
+  HugeDataSorting = 'Сортиране (Esc отказва)'
+  HugeDataSortCancelled = 'Сортирането е отказано'
 end

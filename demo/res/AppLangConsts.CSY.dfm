@@ -44,4 +44,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CSY
   DBGridOx1PartQty = 'Množství'
   DBGridOx1Preferred = 'Upřednostněný'
   DBGridOx1Sum = 'Součet'
+  HugeDataSorting = 'Řazení (Esc zruší)'
+  HugeDataSortCancelled = 'Řazení zrušeno'
 end

@@ -44,4 +44,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_DEU
   DBGridOx1PartQty = 'Menge'
   DBGridOx1Preferred = 'Bevorzugt'
   DBGridOx1Sum = 'Summe'
+  HugeDataSorting = 'Sortieren (Esc bricht ab)'
+  HugeDataSortCancelled = 'Sortieren abgebrochen'
 end

@@ -44,4 +44,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ENU
   DBGridOx1PartQty = 'Quantity'
   DBGridOx1Preferred = 'Preferred'
   DBGridOx1Sum = 'Sum'
+  HugeDataSorting = 'Sorting (Esc cancels)'
+  HugeDataSortCancelled = 'Sort cancelled'
 end

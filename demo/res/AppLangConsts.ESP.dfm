@@ -44,4 +44,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ESP
   DBGridOx1PartQty = 'Cantidad'
   DBGridOx1Preferred = 'Preferido'
   DBGridOx1Sum = 'Suma'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenación cancelada'
 end

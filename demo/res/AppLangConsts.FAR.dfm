@@ -44,4 +44,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FAR
   DBGridOx1PartQty = 'تعداد'
   DBGridOx1Preferred = 'ترجیحی'
   DBGridOx1Sum = 'جمع'
+  HugeDataSorting = 'در حال مرتب‌سازی (Esc برای لغو)'
+  HugeDataSortCancelled = 'مرتب‌سازی لغو شد'
 end

@@ -44,4 +44,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FRA
   DBGridOx1PartQty = 'Quantité'
   DBGridOx1Preferred = 'Préféré'
   DBGridOx1Sum = 'Somme'
+  HugeDataSorting = 'Tri en cours (Échap annule)'
+  HugeDataSortCancelled = 'Tri annulé'
 end

@@ -44,4 +44,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_KOR
   DBGridOx1PartQty = '수량'
   DBGridOx1Preferred = '우선'
   DBGridOx1Sum = '합계'
+  HugeDataSorting = '정렬 중 (Esc로 취소)'
+  HugeDataSortCancelled = '정렬이 취소되었습니다'
 end

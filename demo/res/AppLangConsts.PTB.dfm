@@ -44,4 +44,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PTB
   DBGridOx1PartQty = 'Quantidade'
   DBGridOx1Preferred = 'Preferido'
   DBGridOx1Sum = 'Soma'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenação cancelada'
 end

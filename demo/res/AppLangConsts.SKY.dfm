@@ -44,4 +44,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_SKY
   DBGridOx1PartQty = 'Množstvo'
   DBGridOx1Preferred = 'Uprednostnený'
   DBGridOx1Sum = 'Súčet'
+  HugeDataSorting = 'Triedenie (Esc zruší)'
+  HugeDataSortCancelled = 'Triedenie zrušené'
 end

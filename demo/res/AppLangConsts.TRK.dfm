@@ -44,4 +44,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_TRK
   DBGridOx1PartQty = 'Miktar'
   DBGridOx1Preferred = 'Tercih edilen'
   DBGridOx1Sum = 'Toplam'
+  HugeDataSorting = 'Sıralanıyor (Esc iptal eder)'
+  HugeDataSortCancelled = 'Sıralama iptal edildi'
 end

@@ -44,4 +44,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_UKR
   DBGridOx1PartQty = 'Кількість'
   DBGridOx1Preferred = 'Бажаний'
   DBGridOx1Sum = 'Сума'
+  HugeDataSorting = 'Сортування (Esc — скасувати)'
+  HugeDataSortCancelled = 'Сортування скасовано'
 end

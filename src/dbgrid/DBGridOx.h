@@ -532,6 +532,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   bool CheckIndicatorWidth();
   int RecordCountForIndicator() const;
   bool RecNoKnown() const;
+  // The data cell shows a link for its record (after the cell-parameter handlers).
+  bool CellIsLink(TGridCoord cell);
   // Record numbers as the grid uses them: the dataset's own, or the virtual ones of the footer
   // producer (SumList().SetVirtualRecords) for a dataset that has none.
   bool RecordsSequenced() const;

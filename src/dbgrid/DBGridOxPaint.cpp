@@ -113,6 +113,15 @@ void TCustomDBGridOx::FillDataCellParams(TColumnOx& column, int dataRow, TGridDr
   TCellTextInsetsOx insets = CalcCellTextInsetsOx(params.the3DRect_, flat_, stdTextHeight_, rowLen);
   params.xFrameOffs_ = insets.X;
   params.yFrameOffs_ = insets.Y;
+  // Link cells read as links: the link colour, underlined while the mouse is over them. The
+  // handlers below may still turn a record's link off (and its colour back).
+  params.textIsLink_ = column.GetCellDataIsLink() && !column.GetCellImageIsLink();
+  params.imageIsLink_ = column.GetCellImageIsLink();
+  if (params.textIsLink_) {
+    params.Font().SetColor(clHotLight);
+    if (params.row_ >= 0 && HotTrackCell() == TGridCoord{params.col_, params.row_})
+      params.Font().SetStyle(params.Font().Style() + TFontStyle::fsUnderline);
+  }
   if (OnGetCellParams) OnGetCellParams(this, &column, params.Font(), params.background_, state);
   DBGridOxCenter().CellParamsHook(*this, column, params);
   if (column.OnGetCellParams) column.OnGetCellParams(&column, false, params);
@@ -299,6 +308,13 @@ void TCustomDBGridOx::DrawCellContent(TCanvas& canvas, const TRect& rect, TColum
   if (params.FHighlight && !params.SuppressActiveCellColor() &&
       (Focused() || params.State().Contains(S::gdCurrent)))
     fontColor = clHighlightText;
+  // A link keeps the link hue, darkened (or lightened) until it reads on its background.
+  if (params.TextIsLink() && fontColor == clHotLight) {
+    const TColor toward = RelativeLuminance(background) > 0.5 ? clBlack : clWhite;
+    TColor ink = TCanvas::Resolve(clHotLight);
+    for (int step = 0; step < 8 && ContrastRatio(ink, background) < 4.5; ++step) ink = BlendColors(ink, toward, 48);
+    fontColor = ink;
+  }
   // A style's pair of colours for a state may not read (a dark style's selected text on its
   // dark shadow): the text keeps its colour only where it reads.
   fontColor = ReadableColor(fontColor, background);

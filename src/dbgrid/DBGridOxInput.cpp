@@ -618,6 +618,7 @@ void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x,
   }
   const bool ctrl = shift.Contains(kCtrl), ext = shift.Contains(kShift);
   if (!Focused() && CanFocus() && HandleAllocated()) SetFocus();
+  if (TreeMouseDown(cell, x)) return;
   // Titles: column selection (unless the press is on a sizing edge or starts a column move).
   if (cell.Y < topDataOffset_ && dataCol >= 0 && allowedSels_.Contains(ST::gstColumns) &&
       GridState() == TGridStateOx::gsNormalOx) {

@@ -44,4 +44,9 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CHS
   DBGridOx1PartQty = '数量'
   DBGridOx1Preferred = '首选'
   DBGridOx1Sum = '合计'
+  TreeViewShowTreeLines = '显示树线'
+  TreeViewGlyphStyle = '图标样式：'
+  TreeViewGlyphClassic = '经典'
+  TreeViewGlyphThemed = '主题'
+  TreeViewGlyphArrows = '箭头'
 end

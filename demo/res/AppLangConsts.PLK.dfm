@@ -44,4 +44,9 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PLK
   DBGridOx1PartQty = 'Ilość'
   DBGridOx1Preferred = 'Preferowany'
   DBGridOx1Sum = 'Suma'
+  TreeViewShowTreeLines = 'Pokaż linie drzewa'
+  TreeViewGlyphStyle = 'Styl symboli:'
+  TreeViewGlyphClassic = 'Klasyczny'
+  TreeViewGlyphThemed = 'Motyw'
+  TreeViewGlyphArrows = 'Strzałki'
 end

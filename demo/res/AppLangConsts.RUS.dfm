@@ -44,4 +44,9 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_RUS
   DBGridOx1PartQty = 'Количество'
   DBGridOx1Preferred = 'Предпочтительный'
   DBGridOx1Sum = 'Сумма'
+  TreeViewShowTreeLines = 'Показывать линии дерева'
+  TreeViewGlyphStyle = 'Стиль значков:'
+  TreeViewGlyphClassic = 'Классический'
+  TreeViewGlyphThemed = 'Тема'
+  TreeViewGlyphArrows = 'Стрелки'
 end

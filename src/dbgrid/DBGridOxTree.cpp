@@ -173,10 +173,12 @@ bool TCustomDBGridOx::TreeMouseDown(TGridCoord cell, int x) {
   try {
     const int moved = t.SetTreeNodeExpandedAtRow(dataRow, !expanded);
     // The table answers with a 0-based view row; the record number counts from 1.
-    if (moved < 0 || moved + 1 == ds->RecNo())
-      t.GotoRec(remembered);
-    else
+    if (moved < 0 || moved + 1 == ds->RecNo()) {
+      // A table that kept its cursor on the record needs no search for it.
+      if (t.Rec() != remembered) t.GotoRec(remembered);
+    } else {
       ds->SetRecNo(moved + 1);
+    }
   } catch (...) {
     t.MTEnableControls(true);
     EndLayout();

@@ -380,7 +380,7 @@ TEST_F(TreeGrid, DotPhaseFollowsTheTopRow) {
 
 // A million nodes (1,000 top nodes of 999 children each): collapsing and expanding an inner
 // node from the grid, with the repaints, passes neither over the tree's visibility nor over its
-// counts, and the rows follow.
+// counts nor over its nodes to find a record, and the rows follow.
 TEST(TreeGridMillion, CollapseAndExpandPassOverNothing) {
   testkit::FakePlatformScope fake;
   TForm form;
@@ -441,6 +441,7 @@ TEST(TreeGridMillion, CollapseAndExpandPassOverNothing) {
   const auto after = tree.Stats();
   EXPECT_EQ(after.FullPasses, before.FullPasses);
   EXPECT_EQ(after.FullRecounts, before.FullRecounts);
+  EXPECT_EQ(after.RecordMapBuilds, before.RecordMapBuilds);
   source.SetDataSet(nullptr);
 }
 

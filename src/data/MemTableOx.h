@@ -405,6 +405,10 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void CheckTreeLoop(TMemoryRecordOx* record, const TRecDataValues& values);
   bool MoveTreeRecord(int fromIndex, int toIndex, bool checkOnly, int treeLevel);
   void ExpandTo(TMemTreeNodeOx* node);
+  // The records rows from..to stand for in tree mode: each row's node and, under a collapsed
+  // node, its hidden visible descendants, in tree order. The count costs O(depth x log siblings).
+  int TreeRecordCountInRows(int from, int to);
+  void ForEachTreeRecordInRows(int from, int to, const std::function<void(const TMemoryRecordOx*)>& visit);
 
   // view events, filters, master/detail (MemTableOxEvents.cpp)
   void ViewDataEvent(TMemoryRecordOx* record, int row, TRecordsListNotification event);

@@ -412,6 +412,35 @@ void TCustomMemTableOx::ExpandTo(TMemTreeNodeOx* node) {
     if (!a->Expanded()) a->AssignExpanded(true);
 }
 
+namespace {
+
+// The last node of `node`'s subtree in the walk over visible nodes (expanded or not).
+const TBaseTreeNodeOx* LastVisibleDescendant(const TBaseTreeNodeOx* node) {
+  while (node->VisibleCount() > 0) node = node->VisibleItems(node->VisibleCount() - 1);
+  return node;
+}
+
+}  // namespace
+
+int TCustomMemTableOx::TreeRecordCountInRows(int from, int to) {
+  TMemoryTreeListOx* tree = Tree();
+  if (!tree || from > to) return 0;
+  const TMemTreeNodeOx* first = tree->RowTreeNode(from);
+  const auto* last = static_cast<const TMemTreeNodeOx*>(LastVisibleDescendant(tree->RowTreeNode(to)));
+  return tree->AccountableIndexOf(last) - tree->AccountableIndexOf(first) + 1;
+}
+
+void TCustomMemTableOx::ForEachTreeRecordInRows(int from, int to,
+                                                const std::function<void(const TMemoryRecordOx*)>& visit) {
+  TMemoryTreeListOx* tree = Tree();
+  if (!tree || from > to) return;
+  const TBaseTreeNodeOx* last = LastVisibleDescendant(tree->RowTreeNode(to));
+  for (const TBaseTreeNodeOx* n = tree->RowTreeNode(from); n; n = tree->NextNode(n, TTreeWalkOx::twVisibleOx)) {
+    visit(static_cast<const TMemTreeNodeOx*>(n)->Rec());
+    if (n == last) break;
+  }
+}
+
 void TCustomMemTableOx::CheckTreeLoop(TMemoryRecordOx* record, const TRecDataValues& values) {
   TMemoryTreeListOx* tree = Tree();
   if (!tree) return;

@@ -258,12 +258,35 @@ TMemTreeNodeOx* TCustomMemTableOx::CurrentTreeNode() {
 
 TMemTreeNodeOx* TCustomMemTableOx::TreeNode() { return CurrentTreeNode(); }
 
+TCustomMemTableOx::TBuf* TCustomMemTableOx::NewTreeNodeBuffer() const {
+  if (!Tree() || State() != TDataSetState::dsInsert) return nullptr;
+  // While reading rows, only the insert row reads the new record.
+  if (instant_->Active() && (insertRow_ < 0 || instant_->Row() != insertRow_)) return nullptr;
+  return Buf(ActiveBuffer());
+}
+
+void TCustomMemTableOx::ApplyNewTreeNodeState(TMemoryRecordOx* record, const TBuf& buffer) {
+  TMemoryTreeListOx* tree = Tree();
+  if (!tree) return;
+  // The tree found the node's place by the record and keeps the record map while it does.
+  TMemTreeNodeOx* n = tree->NodeOfRec(record);
+  if (!n) return;
+  n->AssignExpanded(buffer.NewTreeNodeExpanded);
+  // Once it has children the button follows them.
+  if (!n->HasChildren()) n->SetHasVisibleChildren(buffer.NewTreeNodeHasChildren);
+}
+
 bool TCustomMemTableOx::TreeNodeExpanded() {
+  if (const TBuf* b = NewTreeNodeBuffer()) return b->NewTreeNodeExpanded;
   TMemTreeNodeOx* n = CurrentTreeNode();
   return n && n->Expanded();
 }
 
 void TCustomMemTableOx::SetTreeNodeExpanded(bool value) {
+  if (TBuf* b = NewTreeNodeBuffer()) {
+    b->NewTreeNodeExpanded = value;
+    return;
+  }
   TMemTreeNodeOx* n = CurrentTreeNode();
   if (!n) return;
   CheckBrowseMode();
@@ -276,11 +299,16 @@ bool TCustomMemTableOx::TreeNodeHasChildren() {
 }
 
 bool TCustomMemTableOx::TreeNodeHasVisibleChildren() {
+  if (const TBuf* b = NewTreeNodeBuffer()) return b->NewTreeNodeHasChildren;
   TMemTreeNodeOx* n = CurrentTreeNode();
   return n && n->HasVisibleChildren();
 }
 
 void TCustomMemTableOx::SetTreeNodeHasVisibleChildren(bool value) {
+  if (TBuf* b = NewTreeNodeBuffer()) {
+    b->NewTreeNodeHasChildren = value;
+    return;
+  }
   TMemTreeNodeOx* n = CurrentTreeNode();
   if (!n || n->HasVisibleChildren() == value) return;
   n->SetHasVisibleChildren(value);

@@ -1,7 +1,9 @@
-// Focus: aggregates over a range of rows in tree mode. A collapsed node's row stands for its
-// hidden records too, so a range from row a to row b covers a's node through the last visible
-// descendant of b's node in tree order. Checked against the tree worked out from the parent
-// references alone, over random trees with random nodes collapsed and random ranges.
+// Focus: what the grid needs of tree mode beyond rows. Aggregates over a range of rows: a
+// collapsed node's row stands for its hidden records too, so a range from row a to row b covers
+// a's node through the last visible descendant of b's node in tree order; checked against the
+// tree worked out from the parent references alone, over random trees with random nodes
+// collapsed and random ranges. And the tree state of a record being inserted, which its node
+// takes when posted.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -81,6 +83,42 @@ TEST(TreeRangeAggregate, CollapsedRowsCountTheirHiddenRecords) {
       EXPECT_EQ(res[1].AsInteger(), count) << a << ".." << b;
     }
   }
+}
+
+TEST(TreeInsertBuffer, ThePostedNodeTakesTheStateSetWhileInserting) {
+  TMemTableOx t;
+  t.FieldDefs().Add("ID", TFieldType::ftInteger);
+  t.FieldDefs().Add("PARENT", TFieldType::ftInteger);
+  t.CreateDataSet();
+  t.AppendRecord({TVariant(1), TVariant::Null()});
+  t.TreeList().SetKeyFieldName("ID");
+  t.TreeList().SetRefParentFieldName("PARENT");
+  t.TreeList().SetDefaultNodeExpanded(true);
+  t.TreeList().SetActive(true);
+  t.Append();
+  EXPECT_TRUE(t.TreeNodeExpanded());  // the default until set
+  EXPECT_FALSE(t.TreeNodeHasVisibleChildren());
+  t.SetTreeNodeExpanded(false);
+  t.SetTreeNodeHasVisibleChildren(true);
+  EXPECT_FALSE(t.TreeNodeExpanded());
+  EXPECT_TRUE(t.TreeNodeHasVisibleChildren());
+  EXPECT_EQ(t.State(), TDataSetState::dsInsert);
+  t.FieldByName("ID")->SetAsInteger(2);
+  t.FieldByName("PARENT")->SetAsInteger(1);
+  t.Post();
+  ASSERT_EQ(t.FieldByName("ID")->AsInteger(), 2);
+  EXPECT_FALSE(t.TreeNodeExpanded());
+  EXPECT_TRUE(t.TreeNodeHasVisibleChildren()) << "a button before any child is loaded";
+  // A child of the collapsed new node stays out of the rows; one of an expanded node shows.
+  t.AppendRecord({TVariant(3), TVariant(2)});
+  t.Append();
+  t.FieldByName("ID")->SetAsInteger(4);
+  t.FieldByName("PARENT")->SetAsInteger(1);
+  t.Post();
+  t.AppendRecord({TVariant(5), TVariant(4)});
+  std::vector<int> ids;
+  for (t.First(); !t.Eof(); t.Next()) ids.push_back(t.FieldByName("ID")->AsInteger());
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 4, 5}));
 }
 
 }  // namespace

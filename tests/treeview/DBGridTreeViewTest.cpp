@@ -145,6 +145,30 @@ TEST_F(TreeGrid, AreaShiftsTheFirstColumnByLevel) {
   EXPECT_EQ(grid->InplaceEditor()->BoundsRect().Left, Cell(Col(), 3).Left + 72);
 }
 
+// The best width of the tree column counts each row's area: the level-4 row A1a1 is the widest.
+TEST_F(TreeGrid, BestWidthAddsTheArea) {
+  TColumnOx& name = *grid->Columns()[0];
+  name.OptimizeWidth();
+  EXPECT_EQ(name.Width(), 5 + 4 * 7 + 72);
+  grid->Columns()[1]->OptimizeWidth();  // another column: no area
+  EXPECT_LT(grid->Columns()[1]->Width(), 5 + 2 * 7 + 18);
+}
+
+// The glyph style drawn: the chosen one, or for the default the style's themes on or off.
+TEST_F(TreeGrid, ActualGlyphStyleFollowsThemes) {
+  TGridTreeViewParamsOx& p = grid->TreeViewParams();
+  EXPECT_EQ(p.Grid(), grid);
+  p.SetGlyphStyle(TTreeViewGlyphStyleOx::tvgsDefaultOx);
+  const bool themes = StyleServices().Enabled();
+  StyleServices().SetEnabled(true);
+  EXPECT_EQ(p.ActualGlyphStyle(), TTreeViewGlyphStyleOx::tvgsThemedOx);
+  StyleServices().SetEnabled(false);
+  EXPECT_EQ(p.ActualGlyphStyle(), TTreeViewGlyphStyleOx::tvgsClassicOx);
+  StyleServices().SetEnabled(themes);
+  p.SetGlyphStyle(TTreeViewGlyphStyleOx::tvgsExplorerThemedOx);
+  EXPECT_EQ(p.ActualGlyphStyle(), TTreeViewGlyphStyleOx::tvgsExplorerThemedOx);
+}
+
 // Themed buttons in the node's own slot, expanded or not; with lines off the buttons stay and the
 // dots go; the three styles draw differently.
 TEST_F(TreeGrid, ButtonsPerGlyphStyleAndLines) {
@@ -299,7 +323,13 @@ TEST_F(TreeGrid, KeypadExpandsAndCollapses) {
   EXPECT_EQ(Rows(), 15 - 3);
   win->KeyDown(VK_MULTIPLY);
   EXPECT_EQ(Rows(), 15);
-  EXPECT_EQ(Current(), "A1");
+  EXPECT_EQ(Current(), "A1");  // While a record is inserted the keys leave the rows alone (and the record unposted).
+  table.TreeList().SetDefaultNodeHasChildren(true);
+  table.Insert();
+  win->KeyDown(VK_SUBTRACT);
+  EXPECT_EQ(table.State(), TDataSetState::dsInsert);
+  table.Cancel();
+  EXPECT_EQ(Rows(), 15);
 }
 
 // While grouping works, presses on the tree area are not the tree's: the cell click follows.

@@ -607,8 +607,9 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
 
   // Tree view (DBGridOxTree.cpp, DBGridOxTreePaint.cpp).
   bool TreeCol(std::int32_t col) const;
-  // The node of the row being read.
-  void ReadTreeRow(TTreeRowInfoOx& row) const;
+  // The node of the row being read; of its ancestors only the first `slots` levels, the ones a
+  // cell can show (a chain thousands of levels deep costs what fits).
+  void ReadTreeRow(TTreeRowInfoOx& row, int slots) const;
   // Whether a data cell of the tree column draws its own row line (to run the tree through it).
   bool TreeOwnsRowLine(std::int32_t col, std::int32_t row);
   // Paints the tree area at the start of a data cell of the tree column whose row is being read;

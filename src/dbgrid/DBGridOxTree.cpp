@@ -104,7 +104,7 @@ int TCustomDBGridOx::ColumnDataIndent(const TColumnOx& column) const {
   return TreeCol(ColOfColumn(&column)) ? TreeAreaWidth() : 0;
 }
 
-void TCustomDBGridOx::ReadTreeRow(TTreeRowInfoOx& row) const {
+void TCustomDBGridOx::ReadTreeRow(TTreeRowInfoOx& row, int slots) const {
   IMemTableOx& t = *viewReader_;
   row.Level = t.TreeNodeLevel();
   row.AncestorHasNext.clear();
@@ -117,7 +117,8 @@ void TCustomDBGridOx::ReadTreeRow(TTreeRowInfoOx& row) const {
   row.Expanded = t.TreeNodeExpanded();
   row.HasPrevSibling = t.TreeNodeHasPrevSibling(row.Level);
   row.HasNextSibling = t.TreeNodeHasNextSibling(row.Level);
-  for (int k = 1; k < row.Level; ++k) row.AncestorHasNext.push_back(t.TreeNodeHasNextSibling(k));
+  const int known = std::min(row.Level, slots + 1);
+  for (int k = 1; k < known; ++k) row.AncestorHasNext.push_back(t.TreeNodeHasNextSibling(k));
   row.NextRowLevel = t.NextRowTreeNodeLevel();
 }
 

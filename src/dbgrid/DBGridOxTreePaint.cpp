@@ -102,7 +102,7 @@ TRect TCustomDBGridOx::DrawTreeArea(TCanvas& canvas, std::int32_t col, std::int3
   TTreeCellGeometry g{cell, cell.Bottom - lineWidth, UseRightToLeftAlignment(),
                       static_cast<int>((TopPos() - VertAxis().FixedBoundary()) & 1)};
   TTreeRowInfoOx& info = treeRow_;
-  ReadTreeRow(info);
+  ReadTreeRow(info, cell.Width() / kTreeSlotWidthOx + 1);
   const int width = std::min(TreeAreaWidthOx(info.Level), cell.Width());
   TColor rowLine = GridLineColor(), vertLine = rowLine;
   CellLineColors(col, row, vertLine, rowLine);

@@ -145,6 +145,26 @@ TEST_F(TreeGrid, AreaShiftsTheFirstColumnByLevel) {
   EXPECT_EQ(grid->InplaceEditor()->BoundsRect().Left, Cell(Col(), 3).Left + 72);
 }
 
+// A cell narrower than its area: the tree is cut at the cell's edge and the content has no room.
+TEST_F(TreeGrid, NarrowCellClipsTheArea) {
+  grid->Columns()[0]->SetWidth(40);
+  auto c = win->Paint();
+  const TRect cell = Cell(Col(), 3);  // A1a1, level 4: 72 pixels of area
+  ASSERT_LT(cell.Width(), 72);
+  int inCell = 0;
+  for (const testkit::RecordedOp& op : c->Ops()) {
+    const TRect v = op.Visible();
+    if (v.IsEmpty() || v.Top >= cell.Bottom || v.Bottom <= cell.Top) continue;
+    if (v.Left < cell.Right && v.Right > cell.Left) {
+      ++inCell;
+      EXPECT_LE(v.Right, cell.Right);
+      EXPECT_NE(op.Text, "A1a1");
+    }
+  }
+  EXPECT_GT(inCell, 3);
+  EXPECT_TRUE(c->TextsIn(cell).empty());
+}
+
 // The best width of the tree column counts each row's area: the level-4 row A1a1 is the widest.
 TEST_F(TreeGrid, BestWidthAddsTheArea) {
   TColumnOx& name = *grid->Columns()[0];

@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_BGR
   TreeViewGlyphClassic = 'Класически'
   TreeViewGlyphThemed = 'Тематичен'
   TreeViewGlyphArrows = 'Стрелки'
+  HugeDataSorting = 'Сортиране (Esc отказва)'
+  HugeDataSortCancelled = 'Сортирането е отказано'
 end

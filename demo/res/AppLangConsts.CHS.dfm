@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CHS
   TreeViewGlyphClassic = '经典'
   TreeViewGlyphThemed = '主题'
   TreeViewGlyphArrows = '箭头'
+  HugeDataSorting = '正在排序（按 Esc 取消）'
+  HugeDataSortCancelled = '排序已取消'
 end

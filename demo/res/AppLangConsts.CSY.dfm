@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CSY
   TreeViewGlyphClassic = 'Klasický'
   TreeViewGlyphThemed = 'Motiv'
   TreeViewGlyphArrows = 'Šipky'
+  HugeDataSorting = 'Řazení (Esc zruší)'
+  HugeDataSortCancelled = 'Řazení zrušeno'
 end

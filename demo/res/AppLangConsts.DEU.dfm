@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_DEU
   TreeViewGlyphClassic = 'Klassisch'
   TreeViewGlyphThemed = 'Design'
   TreeViewGlyphArrows = 'Pfeile'
+  HugeDataSorting = 'Sortieren (Esc bricht ab)'
+  HugeDataSortCancelled = 'Sortieren abgebrochen'
 end

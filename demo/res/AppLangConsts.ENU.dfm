@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ENU
   TreeViewGlyphClassic = 'Classic'
   TreeViewGlyphThemed = 'Themed'
   TreeViewGlyphArrows = 'Arrows'
+  HugeDataSorting = 'Sorting (Esc cancels)'
+  HugeDataSortCancelled = 'Sort cancelled'
 end

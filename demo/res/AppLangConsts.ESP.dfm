@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ESP
   TreeViewGlyphClassic = 'Clásico'
   TreeViewGlyphThemed = 'Con tema'
   TreeViewGlyphArrows = 'Flechas'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenación cancelada'
 end

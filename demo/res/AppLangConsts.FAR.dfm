@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FAR
   TreeViewGlyphClassic = 'کلاسیک'
   TreeViewGlyphThemed = 'با پوسته'
   TreeViewGlyphArrows = 'پیکان‌ها'
+  HugeDataSorting = 'در حال مرتب‌سازی (Esc برای لغو)'
+  HugeDataSortCancelled = 'مرتب‌سازی لغو شد'
 end

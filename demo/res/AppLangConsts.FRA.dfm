@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FRA
   TreeViewGlyphClassic = 'Classique'
   TreeViewGlyphThemed = 'Thème'
   TreeViewGlyphArrows = 'Flèches'
+  HugeDataSorting = 'Tri en cours (Échap annule)'
+  HugeDataSortCancelled = 'Tri annulé'
 end

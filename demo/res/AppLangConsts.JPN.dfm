@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_JPN
   TreeViewGlyphClassic = 'クラシック'
   TreeViewGlyphThemed = 'テーマ'
   TreeViewGlyphArrows = '矢印'
+  HugeDataSorting = '並べ替え中（Esc で中止）'
+  HugeDataSortCancelled = '並べ替えを中止しました'
 end

@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_KOR
   TreeViewGlyphClassic = '클래식'
   TreeViewGlyphThemed = '테마'
   TreeViewGlyphArrows = '화살표'
+  HugeDataSorting = '정렬 중 (Esc로 취소)'
+  HugeDataSortCancelled = '정렬이 취소되었습니다'
 end

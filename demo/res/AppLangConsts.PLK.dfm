@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PLK
   TreeViewGlyphClassic = 'Klasyczny'
   TreeViewGlyphThemed = 'Motyw'
   TreeViewGlyphArrows = 'Strzałki'
+  HugeDataSorting = 'Sortowanie (Esc anuluje)'
+  HugeDataSortCancelled = 'Sortowanie anulowane'
 end

@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PTB
   TreeViewGlyphClassic = 'Clássico'
   TreeViewGlyphThemed = 'Com tema'
   TreeViewGlyphArrows = 'Setas'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenação cancelada'
 end

@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_RUS
   TreeViewGlyphClassic = 'Классический'
   TreeViewGlyphThemed = 'Тема'
   TreeViewGlyphArrows = 'Стрелки'
+  HugeDataSorting = 'Сортировка (Esc — отмена)'
+  HugeDataSortCancelled = 'Сортировка отменена'
 end

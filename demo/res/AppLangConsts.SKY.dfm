@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_SKY
   TreeViewGlyphClassic = 'Klasický'
   TreeViewGlyphThemed = 'Motív'
   TreeViewGlyphArrows = 'Šípky'
+  HugeDataSorting = 'Triedenie (Esc zruší)'
+  HugeDataSortCancelled = 'Triedenie zrušené'
 end

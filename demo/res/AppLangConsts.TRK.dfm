@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_TRK
   TreeViewGlyphClassic = 'Klasik'
   TreeViewGlyphThemed = 'Temalı'
   TreeViewGlyphArrows = 'Oklar'
+  HugeDataSorting = 'Sıralanıyor (Esc iptal eder)'
+  HugeDataSortCancelled = 'Sıralama iptal edildi'
 end

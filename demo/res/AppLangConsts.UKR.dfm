@@ -49,4 +49,6 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_UKR
   TreeViewGlyphClassic = 'Класичний'
   TreeViewGlyphThemed = 'Тема'
   TreeViewGlyphArrows = 'Стрілки'
+  HugeDataSorting = 'Сортування (Esc — скасувати)'
+  HugeDataSortCancelled = 'Сортування скасовано'
 end

@@ -420,6 +420,17 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // The value the index-th marked column shows for the current record.
   void GetSortValue(TVariant& value, int index) const;
   std::function<void(TObject* sender)> OnSortMarkingChanged;
+  // A local sort of many rows (a memory table's view) in progress: `percent` from 0 to 100.
+  // Setting `cancel` stops it, as Esc does; the table keeps its previous order. Meanwhile the
+  // application repaints but drops user input.
+  std::function<void(TObject* sender, int percent, bool& cancel)> OnSortProgress;
+  bool SortRunning() const { return sortRunning_; }
+  // The progress hook of such a sort: the event, pending events without input, Esc. False
+  // cancels.
+  bool SortProgressReport(std::int64_t done, std::int64_t total);
+  // Brackets a sort that reports progress (nested brackets count once).
+  void BeginSortProgress();
+  void EndSortProgress();
   std::function<void(TColumnOx* column)> OnTitleClick;
   std::function<void(TObject* sender, int aCol, TColumnOx* column)> OnTitleBtnClick;
   // IColumnsOwnerOx: the marker bookkeeping of a title.
@@ -705,6 +716,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   int updatingData_ = 0;
   bool sortLocal_ = false;
   bool sortPending_ = false;            // Ctrl-clicks wait for Ctrl's release or focus loss
+  bool sortRunning_ = false;            // a local sort reports progress (input is dropped)
+  int sortProgressLevel_ = 0;
   std::vector<SortMark> sortBefore_;    // the markers before the clicks not yet applied
   TGridCoord titlePressCell_{-1, -1};   // the title leaf a left press went down on
   int keysFromEditor_ = 0;  // a key offered by the toolkit edit is being handled

@@ -57,6 +57,11 @@
   X(DBGridOx1PartCost, "Part Cost")                                                         \
   X(DBGridOx1PartQty, "Quantity")                                                           \
   X(DBGridOx1Preferred, "Preferred")                                                        \
+  X(TreeViewShowTreeLines, "Show Tree Lines")                                             \
+  X(TreeViewGlyphStyle, "Glyph style:")                                                   \
+  X(TreeViewGlyphClassic, "Classic")                                                      \
+  X(TreeViewGlyphThemed, "Themed")                                                        \
+  X(TreeViewGlyphArrows, "Arrows")                                                        \
   X(HugeDataSorting, "Sorting (Esc cancels)")                                               \
   X(HugeDataSortCancelled, "Sort cancelled")                                                 \
   X(DBGridOx1Sum, "Sum")
@@ -76,7 +81,7 @@ class TApplicationLanguageConsts : public TComponent, public ITextTable {
     OX_APPLICATION_LANGUAGE_CONSTS(OX_APP_CONST_ENUM)
 #undef OX_APP_CONST_ENUM
   };
-  static constexpr int KeyCount = 47;
+  static constexpr int KeyCount = 52;
   // Index of VertMenuMainGrid; the menu keys follow it in row order.
   static constexpr int FirstVertMenuKey = static_cast<int>(Key::VertMenuMainGrid);
   static constexpr int VertMenuKeyCount = 25;

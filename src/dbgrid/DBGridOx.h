@@ -34,6 +34,7 @@
 #include "orvex/dbgrid/DBGridOxMetrics.h"
 #include "orvex/dbgrid/DBGridOxOptions.h"
 #include "orvex/dbgrid/DBGridOxSelection.h"
+#include "orvex/dbgrid/DBGridOxTree.h"
 #include "orvex/dbgrid/InplaceEditOx.h"
 #include "orvex/grids/CustomGridOx.h"
 #include "orvex/platform/db/FieldType.h"
@@ -194,6 +195,14 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TGridEmptyDataInfoOx& EmptyDataInfo() { return emptyDataInfo_; }
   TDBGridLineParamsOx& GridLineParams() { return gridLineParams_; }
   TGridSelectionDrawParamsOx& SelectionDrawParams() { return selectionDrawParams_; }
+
+  // ---- tree view (DBGridOxTree.cpp) ----
+  TGridTreeViewParamsOx& TreeViewParams() { return *treeViewParams_; }
+  // Whether rows show as a tree: view mode over a memory table in tree mode.
+  bool TreeViewActive() const;
+  // The tree area's width on the row being read (the cursor's outside instant reading); 0 when
+  // rows do not show as a tree.
+  int TreeAreaWidth() const;
 
   // ---- read-only queries ----
   // Title row (and filter row) count.
@@ -454,6 +463,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void ColumnsLayoutChanged() override { LayoutChanged(); }
   void ColumnChanged(TAxisBarOx* column) override;
   TCanvas* MeasureCanvas() override;
+  // The tree area's width, for the first visible column's best width.
+  int ColumnDataIndent(const TColumnOx& column) const override;
   String MeasuredCellText(TColumnOx& column) override;
 
  protected:
@@ -496,6 +507,9 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void InplaceEditChanged() override;
   void InplaceEditExit() override { EditorExit(); }
   void LinkUpdateData() override;
+
+  // Whether data grouping works now: the tree area leaves its presses to the grouping then.
+  virtual bool DataGroupingActive() const { return false; }
 
  public:
   void ScrollCommand(TScrollBarKind kind, TScrollCodeOx code, std::int64_t thumbPos = 0) override;
@@ -604,6 +618,20 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   bool TitleLeafHit(std::int32_t col, int y) const;
   void ApplyPendingSorting();
 
+  // Tree view (DBGridOxTree.cpp, DBGridOxTreePaint.cpp).
+  bool TreeCol(std::int32_t col) const;
+  // The node of the row being read; of its ancestors only the first `slots` levels, the ones a
+  // cell can show (a chain thousands of levels deep costs what fits).
+  void ReadTreeRow(TTreeRowInfoOx& row, int slots) const;
+  // Whether a data cell of the tree column draws its own row line (to run the tree through it).
+  bool TreeOwnsRowLine(std::int32_t col, std::int32_t row);
+  // Paints the tree area at the start of a data cell of the tree column whose row is being read;
+  // returns the rectangle left for the cell's content.
+  TRect DrawTreeArea(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& cell, TColor background);
+  TRect TreeEditorRect(const TRect& editor) const;
+  // A left press on a data cell: true when the tree area took it.
+  bool TreeMouseDown(TGridCoord cell, int x);
+
   // Painting (DBGridOxPaint.cpp).
   void DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect);
   void DrawTitleCell(TCanvas& canvas, std::int32_t col, const TRect& rect);
@@ -626,6 +654,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   std::unique_ptr<TDBGridColumnsOx> columns_;
   std::unique_ptr<TColumnDefValuesOx> columnDefValues_;
   TColCellParamsOx cellParams_;  // the one instance every cell reuses
+  std::unique_ptr<TGridTreeViewParamsOx> treeViewParams_;
+  TTreeRowInfoOx treeRow_;  // reused by every tree cell painted
 
   TDBGridOptions dbOptions_;
   TDBGridOxOptions oxOptions_;

@@ -506,7 +506,9 @@ void TCustomDBGridOx::DoKeyDown(Word& key, TShiftState shift) {
       case VK_MULTIPLY:
       case VK_ADD:
       case VK_SUBTRACT:
-        if (viewReader_ && viewReader_->MemTableIsTreeList() && viewReader_->TreeNodeHasVisibleChildren()) {
+        // A record being inserted has no node to open yet.
+        if (viewReader_ && viewReader_->MemTableIsTreeList() && DataSet()->State() != TDataSetState::dsInsert &&
+            viewReader_->TreeNodeHasVisibleChildren()) {
           bool expanded = viewReader_->TreeNodeExpanded();
           bool want = key == VK_MULTIPLY ? !expanded : key == VK_ADD;
           if (want != expanded) viewReader_->SetTreeNodeExpandedAtRow(CurrentDataRow(), want);
@@ -618,6 +620,7 @@ void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x,
   }
   const bool ctrl = shift.Contains(kCtrl), ext = shift.Contains(kShift);
   if (!Focused() && CanFocus() && HandleAllocated()) SetFocus();
+  if (TreeMouseDown(cell, x)) return;
   // Titles: column selection (unless the press is on a sizing edge or starts a column move).
   if (cell.Y < topDataOffset_ && dataCol >= 0 && allowedSels_.Contains(ST::gstColumns) &&
       GridState() == TGridStateOx::gsNormalOx) {

@@ -185,6 +185,8 @@ void TCustomDBGridOx::CellLines(std::int32_t col, std::int32_t row, bool& vertLi
   const int dataRow = row - topDataOffset_;
   // A run of repeated values reads as one cell: no line between its rows.
   if (column && column->HideDuplicates() && SameHideDuplicatesKey(*column, dataRow, dataRow + 1)) horzLine = false;
+  // The tree column draws its row line itself, so that the tree runs through it.
+  if (horzLine && TreeOwnsRowLine(col, row)) horzLine = false;
 }
 
 void TCustomDBGridOx::CellLineColors(std::int32_t, std::int32_t row, TColor& vertColor, TColor& horzColor) {
@@ -193,7 +195,8 @@ void TCustomDBGridOx::CellLineColors(std::int32_t, std::int32_t row, TColor& ver
   horzColor = FooterLineColor(false);
 }
 
-void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect) {
+void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& cellRect) {
+  TRect rect = cellRect;
   TColumnOx* column = ColumnOfCol(col);
   if (!column) {
     Fill(canvas, rect, Color());
@@ -237,6 +240,8 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
   }
   TColCellParamsOx& params = cellParams_;
   FillDataCellParams(*column, dataRow, state, params);
+  // The tree area comes first in its column; the content gets what is left.
+  if (TreeCol(col)) rect = DrawTreeArea(canvas, col, row, cellRect, params.Background());
   params.cellRect_ = rect;
   params.FHighlight = params.State().Contains(S::gdSelected);
 

@@ -19,6 +19,7 @@
 #include "pages/FrameFishFact.h"
 #include "pages/FrameLiveRestructure.h"
 #include "pages/FrameMemTableSaveLoad.h"
+#include "pages/FrameTreeView.h"
 
 namespace ox::demo {
 namespace {
@@ -103,6 +104,31 @@ TEST_F(ShellPages, LiveRestructureAddsStringFieldsKeepingEveryValue) {
   back.Open();
   EXPECT_EQ(back.FieldCount(), 4);
   EXPECT_EQ(Values(back), Values(t));
+  EXPECT_TRUE(form_->ReportedErrors().empty());
+}
+
+// The tree page: its stored tree shows as a tree, expanded; the check box and the combo drive
+// the grid's tree lines and glyph style (items 0, 1, 2: classic, themed, arrows).
+TEST_F(ShellPages, TreeViewShowsTheStoredTreeWithItsOptions) {
+  auto& page = Show<TfrTreeView>(11);
+  TDemoGrid& grid = *page.DBGridOx1();
+  ASSERT_TRUE(grid.TreeViewActive());
+  EXPECT_EQ(page.MemTableOx1()->RecordCount(), 36);
+  page.MemTableOx1()->First();
+  EXPECT_EQ(page.MemTableOx1()->FieldByName("NAME")->AsString(), "Europe");
+  EXPECT_EQ(page.MemTableOx1()->TreeNodeLevel(), 1);
+  page.MemTableOx1()->Next();
+  EXPECT_EQ(page.MemTableOx1()->TreeNodeLevel(), 2);
+  EXPECT_TRUE(grid.TreeViewParams().ShowTreeLines());
+  EXPECT_EQ(grid.TreeViewParams().GlyphStyle(), TTreeViewGlyphStyleOx::tvgsThemedOx);
+  fake->Window(*page.ShowTreeLinesBox()).UserToggle(false);
+  EXPECT_FALSE(grid.TreeViewParams().ShowTreeLines());
+  const TTreeViewGlyphStyleOx styles[] = {TTreeViewGlyphStyleOx::tvgsClassicOx, TTreeViewGlyphStyleOx::tvgsThemedOx,
+                                          TTreeViewGlyphStyleOx::tvgsExplorerThemedOx};
+  for (int item : {2, 0, 1}) {
+    fake->Window(*page.GlyphStyleBox()).UserChoose(item);
+    EXPECT_EQ(grid.TreeViewParams().GlyphStyle(), styles[item]) << item;
+  }
   EXPECT_TRUE(form_->ReportedErrors().empty());
 }
 

@@ -304,7 +304,14 @@ class CellIface : public QAccessibleInterface, public QAccessibleTableCellInterf
   QStringList actionNames() const override { return {setFocusAction()}; }
   void doAction(const QString& name) override {
     if (name != setFocusAction()) return;
-    if (TAccTable* t = ref_.Table()) Guarded([&] { t->SetCurrentCell(row_, col_); });
+    // The grid takes the keyboard focus too, so the reader's next key goes to this cell.
+    TAccTable* t = ref_.Table();
+    auto* control = dynamic_cast<TWinControl*>(ref_.Control());
+    if (!t || !control) return;
+    Guarded([&] {
+      if (t->SetCurrentCell(row_, col_) && control->CanFocus()) control->SetFocus();
+    });
+    if (QWidget* w = ref_.Widget()) w->window()->activateWindow();
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 

@@ -168,6 +168,37 @@ class TDBGridAccessibleOx final : public TAccessible, public TAccTable {
     return {TAccItem{TAccRole::arCell, {}, {}, {}, {}, {}}, row, col, 1, 1};
   }
 
+  TAccCell CellAt(TPoint p) const override {
+    TAccCell cell;
+    const TGridCoord at = grid_.MouseCoord(p.X, p.Y);
+    TColumnOx* column = grid_.ColumnOfCol(at.X);
+    const int col = column ? VisibleIndexOf(column->Index()) : -1;
+    if (col < 0 || at.Y < 0) return cell;
+    cell.Col = col;
+    if (at.Y < grid_.TopDataOffset()) {
+      if (HeaderLevelCount() == 0) return cell;
+      cell.Role = TAccRole::arColumnHeader;
+      // The title row holds every level: the level is where the point lies in it.
+      const TRect titles = grid_.CellRect(at.X, 0);
+      const int levels = HeaderLevelCount();
+      const int level = titles.Height() > 0 ? (p.Y - titles.Top) * levels / titles.Height() : 0;
+      const TAccCell h = HeaderCell(std::clamp(level, 0, levels - 1), col);
+      cell.Row = h.Row;
+      cell.Col = h.Col;
+      return cell;
+    }
+    const int dataRow = grid_.DataRowOfRow(at.Y);
+    if (dataRow < 0 || !grid_.ViewMode()) {
+      // Record-buffer mode: the buffer row's record.
+      if (dataRow < 0 || dataRow >= grid_.DataLink().RecordCount()) return cell;
+      cell.Row = grid_.DataRowToRecNo(dataRow) - 1;
+    } else {
+      cell.Row = dataRow < RowCount() ? dataRow : -1;
+    }
+    cell.Role = TAccRole::arCell;
+    return cell;
+  }
+
   TAccSelection Selection() const override {
     TAccSelection s;
     const TDBGridOxSelection& sel = grid_.Selection();

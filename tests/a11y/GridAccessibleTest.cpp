@@ -78,6 +78,54 @@ TEST_F(GridAccessible, CountsAndPositionsCoverTheWholeDatasetOfAMillionRows) {
   EXPECT_TRUE(t.HeaderCell(0, -1).Name.empty());
 }
 
+// Any dataset (record-buffer mode): rows are the dataset's records; the ones in the buffer read,
+// the ones outside it answer empty rather than moving the cursor under the user.
+TEST_F(GridAccessible, RecordBufferModeNumbersRowsByRecord) {
+  Bind(500, /*viewMode=*/false);
+  ASSERT_FALSE(grid->ViewMode());
+  TAccTable& t = Table();
+  EXPECT_EQ(t.RowCount(), 500);
+  table.SetRecNo(300);
+  Settle();
+  EXPECT_EQ(t.CurrentCell().Row, 299);
+  EXPECT_EQ(t.Cell(299, 1).Name, "N299");
+  const int before = table.RecNo();
+  TAccCell away = t.Cell(10, 1);
+  EXPECT_TRUE(away.Name.empty());
+  EXPECT_TRUE(away.States.Contains(TAccState::asInvisible));
+  EXPECT_EQ(table.RecNo(), before);
+}
+
+// A reader's mouse review: the cell under a point, titles included, in table coordinates.
+TEST_F(GridAccessible, ThePointUnderTheMouseNamesItsCell) {
+  Bind(1000);
+  table.SetRecNo(601);
+  Settle();
+  TAccTable& t = Table();
+  struct Case {
+    int col;
+    std::int32_t gridRow;
+    TAccRole role;
+    std::int64_t row;
+    int tableCol;
+  } cases[] = {
+      {2, 0, TAccRole::arColumnHeader, 0, 1},
+      {1, grid->CurCell().Y, TAccRole::arCell, 600, 0},
+      {3, grid->CurCell().Y - 1, TAccRole::arCell, 599, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.col);
+    TRect r = grid->CellRect(c.col, c.gridRow);
+    ASSERT_FALSE(r.IsEmpty());
+    TAccCell at = t.CellAt({r.Left + 2, r.Top + 2});
+    EXPECT_EQ(at.Role, c.role);
+    EXPECT_EQ(at.Row, c.row);
+    EXPECT_EQ(at.Col, c.tableCol);
+  }
+  TRect ind = grid->CellRect(0, grid->CurCell().Y);
+  EXPECT_EQ(t.CellAt({ind.Left + 2, ind.Top + 2}).Row, -1);  // the indicator is no cell
+}
+
 TEST_F(GridAccessible, CheckBoxCellsAndReadOnlyColumnsSayWhatTheyAre) {
   Bind(10);
   grid->Columns().Items(3)->SetCheckboxes(true);
@@ -190,6 +238,13 @@ TEST_F(GridAccessible, CursorMovesAndSelectionsReachAConnectedReader) {
   RecordingSink sink;
   win->KeyDown(VK_DOWN);
   EXPECT_GE(sink.Count(TAccEvent::aeCurrentChanged), 1);
+  // A step of the cursor changes no structure: a reader keeps the cells it holds.
+  EXPECT_EQ(sink.Count(TAccEvent::aeStructureChanged), 0);
+  for (int i = 0; i < 30; ++i) win->KeyDown(VK_NEXT);
+  EXPECT_EQ(sink.Count(TAccEvent::aeStructureChanged), 0);
+  table.SetRecNo(2);
+  Settle();
+  sink.events.clear();
   EXPECT_EQ(Table().CurrentCell().Row, 1);
   sink.events.clear();
   win->KeyDown(VK_RIGHT);

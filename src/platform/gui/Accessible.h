@@ -92,6 +92,9 @@ class TAccTable {
   virtual TAccCell Cell(std::int64_t row, int col) const = 0;
   // The current cell; Row -1 without one.
   virtual TAccCell CurrentCell() const = 0;
+  // The data or title cell under a client point (a reader's mouse review); Row -1 for none.
+  // Only Role, Row and Col are filled.
+  virtual TAccCell CellAt(TPoint clientPoint) const = 0;
   virtual TAccSelection Selection() const = 0;
   virtual String Summary() const { return {}; }
   // A reader's requests. Each returns whether it was done (a grid may refuse a kind).

@@ -82,6 +82,7 @@ TEST(QtAccessible, TheGridIsATableOfTheWholeDatasetWithCellsOnDemand) {
     EXPECT_EQ(grid->SelectedIndex(), 1);
     EXPECT_EQ(acc->focusChild(), cell);
     EXPECT_FALSE(cell->rect().isEmpty());  // scrolled into view
+    EXPECT_EQ(acc->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
 
     // A key press moves the focus inside the table; the reader's next question finds it there.
     // (Qt hands out no events without a platform bridge, so those are the AT-SPI test's.)

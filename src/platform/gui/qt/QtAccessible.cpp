@@ -407,7 +407,15 @@ class TableIface : public QAccessibleWidget, public QAccessibleTableInterface {
     TAccCell cur = m->Table()->CurrentCell();
     return cur.Row >= 0 ? Cell(CellKind::Data, cur.Row, cur.Col) : nullptr;
   }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    TAccTable* t = ref_.Table();
+    TControl* c = ref_.Control();
+    if (!t || !c) return nullptr;
+    const QPoint local = widget()->mapFromGlobal(QPoint(x, y)) - ClientOriginOf(*c);
+    TAccCell at = t->CellAt({local.x(), local.y()});
+    if (at.Row < 0) return nullptr;
+    return Cell(at.Role == TAccRole::arColumnHeader ? CellKind::Header : CellKind::Data, at.Row, at.Col);
+  }
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
     return QAccessibleWidget::interface_cast(t);

@@ -522,6 +522,12 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   bool CheckIndicatorWidth();
   int RecordCountForIndicator() const;
   bool RecNoKnown() const;
+  // Record numbers as the grid uses them: the dataset's own, or the virtual ones of the footer
+  // producer (SumList().SetVirtualRecords) for a dataset that has none.
+  bool RecordsSequenced() const;
+  int SequencedRecNo() const;
+  int SequencedRecordCount() const;
+  void SetSequencedRecNo(int value);
   // Cursor moves of the non-view scroll-bar regimes (DBGridOxScroll.cpp).
   void MoveCursorBy(int distance);
   int FullyVisibleDataRows() const;

@@ -90,7 +90,7 @@ void TCustomDBGridOx::FillDataCellParams(TColumnOx& column, int dataRow, TGridDr
   params.Font().Assign(column.Font());
   TColor background = column.Color();
   if (background == Color() && OddRowColor() != EvenRowColor() && RecNoKnown()) {
-    int recNo = viewReader_ && dataRow >= 0 ? dataRow + 1 : DataSet()->RecNo();
+    int recNo = viewReader_ && dataRow >= 0 ? dataRow + 1 : SequencedRecNo();
     if (recNo > 0) background = recNo % 2 != 0 ? OddRowColor() : EvenRowColor();
   }
   const TAxisBarOxType kind = column.GetColumnType();

@@ -15,6 +15,7 @@
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/core/LanguageConsts.h"
 #include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/StdCtrls.h"
 
 namespace ox {
@@ -135,7 +136,11 @@ class TDBGridAccessibleOx final : public TAccessible, public TAccTable {
     if (!column || row < 0 || row >= RowCount()) return cell;
     const int dataRow = DataRowOf(row);
     cell.States = {TAccState::asSelectable, TAccState::asFocusable};
-    if (dataRow >= 0 && grid_.ReadDataCellParams(*column, dataRow, params_)) {
+    // Readers ask from the toolkit's event loop: what the pipeline's handlers throw goes to the
+    // application's handler, and the cell reads as one out of view.
+    bool read = false;
+    if (dataRow >= 0) Application().Guard([&] { read = grid_.ReadDataCellParams(*column, dataRow, params_); }, &grid_);
+    if (read) {
       cell.Name = params_.Text();
       if (params_.ReadOnly() || grid_.ReadOnly()) cell.States += TAccState::asReadOnly;
       else cell.States += TAccState::asEditable;
@@ -153,7 +158,7 @@ class TDBGridAccessibleOx final : public TAccessible, public TAccTable {
     if (current.Row == row && current.Col == col && grid_.Focused()) cell.States += TAccState::asFocused;
     if (Selection().CellSelected(row, col)) cell.States += TAccState::asSelected;
     for (const auto& [handle, hooks] : Hooks())
-      if (hooks.Cell) hooks.Cell(grid_, cell);
+      if (hooks.Cell) Application().Guard([&] { hooks.Cell(grid_, cell); }, &grid_);
     return cell;
   }
 
@@ -323,7 +328,8 @@ class TDBGridAccessibleOx final : public TAccessible, public TAccTable {
       if (grid_.FooterRowCount() > 1) footer.Name += " " + std::to_string(r + 1);
       footer.States = {TAccState::asReadOnly};
       for (TColumnOx* c : columns) {
-        String text = grid_.GetFooterValue(r, *c);
+        String text;
+        Application().Guard([&] { text = grid_.GetFooterValue(r, *c); }, &grid_);
         if (text.empty()) continue;
         if (!footer.Value.empty()) footer.Value += "; ";
         footer.Value += c->Title().Caption() + ": " + text;
@@ -331,7 +337,7 @@ class TDBGridAccessibleOx final : public TAccessible, public TAccTable {
       parts.push_back(std::move(footer));
     }
     for (const auto& [handle, hooks] : Hooks())
-      if (hooks.Parts) hooks.Parts(grid_, parts);
+      if (hooks.Parts) Application().Guard([&] { hooks.Parts(grid_, parts); }, &grid_);
     return parts;
   }
 

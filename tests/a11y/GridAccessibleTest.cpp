@@ -8,7 +8,9 @@
 
 #include "DBGridTestKit.h"
 #include "orvex/dbgrid/DBGridOxAccessible.h"
+#include "orvex/platform/core/Exception.h"
 #include "orvex/platform/gui/Accessible.h"
+#include "orvex/platform/gui/Application.h"
 
 namespace ox {
 namespace {
@@ -124,6 +126,24 @@ TEST_F(GridAccessible, ThePointUnderTheMouseNamesItsCell) {
   }
   TRect ind = grid->CellRect(0, grid->CurCell().Y);
   EXPECT_EQ(t.CellAt({ind.Left + 2, ind.Top + 2}).Row, -1);  // the indicator is no cell
+}
+
+// A reader's question comes from the toolkit's event loop: a handler that throws while the cell
+// is read goes to the application's handler, and the answer is an unread cell, not a throw.
+TEST_F(GridAccessible, AHandlerThatThrowsWhileACellIsReadReachesTheApplication) {
+  Bind(10);
+  std::vector<String> errors;
+  Application().OnException = [&](TObject*, const std::exception& e) { errors.push_back(e.what()); };
+  grid->OnGetCellParams = [](TObject*, TColumnOx*, TFont&, TColor&, TGridDrawState) {
+    throw EInvalidOperation("no colours today");
+  };
+  TAccCell cell;
+  EXPECT_NO_THROW(cell = Table().Cell(3, 1));
+  EXPECT_TRUE(cell.States.Contains(TAccState::asInvisible));
+  EXPECT_EQ(errors, (std::vector<String>{"no colours today"}));
+  grid->OnGetCellParams = nullptr;
+  Application().OnException = nullptr;
+  EXPECT_EQ(Table().Cell(3, 1).Name, "N3");
 }
 
 TEST_F(GridAccessible, CheckBoxCellsAndReadOnlyColumnsSayWhatTheyAre) {

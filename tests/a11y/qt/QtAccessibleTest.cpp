@@ -103,7 +103,14 @@ TEST(QtAccessible, TheGridIsATableOfTheWholeDatasetWithCellsOnDemand) {
     EXPECT_TRUE(t->isColumnSelected(3));
     EXPECT_EQ(t->selectedColumns(), QList<int>{3});
     EXPECT_EQ(t->selectedCellCount(), kRows);
-    EXPECT_EQ(t->selectedCells().size(), 10000);  // the list stops; the count does not
+    // The list stops (the count does not), and every cell in it is alive and where it says.
+    const QList<QAccessibleInterface*> picked = t->selectedCells();
+    ASSERT_EQ(picked.size(), 2000);
+    for (int i = 0; i < picked.size(); i += 97) {
+      EXPECT_EQ(picked[i]->tableCellInterface()->columnIndex(), 3);
+      EXPECT_EQ(picked[i]->tableCellInterface()->rowIndex(), i);
+    }
+    EXPECT_EQ(picked.back()->text(QAccessible::Name), "False");  // row 1999 is odd
 
     // While editing, the in-place editor is the focused child.
     grid->Selection().Clear();

@@ -24,11 +24,13 @@ namespace ox::qt {
 
 namespace {
 
-// Lists a reader asks for (selected rows of a select-all, say) stop here; counts stay exact.
-constexpr int kListCap = 10000;
 // Cell interfaces kept for reuse; past this the cache starts again, so reading a million rows
 // one by one holds no more than this many.
 constexpr int kCellCacheCap = 4096;
+// Lists a reader asks for (selected rows of a select-all, say) stop here; counts stay exact. A
+// list of cells fits the cache, so no cell of it is deleted while the list is made.
+constexpr int kListCap = 2000;
+static_assert(kListCap < kCellCacheCap);
 
 int Clamp(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
@@ -156,7 +158,10 @@ class PartCache {
  public:
   ~PartCache() { Clear(); }
   QAccessibleInterface* Get(QWidget* w, int index) {
-    if (auto it = ids_.find(index); it != ids_.end()) return QAccessible::accessibleInterface(*it);
+    if (auto it = ids_.find(index); it != ids_.end()) {
+      if (QAccessibleInterface* known = QAccessible::accessibleInterface(*it)) return known;
+      ids_.erase(it);
+    }
     auto* iface = new PartIface(w, index);
     ids_.insert(index, QAccessible::registerAccessibleInterface(iface));
     return iface;
@@ -465,8 +470,9 @@ class TableIface : public QAccessibleWidget, public QAccessibleTableInterface {
     if (!t) return out;
     const TAccSelection s = t->Selection();
     const int cols = t->ColumnCount();
+    ReserveCells(kListCap);
     auto add = [&](std::int64_t r, int c) {
-      if (out.size() < kListCap) out << Cell(CellKind::Data, r, c);
+      if (out.size() < kListCap) out << Cell(CellKind::Data, r, c, false);
     };
     switch (s.Kind) {
       case TAccSelectionKind::askRows:
@@ -527,10 +533,15 @@ class TableIface : public QAccessibleWidget, public QAccessibleTableInterface {
   void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
   // ---- what the sink uses ----
-  QAccessibleInterface* Cell(CellKind kind, std::int64_t row, int col) const {
+  // With mayClear false the cache grows past its bound for this call (the caller reserved room,
+  // so that the cells it collects stay alive).
+  QAccessibleInterface* Cell(CellKind kind, std::int64_t row, int col, bool mayClear = true) const {
     const Key key{kind, row, col};
-    if (auto it = cells_.find(key); it != cells_.end()) return QAccessible::accessibleInterface(*it);
-    if (cells_.size() >= kCellCacheCap) const_cast<TableIface*>(this)->ClearCells();
+    if (auto it = cells_.find(key); it != cells_.end()) {
+      if (QAccessibleInterface* known = QAccessible::accessibleInterface(*it)) return known;
+      cells_.erase(it);
+    }
+    if (mayClear && cells_.size() >= kCellCacheCap) ClearCells();
     auto* iface = new CellIface(widget(), kind, row, col);
     cells_.insert(key, QAccessible::registerAccessibleInterface(iface));
     return iface;
@@ -539,6 +550,10 @@ class TableIface : public QAccessibleWidget, public QAccessibleTableInterface {
     for (QAccessible::Id id : cells_) QAccessible::deleteAccessibleInterface(id);
     cells_.clear();
     parts_.Clear();
+  }
+  // Makes room for n cells to be collected into one answer.
+  void ReserveCells(int n) const {
+    if (cells_.size() + n > kCellCacheCap) ClearCells();
   }
   // The current cell announced last, so repeated notices of one move are told once.
   std::int64_t lastRow = -1;
@@ -581,9 +596,10 @@ QList<QAccessibleInterface*> CellIface::columnHeaderCells() const {
   TAccTable* t = ref_.Table();
   auto* owner = dynamic_cast<TableIface*>(ref_.Owner());
   if (!t || !owner || kind_ != CellKind::Data) return out;
+  owner->ReserveCells(t->HeaderLevelCount());
   for (int level = 0; level < t->HeaderLevelCount();) {
     TAccCell h = t->HeaderCell(level, col_);
-    out << owner->Cell(CellKind::Header, h.Row >= 0 ? h.Row : level, h.Col >= 0 ? h.Col : col_);
+    out << owner->Cell(CellKind::Header, h.Row >= 0 ? h.Row : level, h.Col >= 0 ? h.Col : col_, false);
     level += std::max(1, h.RowSpan);
   }
   return out;

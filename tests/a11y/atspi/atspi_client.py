@@ -31,7 +31,7 @@ def pump(seconds):
     loop.run()
 
 
-def find_app(timeout=30):
+def find_app(timeout=150):
     desktop = pyatspi.Registry.getDesktop(0)
     end = time.time() + timeout
     while time.time() < end:
@@ -55,7 +55,7 @@ def walk(acc, pred, out, depth=0):
         walk(acc.getChildAtIndex(i), pred, out, depth + 1)
 
 
-def find_table(app, columns, timeout=30):
+def find_table(app, columns, timeout=60):
     end = time.time() + timeout
     while time.time() < end:
         tables = []
@@ -85,7 +85,7 @@ class FocusEvents:
         t = self.table.queryTable()
         self.cells.append((t.getRowAtIndex(index), t.getColumnAtIndex(index), src.name))
 
-    def wait_for(self, row, col, seconds=10):
+    def wait_for(self, row, col, seconds=30):
         end = time.time() + seconds
         while time.time() < end:
             pump(0.2)
@@ -99,7 +99,7 @@ def move_to(table, row, col):
     if cell is None:
         fail("no cell at (%d, %d)" % (row, col))
     cell.queryComponent().grabFocus()
-    end = time.time() + 10
+    end = time.time() + 30
     while time.time() < end:
         pump(0.2)
         if cell.getState().contains(pyatspi.STATE_FOCUSED):

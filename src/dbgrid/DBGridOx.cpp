@@ -98,6 +98,8 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   emptyDataInfo_.OnChange = repaint;
   gridLineParams_.OnChange = repaint;
   selectionDrawParams_.OnChange = repaint;
+  treeViewParams_ = std::make_unique<TGridTreeViewParamsOx>(this);
+  treeViewParams_->OnChange = repaint;
   columnDefValues_->OnChange = relayout;
   SetDefaultColWidth(64);
   SyncOptionsToBase();

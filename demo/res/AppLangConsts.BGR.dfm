@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_BGR
   MailBoxColSubject = 'Тема'
   MailBoxColReceived = 'Получено'
   MailBoxColSize = 'Размер'
+  TreeViewShowTreeLines = 'Показване на линиите на дървото'
+  TreeViewGlyphStyle = 'Стил на знаците:'
+  TreeViewGlyphClassic = 'Класически'
+  TreeViewGlyphThemed = 'Тематичен'
+  TreeViewGlyphArrows = 'Стрелки'
+  HugeDataSorting = 'Сортиране (Esc отказва)'
+  HugeDataSortCancelled = 'Сортирането е отказано'
 end

@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CHS
   MailBoxColSubject = '主题'
   MailBoxColReceived = '接收时间'
   MailBoxColSize = '大小'
+  TreeViewShowTreeLines = '显示树线'
+  TreeViewGlyphStyle = '图标样式：'
+  TreeViewGlyphClassic = '经典'
+  TreeViewGlyphThemed = '主题'
+  TreeViewGlyphArrows = '箭头'
+  HugeDataSorting = '正在排序（按 Esc 取消）'
+  HugeDataSortCancelled = '排序已取消'
 end

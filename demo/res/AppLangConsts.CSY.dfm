@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CSY
   MailBoxColSubject = 'Předmět'
   MailBoxColReceived = 'Přijato'
   MailBoxColSize = 'Velikost'
+  TreeViewShowTreeLines = 'Zobrazit čáry stromu'
+  TreeViewGlyphStyle = 'Styl symbolů:'
+  TreeViewGlyphClassic = 'Klasický'
+  TreeViewGlyphThemed = 'Motiv'
+  TreeViewGlyphArrows = 'Šipky'
+  HugeDataSorting = 'Řazení (Esc zruší)'
+  HugeDataSortCancelled = 'Řazení zrušeno'
 end

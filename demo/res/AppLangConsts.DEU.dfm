@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_DEU
   MailBoxColSubject = 'Betreff'
   MailBoxColReceived = 'Empfangen'
   MailBoxColSize = 'Größe'
+  TreeViewShowTreeLines = 'Baumlinien anzeigen'
+  TreeViewGlyphStyle = 'Symbolstil:'
+  TreeViewGlyphClassic = 'Klassisch'
+  TreeViewGlyphThemed = 'Design'
+  TreeViewGlyphArrows = 'Pfeile'
+  HugeDataSorting = 'Sortieren (Esc bricht ab)'
+  HugeDataSortCancelled = 'Sortieren abgebrochen'
 end

@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ENU
   MailBoxColSubject = 'Subject'
   MailBoxColReceived = 'Received'
   MailBoxColSize = 'Size'
+  TreeViewShowTreeLines = 'Show Tree Lines'
+  TreeViewGlyphStyle = 'Glyph style:'
+  TreeViewGlyphClassic = 'Classic'
+  TreeViewGlyphThemed = 'Themed'
+  TreeViewGlyphArrows = 'Arrows'
+  HugeDataSorting = 'Sorting (Esc cancels)'
+  HugeDataSortCancelled = 'Sort cancelled'
 end

@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ESP
   MailBoxColSubject = 'Asunto'
   MailBoxColReceived = 'Recibido'
   MailBoxColSize = 'Tamaño'
+  TreeViewShowTreeLines = 'Mostrar líneas del árbol'
+  TreeViewGlyphStyle = 'Estilo de los iconos:'
+  TreeViewGlyphClassic = 'Clásico'
+  TreeViewGlyphThemed = 'Con tema'
+  TreeViewGlyphArrows = 'Flechas'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenación cancelada'
 end

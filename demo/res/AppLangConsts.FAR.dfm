@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FAR
   MailBoxColSubject = 'موضوع'
   MailBoxColReceived = 'دریافت'
   MailBoxColSize = 'اندازه'
+  TreeViewShowTreeLines = 'نمایش خطوط درخت'
+  TreeViewGlyphStyle = 'سبک نمادها:'
+  TreeViewGlyphClassic = 'کلاسیک'
+  TreeViewGlyphThemed = 'با پوسته'
+  TreeViewGlyphArrows = 'پیکان‌ها'
+  HugeDataSorting = 'در حال مرتب‌سازی (Esc برای لغو)'
+  HugeDataSortCancelled = 'مرتب‌سازی لغو شد'
 end

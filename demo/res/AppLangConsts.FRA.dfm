@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FRA
   MailBoxColSubject = 'Objet'
   MailBoxColReceived = 'Reçu'
   MailBoxColSize = 'Taille'
+  TreeViewShowTreeLines = 'Afficher les lignes de l''arbre'
+  TreeViewGlyphStyle = 'Style des symboles :'
+  TreeViewGlyphClassic = 'Classique'
+  TreeViewGlyphThemed = 'Thème'
+  TreeViewGlyphArrows = 'Flèches'
+  HugeDataSorting = 'Tri en cours (Échap annule)'
+  HugeDataSortCancelled = 'Tri annulé'
 end

@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_JPN
   MailBoxColSubject = '件名'
   MailBoxColReceived = '受信日時'
   MailBoxColSize = 'サイズ'
+  TreeViewShowTreeLines = 'ツリー線を表示'
+  TreeViewGlyphStyle = '記号のスタイル:'
+  TreeViewGlyphClassic = 'クラシック'
+  TreeViewGlyphThemed = 'テーマ'
+  TreeViewGlyphArrows = '矢印'
+  HugeDataSorting = '並べ替え中（Esc で中止）'
+  HugeDataSortCancelled = '並べ替えを中止しました'
 end

@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_KOR
   MailBoxColSubject = '제목'
   MailBoxColReceived = '받은 날짜'
   MailBoxColSize = '크기'
+  TreeViewShowTreeLines = '트리 선 표시'
+  TreeViewGlyphStyle = '기호 스타일:'
+  TreeViewGlyphClassic = '클래식'
+  TreeViewGlyphThemed = '테마'
+  TreeViewGlyphArrows = '화살표'
+  HugeDataSorting = '정렬 중 (Esc로 취소)'
+  HugeDataSortCancelled = '정렬이 취소되었습니다'
 end

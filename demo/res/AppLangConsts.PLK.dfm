@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PLK
   MailBoxColSubject = 'Temat'
   MailBoxColReceived = 'Odebrano'
   MailBoxColSize = 'Rozmiar'
+  TreeViewShowTreeLines = 'Pokaż linie drzewa'
+  TreeViewGlyphStyle = 'Styl symboli:'
+  TreeViewGlyphClassic = 'Klasyczny'
+  TreeViewGlyphThemed = 'Motyw'
+  TreeViewGlyphArrows = 'Strzałki'
+  HugeDataSorting = 'Sortowanie (Esc anuluje)'
+  HugeDataSortCancelled = 'Sortowanie anulowane'
 end

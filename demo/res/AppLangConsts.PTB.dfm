@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PTB
   MailBoxColSubject = 'Assunto'
   MailBoxColReceived = 'Recebido'
   MailBoxColSize = 'Tamanho'
+  TreeViewShowTreeLines = 'Mostrar linhas da árvore'
+  TreeViewGlyphStyle = 'Estilo dos símbolos:'
+  TreeViewGlyphClassic = 'Clássico'
+  TreeViewGlyphThemed = 'Com tema'
+  TreeViewGlyphArrows = 'Setas'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenação cancelada'
 end

@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_RUS
   MailBoxColSubject = 'Тема'
   MailBoxColReceived = 'Получено'
   MailBoxColSize = 'Размер'
+  TreeViewShowTreeLines = 'Показывать линии дерева'
+  TreeViewGlyphStyle = 'Стиль значков:'
+  TreeViewGlyphClassic = 'Классический'
+  TreeViewGlyphThemed = 'Тема'
+  TreeViewGlyphArrows = 'Стрелки'
+  HugeDataSorting = 'Сортировка (Esc — отмена)'
+  HugeDataSortCancelled = 'Сортировка отменена'
 end

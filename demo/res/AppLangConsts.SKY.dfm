@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_SKY
   MailBoxColSubject = 'Predmet'
   MailBoxColReceived = 'Prijaté'
   MailBoxColSize = 'Veľkosť'
+  TreeViewShowTreeLines = 'Zobraziť čiary stromu'
+  TreeViewGlyphStyle = 'Štýl symbolov:'
+  TreeViewGlyphClassic = 'Klasický'
+  TreeViewGlyphThemed = 'Motív'
+  TreeViewGlyphArrows = 'Šípky'
+  HugeDataSorting = 'Triedenie (Esc zruší)'
+  HugeDataSortCancelled = 'Triedenie zrušené'
 end

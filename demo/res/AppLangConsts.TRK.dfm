@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_TRK
   MailBoxColSubject = 'Konu'
   MailBoxColReceived = 'Alındı'
   MailBoxColSize = 'Boyut'
+  TreeViewShowTreeLines = 'Ağaç çizgilerini göster'
+  TreeViewGlyphStyle = 'Simge stili:'
+  TreeViewGlyphClassic = 'Klasik'
+  TreeViewGlyphThemed = 'Temalı'
+  TreeViewGlyphArrows = 'Oklar'
+  HugeDataSorting = 'Sıralanıyor (Esc iptal eder)'
+  HugeDataSortCancelled = 'Sıralama iptal edildi'
 end

@@ -55,4 +55,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_UKR
   MailBoxColSubject = 'Тема'
   MailBoxColReceived = 'Отримано'
   MailBoxColSize = 'Розмір'
+  TreeViewShowTreeLines = 'Показувати лінії дерева'
+  TreeViewGlyphStyle = 'Стиль значків:'
+  TreeViewGlyphClassic = 'Класичний'
+  TreeViewGlyphThemed = 'Тема'
+  TreeViewGlyphArrows = 'Стрілки'
+  HugeDataSorting = 'Сортування (Esc — скасувати)'
+  HugeDataSortCancelled = 'Сортування скасовано'
 end

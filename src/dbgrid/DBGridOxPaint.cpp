@@ -91,7 +91,7 @@ void TCustomDBGridOx::FillDataCellParams(TColumnOx& column, int dataRow, TGridDr
   params.Font().Assign(column.Font());
   TColor background = column.Color();
   if (background == Color() && OddRowColor() != EvenRowColor() && RecNoKnown()) {
-    int recNo = viewReader_ && dataRow >= 0 ? dataRow + 1 : DataSet()->RecNo();
+    int recNo = viewReader_ && dataRow >= 0 ? dataRow + 1 : SequencedRecNo();
     if (recNo > 0) background = recNo % 2 != 0 ? OddRowColor() : EvenRowColor();
   }
   const TAxisBarOxType kind = column.GetColumnType();
@@ -114,6 +114,15 @@ void TCustomDBGridOx::FillDataCellParams(TColumnOx& column, int dataRow, TGridDr
   TCellTextInsetsOx insets = CalcCellTextInsetsOx(params.the3DRect_, flat_, stdTextHeight_, rowLen);
   params.xFrameOffs_ = insets.X;
   params.yFrameOffs_ = insets.Y;
+  // Link cells read as links: the link colour, underlined while the mouse is over them. The
+  // handlers below may still turn a record's link off (and its colour back).
+  params.textIsLink_ = column.GetCellDataIsLink() && !column.GetCellImageIsLink();
+  params.imageIsLink_ = column.GetCellImageIsLink();
+  if (params.textIsLink_) {
+    params.Font().SetColor(clHotLight);
+    if (params.row_ >= 0 && HotTrackCell() == TGridCoord{params.col_, params.row_})
+      params.Font().SetStyle(params.Font().Style() + TFontStyle::fsUnderline);
+  }
   if (OnGetCellParams) OnGetCellParams(this, &column, params.Font(), params.background_, state);
   DBGridOxCenter().CellParamsHook(*this, column, params);
   if (column.OnGetCellParams) column.OnGetCellParams(&column, false, params);
@@ -182,6 +191,8 @@ void TCustomDBGridOx::CellLines(std::int32_t col, std::int32_t row, bool& vertLi
   const int dataRow = row - topDataOffset_;
   // A run of repeated values reads as one cell: no line between its rows.
   if (column && column->HideDuplicates() && SameHideDuplicatesKey(*column, dataRow, dataRow + 1)) horzLine = false;
+  // The tree column draws its row line itself, so that the tree runs through it.
+  if (horzLine && TreeOwnsRowLine(col, row)) horzLine = false;
 }
 
 void TCustomDBGridOx::CellLineColors(std::int32_t, std::int32_t row, TColor& vertColor, TColor& horzColor) {
@@ -190,7 +201,8 @@ void TCustomDBGridOx::CellLineColors(std::int32_t, std::int32_t row, TColor& ver
   horzColor = FooterLineColor(false);
 }
 
-void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect) {
+void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& cellRect) {
+  TRect rect = cellRect;
   TColumnOx* column = ColumnOfCol(col);
   if (!column) {
     Fill(canvas, rect, Color());
@@ -233,6 +245,8 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
   }
   TColCellParamsOx& params = cellParams_;
   FillDataCellParams(*column, dataRow, state, params);
+  // The tree area comes first in its column; the content gets what is left.
+  if (TreeCol(col)) rect = DrawTreeArea(canvas, col, row, cellRect, params.Background());
   params.cellRect_ = rect;
   params.FHighlight = params.State().Contains(S::gdSelected);
 
@@ -304,6 +318,13 @@ void TCustomDBGridOx::DrawCellContent(TCanvas& canvas, const TRect& rect, TColum
   if (params.FHighlight && !params.SuppressActiveCellColor() &&
       (Focused() || params.State().Contains(S::gdCurrent)))
     fontColor = clHighlightText;
+  // A link keeps the link hue, darkened (or lightened) until it reads on its background.
+  if (params.TextIsLink() && fontColor == clHotLight) {
+    const TColor toward = RelativeLuminance(background) > 0.5 ? clBlack : clWhite;
+    TColor ink = TCanvas::Resolve(clHotLight);
+    for (int step = 0; step < 8 && ContrastRatio(ink, background) < 4.5; ++step) ink = BlendColors(ink, toward, 48);
+    fontColor = ink;
+  }
   // A style's pair of colours for a state may not read (a dark style's selected text on its
   // dark shadow): the text keeps its colour only where it reads.
   fontColor = ReadableColor(fontColor, background);
@@ -386,21 +407,71 @@ void TCustomDBGridOx::DrawGraphicData(TCanvas& canvas, const TRect& rect, TColum
 
 // ---- fixed cells -------------------------------------------------------------------------------
 
+void TCustomDBGridOx::SetSortMarkerStyle(TSortMarkerStyleOx value) {
+  if (value == sortMarkerStyle_) return;
+  sortMarkerStyle_ = value;
+  Invalidate();
+}
+
+TSortMarkerStyleOx TCustomDBGridOx::ActualSortMarkerStyle() const {
+  if (sortMarkerStyle_ != TSortMarkerStyleOx::smstDefaultOx) return sortMarkerStyle_;
+  return StyleServices().Enabled() ? TSortMarkerStyleOx::smstThemeDefinedOx : TSortMarkerStyleOx::smstClassicOx;
+}
+
+void TCustomDBGridOx::DrawSortMarker(TCanvas& canvas, const TRect& area, TSortMarkerOx marker, TColor titleColor,
+                                     TColor textColor) {
+  using MS = TSortMarkerStyleOx;
+  const bool down = marker == TSortMarkerOx::smDownOx;
+  const int cx = area.Right - 9, cy = area.Top + area.Height() / 2;
+  // The triangle's tip points the way the order runs: up for ascending, down for descending.
+  const int tip = down ? cy + 3 : cy - 3, base = down ? cy - 2 : cy + 2;
+  const std::vector<TPoint> tri{{cx - 4, base}, {cx + 4, base}, {cx, tip}};
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.Pen().SetWidth(1);
+  switch (ActualSortMarkerStyle()) {
+    case MS::smstDefaultOx:
+    case MS::smstClassicOx:
+      canvas.Brush().SetColor(clBtnShadow);
+      canvas.Pen().SetColor(clBtnShadow);
+      canvas.Polygon(tri);
+      break;
+    case MS::smstSolidOx:
+      canvas.Brush().SetColor(textColor);
+      canvas.Pen().SetColor(textColor);
+      canvas.Polygon(tri);
+      break;
+    case MS::smstFrameOx:
+      canvas.Pen().SetColor(textColor);
+      canvas.Polyline(std::vector<TPoint>{tri[0], tri[1], tri[2], tri[0]});
+      break;
+    case MS::smst3DFrameOx: {
+      // Lit from the top left: the edges facing it light, the others in shadow.
+      const TColor light = ReadableColor(clBtnHighlight, titleColor, 1.3), dark = ReadableColor(clBtnShadow, titleColor, 1.3);
+      canvas.Pen().SetColor(down ? light : dark);
+      canvas.Line(tri[0].X, tri[0].Y, tri[1].X, tri[1].Y);
+      canvas.Pen().SetColor(light);
+      canvas.Line(tri[0].X, tri[0].Y, tri[2].X, tri[2].Y);
+      canvas.Pen().SetColor(dark);
+      canvas.Line(tri[1].X, tri[1].Y, tri[2].X, tri[2].Y);
+      break;
+    }
+    case MS::smstThemeDefinedOx:
+      // The flat chevron of themed headers, two pixels wide.
+      canvas.Pen().SetColor(BlendColors(TCanvas::Resolve(textColor), TCanvas::Resolve(titleColor), 64));
+      canvas.Pen().SetWidth(2);
+      canvas.Polyline(std::vector<TPoint>{{cx - 4, base}, {cx, tip}, {cx + 4, base}});
+      canvas.Pen().SetWidth(1);
+      break;
+  }
+}
+
 void TCustomDBGridOx::DrawTitleContent(TCanvas& canvas, TColumnOx& column, const TRect& rect,
                                        const String& caption) {
   TColumnTitleOx& title = column.Title();
   Fill(canvas, rect, title.Color());
   TRect r = rect.Inflate(-2, 0);
   if (title.SortMarker() != TSortMarkerOx::smNoneOx) {
-    // A small triangle in the 16 pixels at the end of the title.
-    int cx = rect.Right - 9, cy = rect.Top + rect.Height() / 2;
-    std::vector<TPoint> tri = title.SortMarker() == TSortMarkerOx::smDownOx
-                                  ? std::vector<TPoint>{{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}}
-                                  : std::vector<TPoint>{{cx - 4, cy + 2}, {cx + 4, cy + 2}, {cx, cy - 2}};
-    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    canvas.Brush().SetColor(clBtnShadow);
-    canvas.Pen().SetColor(clBtnShadow);
-    canvas.Polygon(tri);
+    DrawSortMarker(canvas, rect, title.SortMarker(), title.Color(), ReadableColor(title.Font().Color(), title.Color()));
     r.Right -= 16;
     // With several sorted columns the title also shows its place in the order, in a small font.
     int sorted = 0;

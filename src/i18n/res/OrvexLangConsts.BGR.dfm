@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_BGR
   DataGrouping_FuncCnt = 'Бр. = '
   DataGrouping_FuncMax = 'Макс. = '
   DataGrouping_FuncMin = 'Мин. = '
+  Accessible_Required = 'задължително'
+  Accessible_Footer = 'Долен ред'
+  Accessible_TableSummary = '%d реда, %d колони'
+  Accessible_EditButton = 'Бутон'
 end

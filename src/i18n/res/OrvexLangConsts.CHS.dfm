@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CHS
   DataGrouping_FuncCnt = '计数 = '
   DataGrouping_FuncMax = '最大 = '
   DataGrouping_FuncMin = '最小 = '
+  Accessible_Required = '必填'
+  Accessible_Footer = '页脚'
+  Accessible_TableSummary = '%d 行，%d 列'
+  Accessible_EditButton = '按钮'
 end

@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CSY
   DataGrouping_FuncCnt = 'Poč. = '
   DataGrouping_FuncMax = 'Max. = '
   DataGrouping_FuncMin = 'Min. = '
+  Accessible_Required = 'povinné'
+  Accessible_Footer = 'Zápatí'
+  Accessible_TableSummary = '%d řádků, %d sloupců'
+  Accessible_EditButton = 'Tlačítko'
 end

@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_DEU
   DataGrouping_FuncCnt = 'Anz. = '
   DataGrouping_FuncMax = 'Max. = '
   DataGrouping_FuncMin = 'Min. = '
+  Accessible_Required = 'erforderlich'
+  Accessible_Footer = 'Fußzeile'
+  Accessible_TableSummary = '%d Zeilen, %d Spalten'
+  Accessible_EditButton = 'Schaltfläche'
 end

@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ENU
   DataGrouping_FuncCnt = 'Cnt = '
   DataGrouping_FuncMax = 'Max = '
   DataGrouping_FuncMin = 'Min = '
+  Accessible_Required = 'required'
+  Accessible_Footer = 'Footer'
+  Accessible_TableSummary = '%d rows, %d columns'
+  Accessible_EditButton = 'Button'
 end

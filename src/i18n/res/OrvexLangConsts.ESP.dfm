@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ESP
   DataGrouping_FuncCnt = 'Cant. = '
   DataGrouping_FuncMax = 'Máx. = '
   DataGrouping_FuncMin = 'Mín. = '
+  Accessible_Required = 'obligatorio'
+  Accessible_Footer = 'Pie'
+  Accessible_TableSummary = '%d filas, %d columnas'
+  Accessible_EditButton = 'Botón'
 end

@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FAR
   DataGrouping_FuncCnt = 'تعداد = '
   DataGrouping_FuncMax = 'بیشینه = '
   DataGrouping_FuncMin = 'کمینه = '
+  Accessible_Required = 'الزامی'
+  Accessible_Footer = 'پانویس'
+  Accessible_TableSummary = '%d سطر، %d ستون'
+  Accessible_EditButton = 'دکمه'
 end

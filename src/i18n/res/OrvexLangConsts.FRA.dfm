@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FRA
   DataGrouping_FuncCnt = 'Nb = '
   DataGrouping_FuncMax = 'Max. = '
   DataGrouping_FuncMin = 'Min. = '
+  Accessible_Required = 'obligatoire'
+  Accessible_Footer = 'Pied'
+  Accessible_TableSummary = '%d lignes, %d colonnes'
+  Accessible_EditButton = 'Bouton'
 end

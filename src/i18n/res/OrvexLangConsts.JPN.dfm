@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_JPN
   DataGrouping_FuncCnt = '件数 = '
   DataGrouping_FuncMax = '最大 = '
   DataGrouping_FuncMin = '最小 = '
+  Accessible_Required = '必須'
+  Accessible_Footer = 'フッター'
+  Accessible_TableSummary = '%d 行、%d 列'
+  Accessible_EditButton = 'ボタン'
 end

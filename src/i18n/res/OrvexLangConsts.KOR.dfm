@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_KOR
   DataGrouping_FuncCnt = '개수 = '
   DataGrouping_FuncMax = '최대 = '
   DataGrouping_FuncMin = '최소 = '
+  Accessible_Required = '필수'
+  Accessible_Footer = '바닥글'
+  Accessible_TableSummary = '%d행, %d열'
+  Accessible_EditButton = '단추'
 end

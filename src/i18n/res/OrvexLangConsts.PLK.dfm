@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PLK
   DataGrouping_FuncCnt = 'Liczba = '
   DataGrouping_FuncMax = 'Maks. = '
   DataGrouping_FuncMin = 'Min. = '
+  Accessible_Required = 'wymagane'
+  Accessible_Footer = 'Stopka'
+  Accessible_TableSummary = '%d wierszy, %d kolumn'
+  Accessible_EditButton = 'Przycisk'
 end

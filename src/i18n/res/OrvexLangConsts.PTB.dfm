@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PTB
   DataGrouping_FuncCnt = 'Qtd. = '
   DataGrouping_FuncMax = 'Máx. = '
   DataGrouping_FuncMin = 'Mín. = '
+  Accessible_Required = 'obrigatório'
+  Accessible_Footer = 'Rodapé'
+  Accessible_TableSummary = '%d linhas, %d colunas'
+  Accessible_EditButton = 'Botão'
 end

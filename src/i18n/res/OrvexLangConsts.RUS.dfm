@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_RUS
   DataGrouping_FuncCnt = 'Кол. = '
   DataGrouping_FuncMax = 'Макс. = '
   DataGrouping_FuncMin = 'Мин. = '
+  Accessible_Required = 'обязательно'
+  Accessible_Footer = 'Нижний итог'
+  Accessible_TableSummary = '%d строк, %d столбцов'
+  Accessible_EditButton = 'Кнопка'
 end

@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_SKY
   DataGrouping_FuncCnt = 'Poč. = '
   DataGrouping_FuncMax = 'Max. = '
   DataGrouping_FuncMin = 'Min. = '
+  Accessible_Required = 'povinné'
+  Accessible_Footer = 'Päta'
+  Accessible_TableSummary = '%d riadkov, %d stĺpcov'
+  Accessible_EditButton = 'Tlačidlo'
 end

@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_TRK
   DataGrouping_FuncCnt = 'Say. = '
   DataGrouping_FuncMax = 'Maks. = '
   DataGrouping_FuncMin = 'Min. = '
+  Accessible_Required = 'zorunlu'
+  Accessible_Footer = 'Alt bilgi'
+  Accessible_TableSummary = '%d satır, %d sütun'
+  Accessible_EditButton = 'Düğme'
 end

@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_UKR
   DataGrouping_FuncCnt = 'Кільк. = '
   DataGrouping_FuncMax = 'Макс. = '
   DataGrouping_FuncMin = 'Мін. = '
+  Accessible_Required = 'обов''язково'
+  Accessible_Footer = 'Нижній підсумок'
+  Accessible_TableSummary = '%d рядків, %d стовпців'
+  Accessible_EditButton = 'Кнопка'
 end

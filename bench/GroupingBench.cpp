@@ -10,7 +10,12 @@
 //
 // BM_GroupingKeyEdit: one edit that moves a record to another city (and so to another group,
 // often of another country) in the tree of 10^4 and of 10^6 rows; the engine alone, as the grid
-// hands it the record's new keys. Counters: us_per_edit per size and ratio_1e6_1e4.
+// hands it the record's new keys. Counters: us_per_edit per size and ratio_1e6_1e4. The records
+// edited are random, so at 10^6 rows nearly every node an edit touches is a cache miss while at
+// 10^4 the whole tree is in cache: the ratio shows memory as much as the algorithm.
+// BM_GroupingKeyEditOneRecord: the same, but one record moves back and forth between two cities
+// of different countries, so both sizes run from cache and the ratio shows how the work itself
+// grows with the rows (a renumbering or re-aggregating design grows linearly here).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -185,6 +190,39 @@ void BM_GroupingKeyEdit(benchmark::State& state) {
   state.counters["ratio_1e6_1e4"] = perEdit[1] / perEdit[0];
 }
 BENCHMARK(BM_GroupingKeyEdit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_GroupingKeyEditOneRecord(benchmark::State& state) {
+  const int sizes[] = {10000, 1000000};
+  double perEdit[2] = {};
+  for (auto _ : state) {
+    for (int s = 0; s < 2; ++s) {
+      Data d = MakeData(sizes[s], 11);
+      TGroupDataTreeOx tree;
+      tree.SetConfig(Config());
+      Build(tree, d);
+      const std::size_t at = d.country.size() / 2;
+      const TVariant keys[2][2] = {{TVariant(CountryName(1)), TVariant(CityName(1, 3))},
+                                   {TVariant(CountryName(7)), TVariant(CityName(7, 5))}};
+      TGroupRecordOx r;
+      r.Id = at + 1;
+      r.Values = {d.price[at]};
+      auto edit = [&](int i) {
+        r.Keys = {keys[i % 2][0], keys[i % 2][1]};
+        tree.Change(r);
+      };
+      for (int i = 0; i < 1000; ++i) edit(i);
+      constexpr int kEdits = 200000;
+      auto start = Clock::now();
+      for (int i = 0; i < kEdits; ++i) edit(i);
+      perEdit[s] = Since(start) / kEdits * 1e6;
+      benchmark::DoNotOptimize(tree.RowCount());
+    }
+  }
+  state.counters["us_per_edit_1e4"] = perEdit[0];
+  state.counters["us_per_edit_1e6"] = perEdit[1];
+  state.counters["ratio_1e6_1e4"] = perEdit[1] / perEdit[0];
+}
+BENCHMARK(BM_GroupingKeyEditOneRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace ox

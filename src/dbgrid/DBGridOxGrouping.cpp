@@ -20,6 +20,7 @@
 #include "orvex/dbgrid/DBGridOxViewReader.h"
 #include "orvex/platform/core/LanguageConsts.h"
 #include "orvex/platform/core/NumberFormat.h"
+#include "orvex/platform/core/TextCompare.h"
 #include "orvex/platform/db/Field.h"
 
 namespace ox {
@@ -206,6 +207,7 @@ void TDBGridOxDataGroupsOx::Follow() {
     viewRecords_.clear();
     return;
   }
+  if (followed_->RecordsView()->SortOrder() != builtOrder_) stale_ = true;
   if (stale_) Rebuild();
 }
 
@@ -239,7 +241,7 @@ bool TDBGridOxDataGroupsOx::ReadRecord(int viewIndex, TGroupRecordOx& out) const
     out.Keys.push_back(std::move(key));
   }
   for (TColumnOx* c : valueColumns_) out.Values.push_back(c->Field() ? c->Field()->AsVariant() : TVariant::Null());
-  for (TColumnOx* c : grid_.SortMarkedColumns()) out.Order.push_back(c->Field() ? c->Field()->AsVariant() : TVariant::Null());
+  for (TField* f : orderFields_) out.Order.push_back(f->AsVariant());
   return true;
 }
 
@@ -302,6 +304,45 @@ bool TDBGridOxDataGroupsOx::AppendInCurrentGroup() {
   return true;
 }
 
+void TDBGridOxDataGroupsOx::ReadSortOrder() {
+  orderFields_.clear();
+  orderDescending_.clear();
+  builtOrder_.clear();
+  if (!followed_) return;
+  builtOrder_ = followed_->RecordsView()->SortOrder();
+  // "A, B DESC": fields by name; an element that names no field (an expression) is left out,
+  // and identity keeps such records in their arrival order.
+  const String& order = followed_->RecordsView()->SortOrder();  // the view tells of a new order before the table stores it
+  std::size_t from = 0;
+  while (from <= order.size()) {
+    std::size_t to = order.find(',', from);
+    if (to == String::npos) to = order.size();
+    String item = order.substr(from, to - from);
+    from = to + 1;
+    auto trim = [](String& t) {
+      const auto b = t.find_first_not_of(" \t");
+      const auto e = t.find_last_not_of(" \t");
+      t = b == String::npos ? String() : t.substr(b, e - b + 1);
+    };
+    trim(item);
+    bool desc = false;
+    for (const char* word : {" DESC", " ASC"}) {
+      const std::size_t n = std::char_traits<char>::length(word);
+      if (item.size() > n && SameText(item.substr(item.size() - n), word)) {
+        desc = word[1] == 'D';
+        item.resize(item.size() - n);
+        trim(item);
+        break;
+      }
+    }
+    if (item.empty()) continue;
+    if (TField* f = followed_->FindField(item)) {
+      orderFields_.push_back(f);
+      orderDescending_.push_back(desc);
+    }
+  }
+}
+
 void TDBGridOxDataGroupsOx::Rebuild() {
   stale_ = false;
   active_levels_ = ActiveLevels();
@@ -328,7 +369,8 @@ void TDBGridOxDataGroupsOx::Rebuild() {
     config.Footers.push_back(std::move(def));
   }
   config.ValueColumns = static_cast<int>(valueColumns_.size());
-  for (TColumnOx* c : grid_.SortMarkedColumns()) config.OrderDescending.push_back(c->Title().SortMarker() == TSortMarkerOx::smDownOx);
+  ReadSortOrder();
+  config.OrderDescending = orderDescending_;
   config.DefaultStateExpanded = defaultExpanded_;
 
   // Build keeps the expand states of groups that still exist; a new shape starts afresh.
@@ -339,7 +381,13 @@ void TDBGridOxDataGroupsOx::Rebuild() {
   for (std::size_t i = 0; same && i < config.Levels.size(); ++i)
     same = old.Levels[i].Descending == config.Levels[i].Descending &&
            old.Levels[i].FooterInGroupRow == config.Levels[i].FooterInGroupRow;
-  if (!same || levelColumns_ != ColumnsOf(active_levels_)) tree_.SetConfig(config);
+  if (!same || levelColumns_ != ColumnsOf(active_levels_)) {
+    // A new order inside the groups or new footers keep the open groups; new levels do not.
+    bool sameLevels = levelColumns_ == ColumnsOf(active_levels_) && old.Levels.size() == config.Levels.size();
+    for (std::size_t i = 0; sameLevels && i < config.Levels.size(); ++i)
+      sameLevels = old.Levels[i].Descending == config.Levels[i].Descending;
+    tree_.SetConfig(config, sameLevels);
+  }
   levelColumns_ = ColumnsOf(active_levels_);
   tree_.OnGroupDisplayText = [this](int level, const TGroupRecordOx& record) -> String {
     TColumnOx* column = active_levels_[static_cast<std::size_t>(level)]->Column();

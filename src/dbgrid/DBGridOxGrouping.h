@@ -19,6 +19,7 @@ class TCanvas;
 class TColumnOx;
 class TCustomDBGridOx;
 class TCustomMemTableOx;
+class TField;
 class TDBGridOxDataGroupsOx;
 
 class TDBGridOxDataGroupLevelOx {
@@ -212,6 +213,7 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
   };
   PanelMetrics MeasurePanel() const;
   void Rebuild();
+  void ReadSortOrder();
   void Unfollow();
   int PlaceholderRow() const;
   int ViewIndexOfEventRow(int row) const;
@@ -238,6 +240,10 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
   };
   std::vector<ViewSlot> viewRecords_;
   std::vector<TColumnOx*> valueColumns_;
+  // The fields of the table's sort order: records keep that order inside their groups.
+  std::vector<TField*> orderFields_;
+  std::vector<bool> orderDescending_;
+  String builtOrder_;  // the view's order the tree was built for: a re-sort is not a row event
   std::vector<TDBGridOxDataGroupLevelOx*> active_levels_;
   std::vector<TColumnOx*> levelColumns_;  // the level columns the tree was configured for
   // A group row made current by the user, and the record the cursor was on then.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "orvex/dbgrid/DBSumListOx.h"
 
@@ -87,12 +86,6 @@ std::size_t KeyHash(const TVariant& v) {
 std::size_t GroupHash(const TGroupNodeOx* parent, const TVariant& key) {
   return KeyHash(key) ^ (std::hash<const void*>()(parent) * 0xC2B2AE3D27D4EB4Full);
 }
-
-using TGroupPaths = std::map<std::vector<TVariant>, bool,
-                             decltype([](const std::vector<TVariant>& a, const std::vector<TVariant>& b) {
-                               return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                                   TGroupKeyLessOx());
-                             })>;
 
 }  // namespace
 
@@ -265,7 +258,23 @@ using Ops = TGroupTreeOps;
 TGroupDataTreeOx::TGroupDataTreeOx() { Clear(); }
 TGroupDataTreeOx::~TGroupDataTreeOx() = default;
 
-void TGroupDataTreeOx::SetConfig(TGroupTreeConfigOx config) {
+void TGroupDataTreeOx::CollectExpanded(std::vector<std::vector<TVariant>>& out) const {
+  std::vector<TVariant> path;
+  std::function<void(const TGroupNodeOx&)> walk = [&](const TGroupNodeOx& node) {
+    if (node.treeLevel_ >= LevelCount()) return;
+    Ops::InOrder(node.children_, [&](TGroupNodeOx& g) {
+      path.push_back(g.key_);
+      if (g.expanded_) out.push_back(path);
+      walk(g);
+      path.pop_back();
+    });
+  };
+  walk(*root_);
+}
+
+void TGroupDataTreeOx::SetConfig(TGroupTreeConfigOx config, bool keepExpanded) {
+  keptExpanded_.clear();
+  if (keepExpanded && root_) CollectExpanded(keptExpanded_);
   config_ = std::move(config);
   minMaxColumns_.assign(static_cast<std::size_t>(std::max(0, config_.ValueColumns)), false);
   auto mark = [&](const std::vector<TGroupFooterDefOx>& footers) {
@@ -552,18 +561,9 @@ bool TGroupDataTreeOx::Remove(std::uint64_t id) {
 
 void TGroupDataTreeOx::Build(int count, const std::function<void(int, TGroupRecordOx&)>& read) {
   // Expanded groups are remembered by their key paths.
-  TGroupPaths expanded;
-  std::vector<TVariant> path;
-  std::function<void(TGroupNodeOx&)> remember = [&](TGroupNodeOx& node) {
-    if (node.treeLevel_ >= LevelCount()) return;
-    Ops::InOrder(node.children_, [&](TGroupNodeOx& g) {
-      path.push_back(g.key_);
-      if (g.expanded_) expanded.emplace(path, true);
-      remember(g);
-      path.pop_back();
-    });
-  };
-  remember(*root_);
+  std::vector<std::vector<TVariant>> open = std::move(keptExpanded_);
+  keptExpanded_.clear();
+  CollectExpanded(open);
   Clear();
   records_.reserve(static_cast<std::size_t>(std::max(0, count)));
 
@@ -618,10 +618,8 @@ void TGroupDataTreeOx::Build(int count, const std::function<void(int, TGroupReco
     leaf->children_ = Ops::Rooted(Ops::BuildBalanced(list, 0, list.size(), seed_));
   }
 
-  for (const auto& [keys, on] : expanded) {
-    (void)on;
+  for (const auto& keys : open)
     if (TGroupNodeOx* g = FindGroup(keys)) g->expanded_ = true;
-  }
   std::function<void(TGroupNodeOx*)> fix;
   std::function<void(TGroupNodeOx&)> fixRows = [&](TGroupNodeOx& g) {
     if (g.treeLevel_ < levels) fix(g.children_);

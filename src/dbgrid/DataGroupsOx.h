@@ -153,8 +153,9 @@ class TGroupDataTreeOx {
   TGroupDataTreeOx(const TGroupDataTreeOx&) = delete;
   TGroupDataTreeOx& operator=(const TGroupDataTreeOx&) = delete;
 
-  // Clears the tree; Build fills it again.
-  void SetConfig(TGroupTreeConfigOx config);
+  // Clears the tree; Build fills it again. With keepExpanded the next Build opens the groups
+  // that were open (for a configuration with the same levels).
+  void SetConfig(TGroupTreeConfigOx config, bool keepExpanded = false);
   const TGroupTreeConfigOx& Config() const { return config_; }
   int LevelCount() const { return static_cast<int>(config_.Levels.size()); }
   // The display text of a new group, made while its first record is the one read.
@@ -237,6 +238,8 @@ class TGroupDataTreeOx {
   std::vector<std::unique_ptr<TGroupNodeOx[]>> blocks_;
   std::vector<TGroupNodeOx*> free_;
   std::size_t blockUsed_ = 0;
+  std::vector<std::vector<TVariant>> keptExpanded_;
+  void CollectExpanded(std::vector<std::vector<TVariant>>& out) const;
   std::uint64_t seed_ = 0x9E3779B97F4A7C15ull;
 };
 

@@ -266,6 +266,35 @@ TEST_F(GridGrouping, ADerivedKeyIsNeverWrittenBack) {
   EXPECT_EQ(G().Tree().FindGroup({TVariant("L")})->RecordCount(), 2);
 }
 
+TEST_F(GridGrouping, WholeViewChangesRebuildTheGroups) {
+  BindCities();
+  G().AddLevel(&Col(0));
+  G().SetActive(true);
+  Settle();
+  ASSERT_EQ(Rows(), 2);
+  table.SetFilter("Country = 'fr'");
+  table.SetFiltered(true);
+  Settle();
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_TRUE(RowShows(0, "Country: fr (3)"));
+  table.SetFiltered(false);
+  Settle();
+  EXPECT_EQ(Rows(), 2);
+  // A title sort regroups nothing but orders the records inside their groups.
+  G().Level(0).ExpandNodes();
+  table.SetSortOrder("Amount DESC");
+  Settle();
+  EXPECT_EQ(Rows(), 8);
+  EXPECT_TRUE(RowShows(1, "6"));
+  table.Close();
+  Settle();
+  EXPECT_FALSE(grid->Grouped());
+  table.Open();
+  Settle();
+  EXPECT_TRUE(grid->Grouped());
+  EXPECT_EQ(G().Tree().RecordCount(), 6);
+}
+
 TEST_F(GridGrouping, PanelGeometryFollowsTheFontMetrics) {
   BindCities();
   G().SetGroupPanelVisible(true);

@@ -36,6 +36,64 @@ std::vector<TColumnOx*> ColumnsOf(const std::vector<TDBGridOxDataGroupLevelOx*>&
 }
 }  // namespace
 
+// ---- the records of the view rows ----
+
+void TDBGridOxDataGroupsOx::ViewSlots::clear() {
+  blocks_.clear();
+  count_ = 0;
+}
+
+void TDBGridOxDataGroupsOx::ViewSlots::push_back(const ViewSlot& slot) {
+  if (blocks_.empty() || blocks_.back().size() >= kBlock) blocks_.emplace_back().reserve(kBlock);
+  blocks_.back().push_back(slot);
+  ++count_;
+}
+
+std::size_t TDBGridOxDataGroupsOx::ViewSlots::Locate(int row, int& offset) const {
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    const int n = static_cast<int>(blocks_[b].size());
+    if (row < n) {
+      offset = row;
+      return b;
+    }
+    row -= n;
+  }
+  offset = row;  // past the end: the end of the last block
+  return blocks_.empty() ? 0 : blocks_.size() - 1;
+}
+
+const TDBGridOxDataGroupsOx::ViewSlot& TDBGridOxDataGroupsOx::ViewSlots::operator[](int row) const {
+  int offset;
+  const std::size_t b = Locate(row, offset);
+  return blocks_[b][static_cast<std::size_t>(offset)];
+}
+
+void TDBGridOxDataGroupsOx::ViewSlots::insert(int row, const ViewSlot& slot) {
+  if (blocks_.empty() || row >= count_) {
+    push_back(slot);
+    return;
+  }
+  int offset;
+  const std::size_t b = Locate(row, offset);
+  auto& block = blocks_[b];
+  block.insert(block.begin() + offset, slot);
+  ++count_;
+  if (block.size() >= 2 * kBlock) {
+    std::vector<ViewSlot> tail(block.begin() + static_cast<std::ptrdiff_t>(kBlock), block.end());
+    block.resize(kBlock);
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
+  }
+}
+
+void TDBGridOxDataGroupsOx::ViewSlots::erase(int row) {
+  int offset;
+  const std::size_t b = Locate(row, offset);
+  auto& block = blocks_[b];
+  block.erase(block.begin() + offset);
+  --count_;
+  if (block.empty()) blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
+}
+
 // ---- levels ----
 
 void TDBGridOxDataGroupLevelOx::SetColumn(TColumnOx* column) {
@@ -411,7 +469,6 @@ void TDBGridOxDataGroupsOx::Rebuild() {
   if (!followed_) return;
   TRecordsViewOx* view = followed_->RecordsView();
   const int n = view->ViewItemsCount();
-  viewRecords_.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     TMemoryRecordOx* r = view->GetViewRecord(i);
     viewRecords_.push_back({r, r->HashCode()});
@@ -434,12 +491,12 @@ void TDBGridOxDataGroupsOx::MTViewEvent(int rowNum, TMTViewEventTypeOx event, in
   }
   TRecordsViewOx* view = followed_->RecordsView();
   const int n = view->ViewItemsCount();
-  const auto known = static_cast<int>(viewRecords_.size());
+  const int known = viewRecords_.size();
   TGroupRecordOx rec;
   bool consistent = true;
   auto check = [&](int at) {
     if (at >= 0 && at < n &&
-        (at >= static_cast<int>(viewRecords_.size()) || viewRecords_[static_cast<std::size_t>(at)].Rec != view->GetViewRecord(at)))
+        (at >= viewRecords_.size() || viewRecords_[at].Rec != view->GetViewRecord(at)))
       consistent = false;
   };
   switch (event) {
@@ -458,7 +515,7 @@ void TDBGridOxDataGroupsOx::MTViewEvent(int rowNum, TMTViewEventTypeOx event, in
         break;
       }
       TMemoryRecordOx* added = view->GetViewRecord(at);
-      viewRecords_.insert(viewRecords_.begin() + at, ViewSlot{added, added->HashCode()});
+      viewRecords_.insert(at, ViewSlot{added, added->HashCode()});
       if (ReadRecord(at, rec)) tree_.Insert(rec);
       check(at);
       break;
@@ -472,15 +529,15 @@ void TDBGridOxDataGroupsOx::MTViewEvent(int rowNum, TMTViewEventTypeOx event, in
       int at = ViewIndexOfEventRow(rowNum);
       // The event row may count the new record's row: the slot whose record is still shown
       // there was not the one deleted.
-      if (at >= 0 && at < known && at < n && viewRecords_[static_cast<std::size_t>(at)].Rec == view->GetViewRecord(at) &&
+      if (at >= 0 && at < known && at < n && viewRecords_[at].Rec == view->GetViewRecord(at) &&
           at + 1 < known)
         ++at;
       if (at < 0 || at >= known) {
         consistent = false;
         break;
       }
-      const std::uint64_t gone = viewRecords_[static_cast<std::size_t>(at)].Id;
-      viewRecords_.erase(viewRecords_.begin() + at);
+      const std::uint64_t gone = viewRecords_[at].Id;
+      viewRecords_.erase(at);
       if (!tree_.Remove(gone)) consistent = false;
       check(at);
       break;
@@ -501,9 +558,9 @@ void TDBGridOxDataGroupsOx::MTViewEvent(int rowNum, TMTViewEventTypeOx event, in
         consistent = false;
         break;
       }
-      const ViewSlot moved = viewRecords_[static_cast<std::size_t>(from)];
-      viewRecords_.erase(viewRecords_.begin() + from);
-      viewRecords_.insert(viewRecords_.begin() + to, moved);
+      const ViewSlot moved = viewRecords_[from];
+      viewRecords_.erase(from);
+      viewRecords_.insert(to, moved);
       if (ReadRecord(to, rec)) tree_.Change(rec);
       check(to);
       break;
@@ -519,7 +576,7 @@ void TDBGridOxDataGroupsOx::MTViewEvent(int rowNum, TMTViewEventTypeOx event, in
     insertingKey_.clear();
     tree_.Remove(kPlaceholderId);
   }
-  if (!consistent || static_cast<int>(viewRecords_.size()) != n) Rebuild();
+  if (!consistent || viewRecords_.size() != n) Rebuild();
   AfterChange(nullptr);
 }
 

@@ -238,7 +238,23 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
     void* Rec;         // compared, never read: a deleted record is gone
     std::uint64_t Id;  // its serial, the tree's identity of it
   };
-  std::vector<ViewSlot> viewRecords_;
+  // The slots in blocks, so that an insert or delete shifts one block, not a million slots.
+  class ViewSlots {
+   public:
+    int size() const { return count_; }
+    void clear();
+    void push_back(const ViewSlot& slot);
+    const ViewSlot& operator[](int row) const;
+    void insert(int row, const ViewSlot& slot);
+    void erase(int row);
+
+   private:
+    static constexpr std::size_t kBlock = 1024;
+    std::size_t Locate(int row, int& offset) const;
+    std::vector<std::vector<ViewSlot>> blocks_;
+    int count_ = 0;
+  };
+  ViewSlots viewRecords_;
   std::vector<TColumnOx*> valueColumns_;
   // The fields of the table's sort order: records keep that order inside their groups.
   std::vector<TField*> orderFields_;

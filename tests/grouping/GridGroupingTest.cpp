@@ -4,6 +4,10 @@
 // and grand totals in the grid footer, and the rows following inserts and deletes.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <random>
+
 #include "dbgrid/DBGridTestKit.h"
 #include "orvex/dbgrid/ColumnOx.h"
 #include "orvex/dbgrid/DBGridOxGrouping.h"
@@ -293,6 +297,86 @@ TEST_F(GridGrouping, WholeViewChangesRebuildTheGroups) {
   Settle();
   EXPECT_TRUE(grid->Grouped());
   EXPECT_EQ(G().Tree().RecordCount(), 6);
+}
+
+// The grid's tree against a recount of the table after random inserts, key edits, value edits
+// and deletes made through the dataset on 3,000 records sorted by the group keys, so that key
+// edits move records in the view and the view's row lists split and shrink.
+TEST_F(GridGrouping, RandomDatasetEditsMatchARecount) {
+  SetCollationLocale("en_US");
+  table.FieldDefs().Clear();
+  table.FieldDefs().Add("Country", TFieldType::ftString, 10);
+  table.FieldDefs().Add("City", TFieldType::ftInteger);
+  table.FieldDefs().Add("Amount", TFieldType::ftFloat);
+  table.CreateDataSet();
+  std::mt19937 rng(99);
+  const char* countries[] = {"at", "be", "ch", "dk", "ee"};
+  auto fill = [&] {
+    table.FieldByName("Country")->SetAsString(countries[rng() % 5]);
+    if (rng() % 9 == 0)
+      table.FieldByName("City")->Clear();
+    else
+      table.FieldByName("City")->SetAsInteger(static_cast<int>(rng() % 7));
+    table.FieldByName("Amount")->SetAsFloat(static_cast<double>(rng() % 10000) / 100);
+  };
+  for (int i = 0; i < 3000; ++i) {
+    table.Append();
+    fill();
+    table.Post();
+  }
+  table.SetSortOrder("Country,City");
+  grid->SetDataSource(&source);
+  G().AddLevel(&Col(0));
+  G().AddLevel(&Col(1));
+  G().Footers().push_back({{{&Col(2), VT::gfvSumOx, {}, {}}}, true, false, clDefault});
+  G().SetActive(true);
+  Settle();
+  const TGroupFooterItemDefOx sum{VT::gfvSumOx, 0, {}};
+  for (int step = 1; step <= 300; ++step) {
+    const int op = static_cast<int>(rng() % 4);
+    if (op == 0 || table.RecordCount() == 0) {
+      table.Append();
+      fill();
+      table.Post();
+    } else {
+      table.SetRecNo(1 + static_cast<int>(rng() % static_cast<unsigned>(table.RecordCount())));
+      if (op == 3) {
+        table.Delete();
+      } else {
+        table.Edit();
+        if (op == 1)
+          table.FieldByName(rng() % 2 ? "Country" : "City")->SetAsString(std::to_string(rng() % 5));
+        else
+          table.FieldByName("Amount")->SetAsFloat(static_cast<double>(rng() % 10000) / 100);
+        table.Post();
+      }
+    }
+    if (step % 30 != 0) continue;
+    Settle();
+    // The recount: every record of the table by its keys.
+    std::map<std::pair<String, std::optional<int>>, std::pair<int, double>> recount;
+    table.DisableControls();
+    for (table.First(); !table.Eof(); table.Next()) {
+      TField* city = table.FieldByName("City");
+      auto& g = recount[{table.FieldByName("Country")->AsString(),
+                         city->IsNull() ? std::nullopt : std::optional<int>(city->AsInteger())}];
+      ++g.first;
+      g.second += table.FieldByName("Amount")->AsFloat();
+    }
+    table.EnableControls();
+    const TGroupDataTreeOx& tree = G().Tree();
+    ASSERT_EQ(tree.RecordCount(), table.RecordCount()) << "step " << step;
+    std::size_t groups = 0;
+    tree.ForEachChild(tree.Root(), [&](TGroupNodeOx& c) { groups += static_cast<std::size_t>(c.DataCount()); });
+    ASSERT_EQ(groups, recount.size()) << "step " << step;
+    for (const auto& [key, value] : recount) {
+      const TVariant city = key.second ? TVariant(*key.second) : TVariant::Null();
+      const TGroupNodeOx* g = tree.FindGroup({TVariant(key.first), city});
+      ASSERT_NE(g, nullptr) << "step " << step << " " << key.first;
+      ASSERT_EQ(g->RecordCount(), value.first) << "step " << step;
+      ASSERT_NEAR(tree.FooterValue(*g, sum).AsDouble(), value.second, 1e-6) << "step " << step;
+    }
+  }
 }
 
 TEST_F(GridGrouping, PanelGeometryFollowsTheFontMetrics) {

@@ -51,9 +51,9 @@ TfrDataGrouping::TfrDataGrouping(TComponent* owner, IDemoShell& shell)
   grid_->SetParent(this);
   TDBGridOxDataGroupsOx& g = grid_->DataGrouping();
   TDBGridOxGroupFooterOx footer;
-  footer.Items.push_back({grid_->Columns()[7], TGroupFooterValueTypeOx::gfvSumOx, {}, {}});
-  footer.Items.push_back({grid_->Columns()[8], TGroupFooterValueTypeOx::gfvSumOx, "#,##0.00", {}});
-  footer.Items.push_back({grid_->Columns()[3], TGroupFooterValueTypeOx::gfvCountOx, {}, {}});
+  footer.Items.push_back({grid_->Columns()[7], TGroupFooterValueTypeOx::gfvSumOx, {}, {}, {}});
+  footer.Items.push_back({grid_->Columns()[8], TGroupFooterValueTypeOx::gfvSumOx, "#,##0.00", {}, {}});
+  footer.Items.push_back({grid_->Columns()[3], TGroupFooterValueTypeOx::gfvCountOx, {}, {}, {}});
   g.Footers().push_back(footer);
   g.FooterStructureChanged();
   g.SetGroupPanelVisible(true);

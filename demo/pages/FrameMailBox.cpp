@@ -77,7 +77,7 @@ TfrMailBox::TfrMailBox(TComponent* owner, IDemoShell& shell)
   // The unread count of a group: a custom aggregate over the read flag (its footer takes no row).
   TDBGridOxGroupFooterOx unread;
   unread.Visible = false;
-  unread.Items.push_back({grid_->Columns()[kRead], TGroupFooterValueTypeOx::gfvCustomOx, {}, {}});
+  unread.Items.push_back({grid_->Columns()[kRead], TGroupFooterValueTypeOx::gfvCustomOx, {}, {}, {}});
   g.Footers().push_back(unread);
   g.OnDataGroupFooterCustomValue = [&g](TCustomDBGridOx*, const TDBGridOxGroupFooterItemOx& item,
                                         const TGroupNodeOx& node, TVariant& value) {

@@ -96,9 +96,13 @@ void TDBGridOxDataGroupsOx::ViewSlots::erase(int row) {
 
 // ---- levels ----
 
+TDBGridOxDataGroupLevelOx::TDBGridOxDataGroupLevelOx(TDBGridOxDataGroupsOx& owner, TColumnOx* column)
+    : owner_(owner), column_(column), fieldName_(column ? column->FieldName() : String()) {}
+
 void TDBGridOxDataGroupLevelOx::SetColumn(TColumnOx* column) {
   if (column == column_) return;
   column_ = column;
+  fieldName_ = column ? column->FieldName() : String();
   owner_.StructureChanged();
 }
 
@@ -252,7 +256,41 @@ void TDBGridOxDataGroupsOx::Unfollow() {
   followed_ = nullptr;
 }
 
+bool TDBGridOxDataGroupsOx::FollowColumns() {
+  // Pointers are compared, never followed: a column that went is freed.
+  std::vector<const TColumnOx*> live;
+  const TDBGridColumnsOx& columns = grid_.Columns();
+  for (int i = 0; i < columns.Count(); ++i) live.push_back(columns[i]);
+  auto alive = [&](const TColumnOx* c) { return std::find(live.begin(), live.end(), c) != live.end(); };
+  auto byField = [&](const String& field) -> TColumnOx* {
+    if (field.empty()) return nullptr;
+    for (int i = 0; i < columns.Count(); ++i)
+      if (SameText(columns[i]->FieldName(), field)) return columns[i];
+    return nullptr;
+  };
+  bool changed = false;
+  for (auto& level : levels_)
+    if (level->column_ && !alive(level->column_)) {
+      level->column_ = byField(level->fieldName_);
+      changed = true;
+    }
+  for (auto& footer : footers_)
+    for (auto& item : footer.Items)
+      if (item.Column && !alive(item.Column)) {
+        item.Column = byField(item.FieldName);
+        changed = true;
+      }
+  if (dragTitle_ && !alive(dragTitle_)) dragTitle_ = nullptr;
+  if (changed) {
+    stale_ = true;
+    valueColumns_.clear();
+    active_levels_.clear();
+  }
+  return changed;
+}
+
 void TDBGridOxDataGroupsOx::Follow() {
+  FollowColumns();
   TCustomMemTableOx* mt = IsGroupingWorks() ? dynamic_cast<TCustomMemTableOx*>(grid_.DataSet()) : nullptr;
   if (mt != followed_) {
     Unfollow();
@@ -412,10 +450,11 @@ void TDBGridOxDataGroupsOx::Rebuild() {
     def.FooterInGroupRow = level->FooterInGroupRow();
     config.Levels.push_back(def);
   }
-  for (const TDBGridOxGroupFooterOx& footer : footers_) {
+  for (TDBGridOxGroupFooterOx& footer : footers_) {
     TGroupFooterDefOx def;
     def.Visible = footer.Visible;
-    for (const TDBGridOxGroupFooterItemOx& item : footer.Items) {
+    for (TDBGridOxGroupFooterItemOx& item : footer.Items) {
+      if (item.Column) item.FieldName = item.Column->FieldName();
       int column = -1;
       if (item.Column && item.Column->Field()) {
         auto at = std::find(valueColumns_.begin(), valueColumns_.end(), item.Column);

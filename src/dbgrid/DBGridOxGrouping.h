@@ -24,7 +24,7 @@ class TDBGridOxDataGroupsOx;
 
 class TDBGridOxDataGroupLevelOx {
  public:
-  TDBGridOxDataGroupLevelOx(TDBGridOxDataGroupsOx& owner, TColumnOx* column) : owner_(owner), column_(column) {}
+  TDBGridOxDataGroupLevelOx(TDBGridOxDataGroupsOx& owner, TColumnOx* column);
   // The level is inactive without a column.
   TColumnOx* Column() const { return column_; }
   void SetColumn(TColumnOx* column);
@@ -50,8 +50,12 @@ class TDBGridOxDataGroupLevelOx {
   std::function<void(TDBGridOxDataGroupLevelOx& level, const TGroupNodeOx& node, String& text)> OnGetGroupRowText;
 
  private:
+  friend class TDBGridOxDataGroupsOx;
   TDBGridOxDataGroupsOx& owner_;
   TColumnOx* column_;
+  // The column's field: a column made again for it (default columns of a reopened table) takes
+  // the level over; a column that goes for good leaves the level without one.
+  String fieldName_;
   TSortOrderOx sortOrder_ = TSortOrderOx::soAscOx;
   TColor color_ = clDefault;
   bool bold_ = false;
@@ -60,10 +64,11 @@ class TDBGridOxDataGroupLevelOx {
 };
 
 struct TDBGridOxGroupFooterItemOx {
-  TColumnOx* Column = nullptr;
+  TColumnOx* Column = nullptr;  // a column that goes is looked for again by its field name
   TGroupFooterValueTypeOx ValueType = TGroupFooterValueTypeOx::gfvNonOx;
   String DisplayFormat;
   String Text;  // gfvStaticTextOx
+  String FieldName;  // filled from Column when the grouping is built
 };
 
 struct TDBGridOxGroupFooterOx {
@@ -214,6 +219,9 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
   PanelMetrics MeasurePanel() const;
   void Rebuild();
   void ReadSortOrder();
+  // Levels and footer items whose column is gone take the grid's column of the same field, or
+  // none; true when anything changed.
+  bool FollowColumns();
   void Unfollow();
   int PlaceholderRow() const;
   int ViewIndexOfEventRow(int row) const;

@@ -141,7 +141,7 @@ TEST_F(GridGrouping, EditsDeletesAndInsertsKeepTheRowsOnTheirRecords) {
   G().AddLevel(&Col(0));
   G().AddLevel(&Col(1));
   G().SetDefaultStateExpanded(true);
-  G().Footers().push_back({{{&Col(2), VT::gfvSumOx, {}, {}}}, true, false, clDefault});
+  G().Footers().push_back({{{&Col(2), VT::gfvSumOx, {}, {}, {}}}, true, false, clDefault});
   G().FooterStructureChanged();
   G().SetActive(true);
   Settle();
@@ -200,7 +200,7 @@ TEST_F(GridGrouping, FooterInTheGroupRowTakesNoRowOfItsOwn) {
   G().AddLevel(&Col(0)).SetFooterInGroupRow(true);
   G().SetDefaultStateExpanded(true);
   TDBGridOxGroupFooterOx footer;
-  footer.Items.push_back({&Col(2), VT::gfvSumOx, {}, {}});
+  footer.Items.push_back({&Col(2), VT::gfvSumOx, {}, {}, {}});
   footer.ShowFunctionName = true;
   G().Footers().push_back(footer);
   G().SetActive(true);
@@ -328,7 +328,7 @@ TEST_F(GridGrouping, RandomDatasetEditsMatchARecount) {
   grid->SetDataSource(&source);
   G().AddLevel(&Col(0));
   G().AddLevel(&Col(1));
-  G().Footers().push_back({{{&Col(2), VT::gfvSumOx, {}, {}}}, true, false, clDefault});
+  G().Footers().push_back({{{&Col(2), VT::gfvSumOx, {}, {}, {}}}, true, false, clDefault});
   G().SetActive(true);
   Settle();
   const TGroupFooterItemDefOx sum{VT::gfvSumOx, 0, {}};
@@ -377,6 +377,27 @@ TEST_F(GridGrouping, RandomDatasetEditsMatchARecount) {
       ASSERT_NEAR(tree.FooterValue(*g, sum).AsDouble(), value.second, 1e-6) << "step " << step;
     }
   }
+}
+
+TEST_F(GridGrouping, ALevelWhoseColumnGoesIsLeftWithoutOne) {
+  BindCities();
+  G().AddLevel(&Col(0));
+  G().AddLevel(&Col(1));
+  G().Footers().push_back({{{&Col(2), VT::gfvSumOx, {}, {}, {}}}, true, false, clDefault});
+  G().SetActive(true);
+  Settle();
+  ASSERT_EQ(Rows(), 2);
+  grid->Columns().Delete(0);  // Country
+  Settle();
+  EXPECT_EQ(G().Level(0).Column(), nullptr);
+  EXPECT_EQ(G().ActiveLevels().size(), 1u);
+  EXPECT_EQ(G().Tree().LevelCount(), 1);
+  EXPECT_EQ(Rows(), 4);  // Berlin, Bonn, Lyon, Paris: grouped by the city alone
+  EXPECT_TRUE(RowShows(0, "City: Berlin (1)"));
+  grid->Columns().Delete(0);  // City: no level has a column, the rows are plain again
+  Settle();
+  EXPECT_FALSE(grid->Grouped());
+  EXPECT_EQ(Rows(), 6);
 }
 
 TEST_F(GridGrouping, PanelGeometryFollowsTheFontMetrics) {

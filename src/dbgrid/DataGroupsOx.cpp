@@ -359,7 +359,7 @@ int TGroupDataTreeOx::CompareSiblings(const TGroupNodeOx& parent, const TGroupNo
     const int c = CompareGroupKeys(a.key_, b.key_);
     return config_.Levels[static_cast<std::size_t>(parent.treeLevel_)].Descending ? -c : c;
   }
-  const std::size_t orderBegin = static_cast<std::size_t>(levels + std::max(0, config_.ValueColumns));
+  const std::size_t orderBegin = static_cast<std::size_t>(std::max(0, config_.ValueColumns));
   const std::size_t orderEnd = std::min(a.data_.size(), b.data_.size());
   for (std::size_t i = orderBegin; i < orderEnd; ++i) {
     int c = CompareGroupKeys(a.data_[i], b.data_[i]);
@@ -431,12 +431,12 @@ TGroupNodeOx* TGroupDataTreeOx::NewGroup(TGroupNodeOx* parent, int level, const 
   return g;
 }
 
-// A record's data: its keys, then its values, then its order, the first two padded with nulls.
+// A record's data: its values, padded with nulls, then its order (its keys are its groups').
 // With `take` the record's values are moved out (the build's scratch record).
-static void FillRecordData(std::vector<TVariant>& data, const TGroupRecordOx& record, int levels, int columns,
+static void FillRecordData(std::vector<TVariant>& data, const TGroupRecordOx& record, int columns,
                            bool take = false) {
   data.clear();
-  data.reserve(static_cast<std::size_t>(levels + columns) + record.Order.size());
+  data.reserve(static_cast<std::size_t>(columns) + record.Order.size());
   auto append = [&](const std::vector<TVariant>& from, std::size_t limit) {
     auto& src = const_cast<std::vector<TVariant>&>(from);
     const auto end = src.begin() + static_cast<std::ptrdiff_t>(std::min(limit, src.size()));
@@ -445,10 +445,8 @@ static void FillRecordData(std::vector<TVariant>& data, const TGroupRecordOx& re
     else
       data.insert(data.end(), src.begin(), end);
   };
-  append(record.Keys, static_cast<std::size_t>(levels));
-  data.resize(static_cast<std::size_t>(levels), TVariant::Null());
   append(record.Values, static_cast<std::size_t>(columns));
-  data.resize(static_cast<std::size_t>(levels + columns), TVariant::Null());
+  data.resize(static_cast<std::size_t>(columns), TVariant::Null());
   append(record.Order, record.Order.size());
 }
 
@@ -458,7 +456,7 @@ TGroupNodeOx* TGroupDataTreeOx::NewRecord(const TGroupRecordOx& record, bool tak
   r->id_ = record.Id;
   r->tag_ = record.Tag;
   r->treeLevel_ = LevelCount() + 1;
-  FillRecordData(r->data_, record, LevelCount(), std::max(0, config_.ValueColumns), take);
+  FillRecordData(r->data_, record, std::max(0, config_.ValueColumns), take);
   seed_ ^= seed_ << 13;
   seed_ ^= seed_ >> 7;
   seed_ ^= seed_ << 17;
@@ -498,7 +496,7 @@ void TGroupDataTreeOx::Detach(TGroupNodeOx* rec) {
   TGroupNodeOx* leaf = rec->parent_;
   Ops::Erase(leaf, rec);
   --leaf->dataCount_;
-  const TVariant* values = rec->data_.data() + LevelCount();
+  const TVariant* values = rec->data_.data();
   const auto count = static_cast<std::size_t>(std::max(0, config_.ValueColumns));
   for (TGroupNodeOx* a = leaf; a; a = a->parent_) {
     --a->recordCount_;
@@ -515,9 +513,11 @@ void TGroupDataTreeOx::Change(const TGroupRecordOx& record) {
   TGroupNodeOx* rec = it->second;
   const int levels = LevelCount();
   bool sameKeys = static_cast<int>(record.Keys.size()) == levels;
-  for (int i = 0; sameKeys && i < levels; ++i)
-    sameKeys = SameKey(rec->data_[static_cast<std::size_t>(i)], record.Keys[static_cast<std::size_t>(i)]) ||
-               CompareGroupKeys(rec->data_[static_cast<std::size_t>(i)], record.Keys[static_cast<std::size_t>(i)]) == 0;
+  // The old keys are those of the record's groups.
+  for (const TGroupNodeOx* a = rec->parent_; sameKeys && a && !a->IsRoot(); a = a->parent_) {
+    const TVariant& key = record.Keys[static_cast<std::size_t>(a->treeLevel_ - 1)];
+    sameKeys = SameKey(a->key_, key) || CompareGroupKeys(a->key_, key) == 0;
+  }
   if (!sameKeys) {
     Remove(record.Id);
     Insert(record);
@@ -528,7 +528,7 @@ void TGroupDataTreeOx::Change(const TGroupRecordOx& record) {
   Detach(rec);
   TGroupNodeOx* fresh = rec;
   const std::uint64_t prio = rec->prio_;
-  FillRecordData(fresh->data_, record, levels, std::max(0, config_.ValueColumns));
+  FillRecordData(fresh->data_, record, std::max(0, config_.ValueColumns));
   fresh->tag_ = record.Tag;
   fresh->prio_ = prio;
   leaf->children_ = Ops::Insert(*this, leaf, fresh);
@@ -603,7 +603,7 @@ void TGroupDataTreeOx::Build(int count, const std::function<void(int, TGroupReco
     if (!records_.emplace(record.Id, rec).second) throw EInvalidArgument("Grouping: a record identity is repeated");
     for (TGroupNodeOx* a = node; a; a = a->parent_) {
       ++a->recordCount_;
-      AddStats(*a, rec->data_.data() + levels, static_cast<std::size_t>(std::max(0, config_.ValueColumns)), +1);
+      AddStats(*a, rec->data_.data(), static_cast<std::size_t>(std::max(0, config_.ValueColumns)), +1);
     }
   }
 

@@ -109,7 +109,12 @@ class alignas(64) TGroupNodeOx {
   // Records only.
   std::uint64_t RecordId() const { return id_; }
   void* Tag() const { return tag_; }
-  const TVariant& RecordKey(int level) const { return data_[static_cast<std::size_t>(level)]; }
+  // A record's key of a level is its group's: records do not keep their own copies.
+  const TVariant& RecordKey(int level) const {
+    const TGroupNodeOx* a = parent_;
+    while (a && a->treeLevel_ > level + 1) a = a->parent_;
+    return a ? a->key_ : key_;
+  }
 
  private:
   friend class TGroupDataTreeOx;
@@ -131,7 +136,7 @@ class alignas(64) TGroupNodeOx {
   bool expanded_ = false;
   TGroupDataTreeNodeTypeOx type_ = TGroupDataTreeNodeTypeOx::dntDataGroupOx;
   void* tag_ = nullptr;
-  std::vector<TVariant> data_;  // a record's keys, values and order
+  std::vector<TVariant> data_;  // a record's values, then its order
   TVariant key_;
   String display_;
   std::vector<TGroupColumnStatsOx> stats_;

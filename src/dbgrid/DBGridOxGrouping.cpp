@@ -501,6 +501,8 @@ void TDBGridOxDataGroupsOx::Rebuild() {
       throw;
     }
     followed_->InstantReadLeave();
+    TDBGridOxDataGroupLevelOx* lv = active_levels_[static_cast<std::size_t>(level)];
+    if (lv->OnGetKeyValueAsText) lv->OnGetKeyValueAsText(*lv, record.Keys[static_cast<std::size_t>(level)], text);
     return text;
   };
 
@@ -748,6 +750,7 @@ String TDBGridOxDataGroupsOx::FooterText(const TGroupNodeOx& node, int footer, c
         default: break;
       }
     }
+    if (OnDataGroupFooterToDisplayText) OnDataGroupFooterToDisplayText(&grid_, item, node, v, text);
     return text;
   }
   return {};

@@ -48,6 +48,8 @@ class TDBGridOxDataGroupLevelOx {
   // A derived key (the month of a date, an initial); such a key is never written back.
   std::function<void(TDBGridOxDataGroupLevelOx& level, TVariant& key)> OnGetKeyValue;
   std::function<void(TDBGridOxDataGroupLevelOx& level, const TGroupNodeOx& node, String& text)> OnGetGroupRowText;
+  // The text of a new group's key (the column's display text of its first record before).
+  std::function<void(TDBGridOxDataGroupLevelOx& level, const TVariant& key, String& text)> OnGetKeyValueAsText;
 
  private:
   friend class TDBGridOxDataGroupsOx;
@@ -199,6 +201,10 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
   std::function<void(TCustomDBGridOx* grid, const TDBGridOxGroupFooterItemOx& item, const TGroupNodeOx& node,
                      TVariant& value)>
       OnDataGroupFooterCustomValue;
+  // The text a footer value shows, after the built-in formatting.
+  std::function<void(TCustomDBGridOx* grid, const TDBGridOxGroupFooterItemOx& item, const TGroupNodeOx& node,
+                     const TVariant& value, String& text)>
+      OnDataGroupFooterToDisplayText;
 
   // ---- following the table ----
   // Rebuilds the tree from the view when the grid's table or the structure changed.

@@ -208,6 +208,16 @@ TEST_F(GridGrouping, FooterInTheGroupRowTakesNoRowOfItsOwn) {
   ASSERT_EQ(Rows(), 8);  // de + 3, fr + 3: no footer rows
   EXPECT_TRUE(RowShows(0, "Sum = 12"));
   EXPECT_TRUE(RowShows(4, "Sum = 9"));
+  // The hooks of the key's text and of a footer's text.
+  G().Level(0).OnGetKeyValueAsText = [](TDBGridOxDataGroupLevelOx&, const TVariant& key, String& text) {
+    text = key.AsString() == "de" ? "Germany" : "France";
+  };
+  G().OnDataGroupFooterToDisplayText = [](TCustomDBGridOx*, const TDBGridOxGroupFooterItemOx&, const TGroupNodeOx&,
+                                          const TVariant& value, String& text) { text = "<" + value.AsString() + ">"; };
+  G().StructureChanged();
+  Settle();
+  EXPECT_TRUE(RowShows(0, "Country: Germany (3)"));
+  EXPECT_TRUE(RowShows(0, "<12>"));
 }
 
 TEST_F(GridGrouping, AppendingOnAGroupRowGivesTheNewRecordTheGroupsKeys) {

@@ -17,6 +17,7 @@
 #include "orvex/dbgrid/ColumnFooterOx.h"
 #include "orvex/dbgrid/ColumnTitleOx.h"
 #include "orvex/dbgrid/DBGridTypesOx.h"
+#include "orvex/grids/GridTypesOx.h"
 #include "orvex/platform/core/Collection.h"
 #include "orvex/platform/core/DynVars.h"
 #include "orvex/platform/core/Strings.h"
@@ -48,6 +49,11 @@ using TColumnNotInListEvent = std::function<void(TAxisBarOx* sender, const Strin
 using TColumnButtonClickEvent = std::function<void(TAxisBarOx* sender, bool& handled)>;
 using TColumnCellDataLinkClickEvent = std::function<void(TObject* grid, TAxisBarOx* column)>;
 using TColumnGetHideDuplicatesValueEvent = std::function<void(TAxisBarOx* sender, TVariant& value)>;
+// Called with the grid as sender after the grid's own OnAdvDrawDataCell left the cell unprocessed;
+// true `processed` skips the default drawing.
+using TColumnAdvDrawDataCellEvent =
+    std::function<void(TObject* grid, TGridCoord cell, TGridCoord areaCell, TAxisBarOx* column, const TRect& rect,
+                       TColCellParamsOx& params, bool& processed)>;
 
 class TAxisBarOx : public TCollectionItem {
  public:
@@ -246,6 +252,7 @@ class TAxisBarOx : public TCollectionItem {
   TColumnButtonClickEvent OnEditButtonClick;
   TColumnCellDataLinkClickEvent OnCellDataLinkClick;
   TColumnGetHideDuplicatesValueEvent OnGetHideDuplicatesValue;
+  TColumnAdvDrawDataCellEvent OnAdvDrawDataCell;
 
  protected:
   friend class TColumnTitleOx;

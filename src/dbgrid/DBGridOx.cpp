@@ -98,6 +98,7 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   gridLineParams_.OnChange = repaint;
   selectionDrawParams_.OnChange = repaint;
   columnDefValues_->OnChange = relayout;
+  ReplaceScrollBars(std::make_unique<THorzDBGridOxScrollBar>(*this), std::make_unique<TVertDBGridOxScrollBar>(*this));
   SetDefaultColWidth(64);
   SyncOptionsToBase();
   selection_ = std::make_unique<TDBGridOxSelection>(*this);
@@ -615,7 +616,11 @@ void TCustomDBGridOx::InternalLayout() {
     }
     EndUpdateBoundaries();
   }
-  SyncCurrentRow(true);
+  // A view scrolled away from the cursor stays where it is while the cursor stays on the current
+  // row: a dataset change that kept the cursor (controls disabled and enabled around a walk over
+  // the records) does not pull the view back.
+  SyncCurrentRow(!viewReader_ || DataSet() != layoutDataSet_ || CursorLeftCurrentRow());
+  layoutDataSet_ = DataSet();
   MeasureVisibleRows();
   RefreshScrollBars();
   InvalidateGrid();
@@ -701,6 +706,10 @@ std::int32_t TCustomDBGridOx::CurrentDataRow() const {
   if (!DataLink().Active()) return 0;
   if (viewReader_) return std::max(0, viewReader_->InstantReadCurRow());
   return std::max(0, DataLink().ActiveRecord());
+}
+
+bool TCustomDBGridOx::CursorLeftCurrentRow() const {
+  return !DataLink().Active() || topDataOffset_ + CurrentDataRow() != CurCell().Y;
 }
 
 void TCustomDBGridOx::SyncCurrentRow(bool scrollIntoView) {
@@ -873,7 +882,7 @@ void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
     // The marker in the indicator and the highlight leave the old row: repaint both rows whole,
     // after the scroll that brings the new one into view.
     const int oldRow = CurCell().Y - topDataOffset_;
-    SyncCurrentRow(true);
+    SyncCurrentRow(CursorLeftCurrentRow());
     InvalidateDataRow(oldRow);
     InvalidateDataRow(CurCell().Y - topDataOffset_);
     RemarkCurrentRows();

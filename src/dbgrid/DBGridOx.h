@@ -33,6 +33,7 @@
 #include "orvex/dbgrid/DBGridOxFooter.h"
 #include "orvex/dbgrid/DBGridOxMetrics.h"
 #include "orvex/dbgrid/DBGridOxOptions.h"
+#include "orvex/dbgrid/DBGridOxScrollBars.h"
 #include "orvex/dbgrid/DBGridOxSelection.h"
 #include "orvex/dbgrid/InplaceEditOx.h"
 #include "orvex/grids/CustomGridOx.h"
@@ -194,6 +195,15 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TGridEmptyDataInfoOx& EmptyDataInfo() { return emptyDataInfo_; }
   TDBGridLineParamsOx& GridLineParams() { return gridLineParams_; }
   TGridSelectionDrawParamsOx& SelectionDrawParams() { return selectionDrawParams_; }
+  // The data grid's kinds of the base grid's scroll-bar settings (DBGridOxScrollBars.h).
+  THorzDBGridOxScrollBar& HorzScrollBar() { return static_cast<THorzDBGridOxScrollBar&>(TCustomGridOx::HorzScrollBar()); }
+  const THorzDBGridOxScrollBar& HorzScrollBar() const {
+    return static_cast<const THorzDBGridOxScrollBar&>(TCustomGridOx::HorzScrollBar());
+  }
+  TVertDBGridOxScrollBar& VertScrollBar() { return static_cast<TVertDBGridOxScrollBar&>(TCustomGridOx::VertScrollBar()); }
+  const TVertDBGridOxScrollBar& VertScrollBar() const {
+    return static_cast<const TVertDBGridOxScrollBar&>(TCustomGridOx::VertScrollBar());
+  }
 
   // ---- read-only queries ----
   // Title row (and filter row) count.
@@ -264,11 +274,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
 
   // ---- events ----
   TDBGridGetCellParamsEvent OnGetCellParams;
+  // True `processed` skips the column's OnAdvDrawDataCell and the default drawing.
   TDBGridAdvDrawDataCellEvent OnAdvDrawDataCell;
-  // Per column, after the grid's: true `processed` skips the default drawing.
-  std::function<void(TColumnOx* column, TCustomDBGridOx* grid, TGridCoord cell, TGridCoord areaCell,
-                     const TRect& rect, TColCellParamsOx& params, bool& processed)>
-      OnColumnAdvDrawDataCell;
   TDBGridDrawColumnCellEvent OnDrawColumnCell;
   TDBGridDrawDataCellEvent OnDrawDataCell;
   TDBGridGetRowHeightEvent OnGetRowHeight;
@@ -509,6 +516,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void MeasureLastPage();
   void ForgetRowMeasures();
   void SyncCurrentRow(bool scrollIntoView);
+  // The cursor's row is not the current cell's (view mode scrolls without moving either).
+  bool CursorLeftCurrentRow() const;
   void SyncOptionsToBase();
   void InvalidateDataRow(int dataRow);
   // Repaints the rows that show the current record's look (marker, highlight, focus frame) when
@@ -703,6 +712,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // Grid rows drawn with the current record's look as of the last repaint request: the current
   // cell's row and the cursor's record row (they differ only while a move is under way).
   std::int32_t markedRows_[2] = {-1, -1};
+  TDataSet* layoutDataSet_ = nullptr;  // the dataset of the last layout
   // The record number the bar shows while a record is inserted (it has none yet).
   mutable std::int64_t lastRecNo_ = 1;
   int dbWheelRest_ = 0;

@@ -240,7 +240,7 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
   TGridCoord cell{col, row};
   TGridCoord area{col - indicatorOffset_, dataRow};
   if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, cell, area, column, rect, params, processed);
-  if (!processed && OnColumnAdvDrawDataCell) OnColumnAdvDrawDataCell(column, this, cell, area, rect, params, processed);
+  if (!processed && column->OnAdvDrawDataCell) column->OnAdvDrawDataCell(this, cell, area, column, rect, params, processed);
   if (!processed) {
     if (defaultDrawing_) DefaultDrawDataCell(canvas, rect, *column, params);
     if (OnDrawDataCell && columns_->State() == TDBGridBarsState::csDefault)

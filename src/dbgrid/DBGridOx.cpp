@@ -357,6 +357,8 @@ void TCustomDBGridOx::ComputeMetrics() {
   in.LineHeight = l;
   stdRowHeight_ = CalcStdDataRowHeightOx(in);
   titleRowHeight_ = titleH + DataRowMarginOx(flat_, dbOptions_.Contains(O::dgRowLines), GridLineWidth());
+  // Vertical captions stand in the title row: it grows to the longest of them.
+  if (c) titleRowHeight_ = std::max(titleRowHeight_, VerticalTitlesHeight(*c));
 
   TDBGridIndicatorInputOx ind;
   ind.Indicator = dbOptions_.Contains(O::dgIndicator);

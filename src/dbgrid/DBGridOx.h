@@ -195,6 +195,15 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TGridEmptyDataInfoOx& EmptyDataInfo() { return emptyDataInfo_; }
   TDBGridLineParamsOx& GridLineParams() { return gridLineParams_; }
   TGridSelectionDrawParamsOx& SelectionDrawParams() { return selectionDrawParams_; }
+  // The images of the titles' ImageIndex; nullptr for none (and once the list is destroyed).
+  TImageList* TitleImages() const override;
+  void SetTitleImages(TImageList* images);
+  // The line colours painting uses after GridLineParams: its colour scheme, then the colours set
+  // in it (DBGridOxPaintSettings.cpp).
+  TColor ActualDataLineColor(bool vert) const;
+  TColor ActualFixedLineColor() const;
+  // The light edge of 3D frames.
+  TColor ActualBrightColor() const;
   // The data grid's kinds of the base grid's scroll-bar settings (DBGridOxScrollBars.h).
   THorzDBGridOxScrollBar& HorzScrollBar() { return static_cast<THorzDBGridOxScrollBar&>(TCustomGridOx::HorzScrollBar()); }
   const THorzDBGridOxScrollBar& HorzScrollBar() const {
@@ -515,6 +524,16 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   bool MeasureVisibleRows();
   void MeasureLastPage();
   void ForgetRowMeasures();
+  // Painting settings (DBGridOxPaintSettings.cpp).
+  int VerticalTitlesHeight(TCanvas& canvas);
+  void DrawTitleText(TCanvas& canvas, TColumnOx& column, TRect rect, const String& caption);
+  void FillIndicatorCell(TCanvas& canvas, const TRect& rect, TColor color);
+  void DrawIndicatorTitle(TCanvas& canvas, const TRect& rect, TColor color);
+  // Fills a highlighted data cell in the selection style; returns the colour its text is read on.
+  TColor FillSelectedCell(TCanvas& canvas, const TRect& rect, TColor normal, TColor selected);
+  // The parts of the empty space that GridLineParams' styles draw; false leaves `rect` to the plain fill.
+  bool DrawEmptySpaceStyles(TCanvas& canvas, const TRect& rect);
+  void PaintGridBoundaries(TCanvas& canvas, const TRect& update);
   void SyncCurrentRow(bool scrollIntoView);
   // The cursor's row is not the current cell's (view mode scrolls without moving either).
   bool CursorLeftCurrentRow() const;
@@ -713,6 +732,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // cell's row and the cursor's record row (they differ only while a move is under way).
   std::int32_t markedRows_[2] = {-1, -1};
   TDataSet* layoutDataSet_ = nullptr;  // the dataset of the last layout
+  TWeakRef titleImages_;
   // The record number the bar shows while a record is inserted (it has none yet).
   mutable std::int64_t lastRecNo_ = 1;
   int dbWheelRest_ = 0;

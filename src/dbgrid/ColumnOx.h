@@ -237,6 +237,15 @@ class TAxisBarOx : public TCollectionItem {
   // Copies, then clears; a column that cannot modify raises and leaves the clipboard alone.
   void CutValueToClipboard();
   void PasteValueFromClipboard();
+  // The height the current record's cell needs: its text wrapped in the column's width when
+  // WordWrap is on (one line otherwise), plus the grid's row margin.
+  int CalcRowHeight() const;
+  // Whether a cell `textHeight` pixels high wraps its text: WordWrap is on and a second line fits.
+  bool CurLineWordWrap(int textHeight) const;
+  // Whether the cell of the current record shows the required mark: HighlightRequired is on, the
+  // dataset is editing or inserting, the field is required and null; OnCheckDrawRequiredState
+  // has the last word.
+  bool RequiredMarkShown() const;
   // Opens the column's drop-down list; the drop-down forms come with the edit controls.
   void DropDown();
   // Width of the in-place editor's main button when it shows, and of all its buttons.
@@ -253,6 +262,7 @@ class TAxisBarOx : public TCollectionItem {
   TColumnCellDataLinkClickEvent OnCellDataLinkClick;
   TColumnGetHideDuplicatesValueEvent OnGetHideDuplicatesValue;
   TColumnAdvDrawDataCellEvent OnAdvDrawDataCell;
+  std::function<void(TAxisBarOx* sender, bool& drawState)> OnCheckDrawRequiredState;
 
  protected:
   friend class TColumnTitleOx;

@@ -447,14 +447,8 @@ int TCustomDBGridOx::MeasureViewRow(int dataRow) {
   int h = stdRowHeight_;
   TInstantReadScopeOx scope(*viewReader_, dataRow);
   if (oxOptions_.Contains(OX::dghAutoFitRowHeight) && c) {
-    const int s = DataRowMarginOx(flat_, dbOptions_.Contains(O::dgRowLines), GridLineWidth());
-    for (TColumnOx* col : VisibleColumns()) {
-      if (!col->WordWrap()) continue;
-      TMeasureFontScope f(*c, col->Font().Data());
-      int w = std::max(1, col->Width() - 4);
-      TTextLayout lay = c->LayoutText({0, 0, w, 0}, col->DisplayText(), {TTextFormatFlag::tfWordBreak});
-      h = std::max(h, lay.Extent.cy + s);
-    }
+    for (TColumnOx* col : VisibleColumns())
+      if (col->WordWrap()) h = std::max(h, col->CalcRowHeight());
   }
   if (OnGetRowHeight) OnGetRowHeight(this, h);
   ++rowMeasures_;
@@ -631,6 +625,10 @@ void TCustomDBGridOx::InternalLayout() {
 }
 
 bool TCustomDBGridOx::MultiTitleShowing() const { return useMultiTitle_ && dbOptions_.Contains(O::dgTitles); }
+
+int TCustomDBGridOx::DataRowMargin() const {
+  return DataRowMarginOx(flat_, dbOptions_.Contains(O::dgRowLines), GridLineWidth());
+}
 
 int TCustomDBGridOx::TitleRowHeight() const {
   return titleRowHeight_ + titleLevels_ * TMultiTitleParamsOx{}.SuperTitleHeight;

@@ -130,7 +130,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TDBGridColumnsOx& Columns() { return *columns_; }
   const TDBGridColumnsOx& Columns() const { return *columns_; }
   TColumnsOxList VisibleColumns() const { return columns_->VisibleColumns(); }
-  TColumnDefValuesOx& ColumnDefValuesRef() { return *columnDefValues_; }
+  // The grid-wide defaults of unassigned column values, to read and to set.
+  TColumnDefValuesOx& ColumnDefValues() { return *columnDefValues_; }
   // Nestable; the layout is rebuilt once at the outermost EndLayout.
   void BeginLayout();
   void EndLayout();
@@ -460,6 +461,10 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void ColumnChanged(TAxisBarOx* column) override;
   TCanvas* MeasureCanvas() override;
   String MeasuredCellText(TColumnOx& column) override;
+  int FrozenColumnCount() const override { return HorzAxis().FrozenCelCount(); }
+  int ContraColumnCount() const override { return HorzAxis().ContraCelCount(); }
+  int TextLineHeight() const override { return lineHeight_; }
+  int DataRowMargin() const override;
 
  protected:
   // ---- link reactions ----

@@ -264,6 +264,14 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
       OnDrawDataCell(this, rect, column->Field(), params.State());
     if (OnDrawColumnCell) OnDrawColumnCell(this, rect, column->Index(), column, params.State());
   }
+  // The record being edited marks its empty required fields.
+  if (dataRow == CurrentDataRow() && column->RequiredMarkShown()) {
+    canvas.Pen().SetColor(clRed);
+    canvas.Pen().SetStyle(TPenStyle::psDot);
+    canvas.Pen().SetWidth(1);
+    canvas.Line(rect.Left + 2, rect.Bottom - 1, rect.Right - 3, rect.Bottom - 1);
+    canvas.Pen().SetStyle(TPenStyle::psSolid);
+  }
   if (current && Focused() && selectionDrawParams_.DrawFocusFrame()) {
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
     canvas.Brush().SetColor(params.FHighlight ? clHighlightText : clWindowText);
@@ -359,7 +367,7 @@ void TCustomDBGridOx::DrawCellContent(TCanvas& canvas, const TRect& rect, TColum
   if (params.Text().empty()) return;
   TTextFormat f = AlignFormat(params.Alignment()) + LayoutFormat(column.Layout());
   const int rowLen = rect.Height();
-  if (column.WordWrap() && lineHeight_ < rowLen - params.YFrameOffs()) {
+  if (column.CurLineWordWrap(rowLen - params.YFrameOffs())) {
     f += TTextFormatFlag::tfWordBreak;
     f += TTextFormatFlag::tfEndEllipsis;
   } else {

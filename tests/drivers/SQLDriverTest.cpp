@@ -321,6 +321,24 @@ TEST_P(SQLDriverTest, MasterDrivenParameters) {
   EXPECT_EQ(ids(), (std::vector<int>{4, 14, 19, 29, 34}));
 }
 
+TEST_P(SQLDriverTest, FetchParamsTakesTheSelectStatementsParameters) {
+  TMemTableOx alone;
+  EXPECT_THROW(alone.FetchParams(), EInvalidOperation) << "nothing to fetch them from";
+  driver.SetSelectSQL("select * from cust where qty > :lo and city = :city order by id");
+  driver.SelectCommand().Params().ParamByName("lo")->SetValue(TVariant(350));
+  table.Params().CreateParam(TFieldType::ftString, "stale", TParamType::ptInput);
+  table.SetDataDriver(&driver);
+  table.FetchParams();
+  ASSERT_EQ(table.Params().Count(), 2) << "the table's own list is replaced";
+  EXPECT_EQ(table.Params().Items(0)->Name(), "lo");
+  EXPECT_EQ(table.Params().Items(0)->Value().AsInteger(), 350);
+  EXPECT_EQ(table.Params().Items(1)->Name(), "city");
+  // A statement without parameters leaves none.
+  driver.SetSelectSQL("select * from cust");
+  table.FetchParams();
+  EXPECT_EQ(table.Params().Count(), 0);
+}
+
 TEST_P(SQLDriverTest, FilterAndOrderTextsCannotChangeWhatTheStatementDoes) {
   conn.ExecuteDirect("CREATE TABLE x (a INTEGER)");
   driver.SetSelectSQL("select * from cust where 1=1 %Filter% %SortOrder%");

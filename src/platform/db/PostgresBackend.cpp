@@ -79,7 +79,7 @@ TDatabaseErrorKind KindOf(PGconn* conn, const String& state) {
   const String cls = state.substr(0, 2);
   if (cls == "08" || state == "57P01" || state == "57P02" || state == "57P03") return K::dekConnectionLost;
   if (cls == "23") return K::dekConstraint;
-  if (state == "55P03" || state == "40P01" || state == "40001") return K::dekBusy;
+  if (state == "55P03" || state == "40P01" || state == "40001" || state == "57014") return K::dekBusy;
   if (cls == "42" && state != "42501") return K::dekSyntax;
   return K::dekOther;
 }
@@ -326,6 +326,11 @@ class PgBackend : public TSQLBackend {
 
   const char* ServerType() const override { return "PostgreSQL"; }
   bool Lost() const override { return PQstatus(conn_) == CONNECTION_BAD; }
+  // The server cancels a statement that runs longer (SQLSTATE 57014).
+  void SetCommandTimeout(int seconds) override {
+    const long long ms = seconds <= 0 ? 0 : std::min<long long>(seconds, 2147483) * 1000;
+    ExecuteDirect("SET statement_timeout = " + std::to_string(ms));
+  }
   TParamMarker Marker() const override { return TParamMarker::pmDollar; }
   TSQLDialect Dialect() const override { return TSQLDialect::sdPostgreSQL; }
 

@@ -165,7 +165,8 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void EmptyTable();
   void DestroyTable();
   void CopyStructure(TDataSet* source);
-  // Tells the table that its driver's structure changed: the table reopens with it.
+  // Tells the table that its driver's structure changed: an open table reopens with it, a closed
+  // one takes it at its next open (also under mtoPersistentStructOx, which otherwise keeps it).
   void DriverStructChanged();
 
   // ---- changes ----
@@ -444,6 +445,7 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   bool cachedUpdates_ = false;
   bool fetchAllOnOpen_ = false;
   bool readOnly_ = false;
+  bool driverStructChanged_ = false;  // DriverStructChanged since the structure was last built
   bool storeDefs_ = false;
   bool cursorOpen_ = false;
   bool viewFiltered_ = false;  // the view's last pass ran with a filter procedure

@@ -136,7 +136,23 @@ void TCustomDBGridOx::SyncOptionsToBase() {
   if (dbOptions_.Contains(O::dgRowSelect)) g += G::goRowSelectOx;
   if (dbOptions_.Contains(O::dgAlwaysShowEditor)) g += G::goAlwaysShowEditorOx;
   if (oxOptions_.Contains(OX::dghExtendVertLines)) g += G::goExtendVertLinesOx;
+  if (rowSizingAllowed_) g += G::goRowSizingOx;
   TCustomGridOx::SetOptions(g);
+}
+
+void TCustomDBGridOx::SetRowSizingAllowed(bool value) {
+  if (value == rowSizingAllowed_) return;
+  rowSizingAllowed_ = value;
+  SyncOptionsToBase();
+}
+
+void TCustomDBGridOx::RowHeightsChanged() {
+  TCustomDBAxisGridOx::RowHeightsChanged();
+  // A row sized by the user: every data row takes its height.
+  if (sizingRow_ < 0 || inLayout_ > 0) return;
+  const std::int32_t row = sizingRow_;
+  sizingRow_ = -1;
+  if (row < VertAxis().CelCount()) SetRowHeight(RowHeights(row));
 }
 
 void TCustomDBGridOx::SetOptions(TDBGridOptions value) {

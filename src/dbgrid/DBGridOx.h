@@ -150,6 +150,9 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void SetRowHeight(int value);
   int RowLines() const { return rowLines_; }
   void SetRowLines(int value);
+  // Dragging the lower edge of a data row in the indicator column sets RowHeight for every row.
+  bool RowSizingAllowed() const { return rowSizingAllowed_; }
+  void SetRowSizingAllowed(bool value);
   // Both follow Color until set.
   TColor EvenRowColor() const { return evenRowColor_ == clDefault ? Color() : evenRowColor_; }
   void SetEvenRowColor(TColor value);
@@ -509,6 +512,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void FontChanged() override;
   void CurCellChanged() override;
   void ColWidthsChanged() override;
+  void RowHeightsChanged() override;
   void DoEnter() override;
   void DoExit() override;
   void KeyDown(Word& key, TShiftState shift) override;
@@ -788,6 +792,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // cell's row and the cursor's record row (they differ only while a move is under way).
   std::int32_t markedRows_[2] = {-1, -1};
   TDataSet* layoutDataSet_ = nullptr;  // the dataset of the last layout
+  bool rowSizingAllowed_ = false;
+  std::int32_t sizingRow_ = -1;  // the row a drag with RowSizingAllowed sizes
   TWeakRef titleImages_;
   // The record number the bar shows while a record is inserted (it has none yet).
   mutable std::int64_t lastRecNo_ = 1;

@@ -610,6 +610,15 @@ void TCustomDBGridOx::MouseDown(TMouseButton button, TShiftState shift, int x, i
 }
 
 void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  // A data row's lower edge in the indicator sizes the rows (the base grid runs the drag).
+  bool horz = false;
+  std::int32_t edgeRow = -1;
+  if (button == TMouseButton::mbLeft && rowSizingAllowed_ && SizingEdgeAt(x, y, horz, edgeRow) && !horz &&
+      edgeRow >= topDataOffset_ && edgeRow < VertAxis().CelCount()) {
+    sizingRow_ = edgeRow;
+    TCustomDBAxisGridOx::MouseDown(button, shift, x, y);
+    return;
+  }
   TDataSet* ds = DataSet();
   TGridCoord cell = MouseCoord(x, y);
   const int dataRow = DataRowOfRow(cell.Y);
@@ -925,6 +934,7 @@ void TCustomDBGridOx::EndInput() {
 void TCustomDBGridOx::CancelMode() {
   EndInput();
   pressedCell_ = {};
+  sizingRow_ = -1;
   TCustomDBAxisGridOx::CancelMode();
 }
 

@@ -148,3 +148,35 @@ TEST_F(DBGridColumnQueries, WhichColumnsFootersCanSumAndAverage) {
 
 }  // namespace
 }  // namespace ox
+
+namespace ox {
+namespace {
+
+// RowSizingAllowed: dragging a data row's lower edge in the indicator gives every row that
+// height, in both vertical modes; without it the same drag sizes nothing.
+TEST_F(DBGridColumnQueries, RowSizingSetsTheHeightOfEveryRow) {
+  for (bool viewMode : {true, false}) {
+    SCOPED_TRACE(viewMode ? "view mode" : "record-buffer mode");
+    TearDown();
+    table.Close();
+    SetUp();
+    Bind(20, viewMode);
+    const TRect ind = grid->CellRect(0, grid->TopDataOffset() + 1);
+    auto drag = [&] {
+      win->MouseDown(ind.Left + 4, ind.Bottom - 1);
+      win->MouseMove(ind.Left + 4, ind.Bottom + 9, {TShiftStateItem::ssLeft});
+      win->MouseUp(ind.Left + 4, ind.Bottom + 9);
+    };
+    drag();
+    EXPECT_EQ(grid->RowHeight(), 0);
+    EXPECT_EQ(grid->StdDataRowHeight(), 17);
+    grid->SetRowSizingAllowed(true);
+    drag();
+    EXPECT_EQ(grid->RowHeight(), 27);
+    EXPECT_EQ(grid->StdDataRowHeight(), 27);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(grid->RowHeights(grid->TopDataOffset() + r), 27) << r;
+  }
+}
+
+}  // namespace
+}  // namespace ox

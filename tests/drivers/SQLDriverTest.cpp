@@ -361,7 +361,11 @@ TEST_P(SQLDriverTest, OnGetBackUpdatedValuesTakesOverFromTheServerRules) {
   table.FieldByName("name")->SetAsString("mine");
   table.Post();
   EXPECT_EQ(calls, std::vector<String>{"mine"});
-  EXPECT_EQ(table.FieldByName("id")->AsInteger(), -1) << "the server's key was not fetched";
+  // SQLite's rules fetch the key after the insert, which the handler took over; PostgreSQL's
+  // insert returns it in the statement itself.
+  if (!Pg()) {
+    EXPECT_EQ(table.FieldByName("id")->AsInteger(), -1) << "the server's key was not fetched";
+  }
   EXPECT_EQ(Rows("WHERE id = 41"), std::vector<String>{"41:mine:null:null"}) << "but the row was written";
   // Left unprocessed, the rules fetch the key as usual.
   driver.OnGetBackUpdatedValues = [&](TCustomSQLDataDriverOx*, TMemTableDataOx*, TMemoryRecordOx*, bool&) {

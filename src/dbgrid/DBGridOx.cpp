@@ -888,6 +888,8 @@ void TCustomDBGridOx::DoEnter() {
 
 void TCustomDBGridOx::LinkActiveChanged() {
   FollowSumListDataSet();
+  // Opened or closed: the next layout brings the cursor into view, whatever was scrolled before.
+  layoutDataSet_ = nullptr;
   if (inLayout_ > 0) return;
   if (DataLink().Active() && columns_->State() == TDBGridBarsState::csDefault) {
     TLevel level(inLayout_);

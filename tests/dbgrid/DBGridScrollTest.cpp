@@ -161,6 +161,11 @@ TEST_F(DBGridRows, ViewScrollCommandsLeaveTheCursorButShiftWheelMovesIt) {
   table.MoveBy(-300);
   table.EnableControls();
   EXPECT_EQ(grid->TopPos(), top);
+  // Opened again, the grid starts from the cursor.
+  table.Close();
+  table.Open();
+  EXPECT_EQ(grid->TopPos(), 0);
+  grid->ScrollCommand(K::sbVertical, C::scPageDownOx);
   win->Wheel(-120, 5, 50, TShiftState{TShiftStateItem::ssShift});
   EXPECT_EQ(table.RecNo(), 2);
   // Keys move the cursor in both modes.

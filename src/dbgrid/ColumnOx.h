@@ -16,6 +16,7 @@
 #include "orvex/dbgrid/ColumnEditSettingsOx.h"
 #include "orvex/dbgrid/ColumnFooterOx.h"
 #include "orvex/dbgrid/ColumnTitleOx.h"
+#include "orvex/dbgrid/DBGridOxHints.h"
 #include "orvex/dbgrid/DBGridTypesOx.h"
 #include "orvex/grids/GridTypesOx.h"
 #include "orvex/platform/core/Collection.h"
@@ -263,6 +264,9 @@ class TAxisBarOx : public TCollectionItem {
   TColumnGetHideDuplicatesValueEvent OnGetHideDuplicatesValue;
   TColumnAdvDrawDataCellEvent OnAdvDrawDataCell;
   std::function<void(TAxisBarOx* sender, bool& drawState)> OnCheckDrawRequiredState;
+  // After the grid's events of the same name (DBGridOxHints.h).
+  TDBGridHintShowPauseEvent OnHintShowPause;
+  TDBGridDataHintShowEvent OnDataHintShow;
 
  protected:
   friend class TColumnTitleOx;

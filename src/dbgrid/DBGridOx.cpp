@@ -109,6 +109,9 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   searchTimer_->SetEnabled(false);
   searchTimer_->SetInterval(kIncSearchTimeout);
   searchTimer_->SetOnTimer([this](TObject*) { SearchTimerTick(); });
+  hintTimer_ = new TTimer(this);
+  hintTimer_->SetEnabled(false);
+  hintTimer_->SetOnTimer([this](TObject*) { CellHintTick(); });
   autoScrollTimer_ = new TTimer(this);
   autoScrollTimer_->SetEnabled(false);
   autoScrollTimer_->SetInterval(kAutoScrollInterval);

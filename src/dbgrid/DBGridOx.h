@@ -301,6 +301,12 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TDBGridDrawColumnCellEvent OnDrawColumnCell;
   TDBGridDrawDataCellEvent OnDrawDataCell;
   TDBGridGetRowHeightEvent OnGetRowHeight;
+  // Cell hints (DBGridOxHints.h): the pause when the mouse rests on a data cell, then the hint.
+  TDBGridHintShowPauseEvent OnHintShowPause;
+  TDBGridDataHintShowEvent OnDataHintShow;
+  static constexpr int kHintPause = 500;
+  // The text of the cell hint showing now; "" when none shows.
+  const String& ShownCellHint() const { return shownHint_; }
 
   // ---- input permissions ----
   TDBGridOxAllowedOperations AllowedOperations() const { return allowedOps_; }
@@ -569,6 +575,10 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // The parts of the empty space that GridLineParams' styles draw; false leaves `rect` to the plain fill.
   bool DrawEmptySpaceStyles(TCanvas& canvas, const TRect& rect);
   void PaintGridBoundaries(TCanvas& canvas, const TRect& update);
+  // Cell hints (DBGridOxHints.cpp).
+  void UpdateCellHint(int x, int y);
+  void CancelCellHint();
+  void CellHintTick();
   void SyncCurrentRow(bool scrollIntoView);
   // The cursor's row is not the current cell's (view mode scrolls without moving either).
   bool CursorLeftCurrentRow() const;
@@ -794,6 +804,10 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   std::int32_t markedRows_[2] = {-1, -1};
   TDataSet* layoutDataSet_ = nullptr;  // the dataset of the last layout
   bool rowSizingAllowed_ = false;
+  TTimer* hintTimer_ = nullptr;
+  TGridCoord hintCell_{-1, -1};
+  TPoint hintMouse_;
+  String shownHint_;
   std::int32_t sizingRow_ = -1;  // the row a drag with RowSizingAllowed sizes
   TWeakRef titleImages_;
   // The record number the bar shows while a record is inserted (it has none yet).

@@ -599,6 +599,7 @@ void TCustomDBGridOx::MouseDown(TMouseButton button, TShiftState shift, int x, i
   try {
     // A title click is a press and release on the same title (its leaf part in a multi-level
     // header), not on a sizing edge.
+    CancelCellHint();
     const TGridCoord cell = MouseCoord(x, y);
     titlePressCell_ = button == TMouseButton::mbLeft && cell.Y >= 0 && cell.Y < topDataOffset_ &&
                               dbOptions_.Contains(O::dgTitles) && TitleLeafHit(cell.X, y)
@@ -774,6 +775,7 @@ void TCustomDBGridOx::MouseMove(TShiftState shift, int x, int y) {
     if (dbState_ == TDBGridOxState::dgsNormal) {
       const TGridCoord hot = HotTrackCell();
       TCustomDBAxisGridOx::MouseMove(shift, x, y);
+      UpdateCellHint(x, y);
       const bool overLink = CellIsLink(HotTrackCell());
       if (overLink) SetCursor(TCursor::crHandPoint);
       if (HotTrackCell() != hot && (oxOptions_.Contains(OX::dghHotTrack) || overLink || CellIsLink(hot))) {
@@ -912,6 +914,7 @@ void TCustomDBGridOx::MouseUp(TMouseButton button, TShiftState shift, int x, int
 void TCustomDBGridOx::MouseLeave() {
   const TGridCoord hot = HotTrackCell();
   const bool wasLink = CellIsLink(hot);
+  CancelCellHint();
   TCustomDBAxisGridOx::MouseLeave();
   if ((oxOptions_.Contains(OX::dghHotTrack) || wasLink) && hot.X >= 0 && hot.Y >= 0) InvalidateCell(hot.X, hot.Y);
 }

@@ -180,3 +180,66 @@ TEST_F(DBGridColumnQueries, RowSizingSetsTheHeightOfEveryRow) {
 
 }  // namespace
 }  // namespace ox
+
+namespace ox {
+namespace {
+
+// Cell hints: the pause, then the cut text of a ToolTips column; the grid's events before the
+// column's, each able to change the pause or the hint or take it over.
+TEST_F(DBGridColumnQueries, CellHintsShowCutTextAfterThePauseAndFollowTheirEvents) {
+  Bind(3);
+  TColumnOx* name = grid->Columns().Items(1);
+  name->SetWidth(14);  // "N1" is 14 pixels: cut inside the insets
+  const TRect cell = Cell(2, 1);
+  auto rest = [&](TRect r) { win->MouseMove(r.Left + 3, r.Top + 3); };
+  rest(cell);
+  fake->Advance(grid->kHintPause);
+  EXPECT_EQ(win->ShownHint(), "") << "the column does not ask for tool tips";
+  name->SetToolTips(true);
+  rest(Cell(3, 1));
+  rest(cell);
+  fake->Advance(grid->kHintPause - 1);
+  EXPECT_EQ(win->ShownHint(), "");
+  fake->Advance(1);
+  EXPECT_EQ(win->ShownHint(), "N1");
+  EXPECT_EQ(win->ShownHintPos(), (TPoint{cell.Left, cell.Bottom}));
+  rest(Cell(3, 1));
+  EXPECT_EQ(win->ShownHint(), "") << "gone with the mouse";
+
+  std::vector<String> log;
+  grid->OnHintShowPause = [&](TObject* g, TPoint, TGridCoord c, TPoint inCell, TAxisBarOx* col, int& pause, bool&) {
+    EXPECT_EQ(g, grid);
+    EXPECT_EQ(inCell, (TPoint{3, 3}));
+    if (col == name) log.push_back("grid pause " + std::to_string(c.Y - grid->TopDataOffset()));
+    pause = 100;
+  };
+  name->OnHintShowPause = [&](TObject*, TPoint, TGridCoord, TPoint, TAxisBarOx*, int& pause, bool&) {
+    log.push_back("column pause");
+    pause = 50;
+  };
+  name->OnDataHintShow = [&](TObject*, TPoint, TGridCoord, TPoint, TAxisBarOx*, TDBGridCellHintParamsOx& p, bool&) {
+    log.push_back("column show " + p.HintStr);
+    p.HintStr += "!";
+  };
+  rest(Cell(2, 2));
+  fake->Advance(50);
+  EXPECT_EQ(log, (std::vector<String>{"grid pause 2", "column pause", "column show N2"}));
+  EXPECT_EQ(win->ShownHint(), "N2!");
+  // The grid's handler taking the hint over: nothing of the grid's own, the column not asked.
+  grid->OnDataHintShow = [&](TObject*, TPoint, TGridCoord, TPoint, TAxisBarOx*, TDBGridCellHintParamsOx&,
+                             bool& processed) { processed = true; };
+  log.clear();
+  rest(cell);
+  fake->Advance(100);
+  EXPECT_EQ(win->ShownHint(), "");
+  EXPECT_EQ(log, (std::vector<String>{"grid pause 1", "column pause"}));
+  // A negative pause: no hint at all.
+  grid->OnDataHintShow = nullptr;
+  name->OnHintShowPause = [&](TObject*, TPoint, TGridCoord, TPoint, TAxisBarOx*, int& pause, bool&) { pause = -1; };
+  rest(Cell(2, 0));
+  fake->Advance(1000);
+  EXPECT_EQ(win->ShownHint(), "");
+}
+
+}  // namespace
+}  // namespace ox

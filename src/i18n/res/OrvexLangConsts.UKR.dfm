@@ -248,4 +248,5 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_UKR
   PrintPageSetupDialog_PageHeader = 'Верхній колонтитул сторінки'
   PrintPageSetupDialog_PageFooter = 'Нижній колонтитул сторінки'
   PrintPageSetupDialog_Center = 'По центру'
+  DeleteRecordQuestionOx = 'Видалити запис?'
 end

@@ -63,23 +63,30 @@ class TDBGridOxImport {
 // it may hold tabs and line breaks. A NUL ends the text. Extra cells are skipped; missing ones
 // leave the rest of the record's columns as they were.
 class TDBGridOxImportAsText : public TDBGridOxImport {
+ public:
+  // Windows-1252 by default (the clipboard's text is UTF-8).
+  TExportImportEncodingOx Encoding() const { return encoding_; }
+  void SetEncoding(TExportImportEncodingOx value) { encoding_ = value; }
+
  protected:
   void ReadPrefix() override;
   void ReadRecord(const TColumnsOxList& columns) override;
-  virtual TExportImportEncodingOx Encoding() const { return TExportImportEncodingOx::eieANSIOx; }
   virtual const char* ClassName() const { return "TDBGridOxImportAsText"; }
 
  private:
   enum class TCellEnd { ceTab, ceNewLine, ceEof };
   TCellEnd ReadCell(String& out);
   [[noreturn]] void Invalid() const;
+  TExportImportEncodingOx encoding_ = TExportImportEncodingOx::eieANSIOx;
   String text_;
   std::size_t pos_ = 0;
 };
 
 class TDBGridOxImportAsUnicodeText : public TDBGridOxImportAsText {
+ public:
+  TDBGridOxImportAsUnicodeText() { SetEncoding(TExportImportEncodingOx::eieUnicodeOx); }
+
  protected:
-  TExportImportEncodingOx Encoding() const override { return TExportImportEncodingOx::eieUnicodeOx; }
   const char* ClassName() const override { return "TDBGridOxImportAsUnicodeText"; }
 };
 

@@ -268,5 +268,6 @@
   X(PrintPageSetupDialog_PageHeader, "Page Header")                                              \
   X(PrintPageSetupDialog_PageFooter, "Page Footer")                                              \
   X(PrintPageSetupDialog_Center, "Center")                                                       \
+  X(DeleteRecordQuestionOx, "Delete record?")                                                    \
                                                                                                  \
   X(MemoEditWin_Caption, "Memo")

@@ -102,7 +102,7 @@ const std::string kRtf = Crlf(R"({\rtf0\ansi
 \clshdng10000\clcfpat1\cellx3660
 {\trrh0
 \pard\intbl{\qr\sb24\sa24\fs16\f0\cf0\cb1 1\cell}
-\pard\intbl{\ql\sb24\sa24\fs16\f0\cf0\cb1 Zo\u235? "Z" & <co>\cell}
+\pard\intbl{\ql\sb24\sa24\fs16\f0\cf0\cb1 Zo\u235\'3f "Z" & <co>\cell}
 \pard\intbl{\qr\sb24\sa24\fs16\f0\cf0\cb1 1.50\cell}
 \pard\intbl\row}
 \trowd\trgaph40
@@ -222,7 +222,9 @@ TEST(RtfEscape, SignedUtf16UnitsAndRtfSpecials) {
   for (const Case& c : {Case{"Zo\xC3\xAB", "Zo\\u235?"}, Case{"\xD0\x96", "\\u1046?"},
                         Case{"\xEF\xBC\xA1", "\\u-223?"},              // U+FF21, above 0x7FFF
                         Case{"\xF0\x9F\x98\x80", "\\u-10179?\\u-8704?"},  // U+1F600 as a surrogate pair
-                        Case{"{\\}", "\\{\\\\\\}"}, Case{"a\nb\tc\x01", "a\\line b\\tab c"}})
+                        Case{"{\\}", "\\{\\\\\\}"},
+                        Case{"\xC3\xAB x\xC3\xAB", "\\u235\\'3f x\\u235?"},  // a blank after the fallback
+                        Case{"a\nb\tc\x01", "a\\line b\\tab c"}})
     EXPECT_EQ(RtfEscape(c.in), c.out) << c.in;
 }
 

@@ -52,9 +52,17 @@ String RtfEscape(const String& utf8) {
   String out;
   out.reserve(utf8.size());
   std::size_t pos = 0;
-  auto unit = [&](int u) { out += "\\u" + std::to_string(u >= 0x8000 ? u - 0x10000 : u) + "?"; };
+  bool afterUnit = false;
+  auto unit = [&](int u) {
+    out += "\\u" + std::to_string(u >= 0x8000 ? u - 0x10000 : u) + "?";
+    afterUnit = true;
+  };
   while (pos < utf8.size()) {
     const char32_t cp = NextCodePoint(utf8, pos);
+    // Some readers take a blank after the "?" fallback for part of the escape and drop it;
+    // the same fallback written as \'3f keeps the blank.
+    if (afterUnit && cp == U' ') out.replace(out.size() - 1, 1, "\\'3f");
+    afterUnit = false;
     switch (cp) {
       case U'\\': out += "\\\\"; continue;
       case U'{': out += "\\{"; continue;

@@ -57,6 +57,24 @@
   X(DBGridOx1PartCost, "Part Cost")                                                         \
   X(DBGridOx1PartQty, "Quantity")                                                           \
   X(DBGridOx1Preferred, "Preferred")                                                        \
+  X(ImpExpSaveAll, "Save all")                                                              \
+  X(ImpExpToText, "Export to Text")                                                         \
+  X(ImpExpToUnicodeText, "Export to Unicode Text")                                          \
+  X(ImpExpToCsv, "Export to CSV")                                                           \
+  X(ImpExpToHtml, "Export to HTML")                                                         \
+  X(ImpExpToRtf, "Export to RTF")                                                           \
+  X(ImpExpToXls, "Export to XLS")                                                           \
+  X(ImpExpToXlsx, "Export to XLSX")                                                         \
+  X(ImpExpFromText, "Import from Text")                                                     \
+  X(ImpExpFromUnicodeText, "Import from Unicode Text")                                      \
+  X(ImpExpFileSaved, "File is saved.")                                                      \
+  X(ImpExpOpenFile, "Do you want to open file")                                             \
+  X(ImpExpTextFile, "Text file")                                                            \
+  X(ImpExpCsvFile, "Csv file")                                                              \
+  X(ImpExpHtmlFile, "Html file")                                                            \
+  X(ImpExpRtfFile, "Rtf file")                                                              \
+  X(ImpExpXlsFile, "Xls file")                                                              \
+  X(ImpExpXlsxFile, "Xlsx file")                                                            \
   X(DBGridOx1Sum, "Sum")
 
 namespace ox {
@@ -74,7 +92,7 @@ class TApplicationLanguageConsts : public TComponent, public ITextTable {
     OX_APPLICATION_LANGUAGE_CONSTS(OX_APP_CONST_ENUM)
 #undef OX_APP_CONST_ENUM
   };
-  static constexpr int KeyCount = 45;
+  static constexpr int KeyCount = 63;
   // Index of VertMenuMainGrid; the menu keys follow it in row order.
   static constexpr int FirstVertMenuKey = static_cast<int>(Key::VertMenuMainGrid);
   static constexpr int VertMenuKeyCount = 25;

@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_BGR
   ImpExpRtfFile = 'RTF файл'
   ImpExpXlsFile = 'XLS файл'
   ImpExpXlsxFile = 'XLSX файл'
+  TreeViewShowTreeLines = 'Показване на линиите на дървото'
+  TreeViewGlyphStyle = 'Стил на знаците:'
+  TreeViewGlyphClassic = 'Класически'
+  TreeViewGlyphThemed = 'Тематичен'
+  TreeViewGlyphArrows = 'Стрелки'
+  HugeDataSorting = 'Сортиране (Esc отказва)'
+  HugeDataSortCancelled = 'Сортирането е отказано'
 end

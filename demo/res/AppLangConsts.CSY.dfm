@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CSY
   ImpExpRtfFile = 'Soubor RTF'
   ImpExpXlsFile = 'Soubor XLS'
   ImpExpXlsxFile = 'Soubor XLSX'
+  TreeViewShowTreeLines = 'Zobrazit čáry stromu'
+  TreeViewGlyphStyle = 'Styl symbolů:'
+  TreeViewGlyphClassic = 'Klasický'
+  TreeViewGlyphThemed = 'Motiv'
+  TreeViewGlyphArrows = 'Šipky'
+  HugeDataSorting = 'Řazení (Esc zruší)'
+  HugeDataSortCancelled = 'Řazení zrušeno'
 end

@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_DEU
   ImpExpRtfFile = 'RTF-Datei'
   ImpExpXlsFile = 'XLS-Datei'
   ImpExpXlsxFile = 'XLSX-Datei'
+  TreeViewShowTreeLines = 'Baumlinien anzeigen'
+  TreeViewGlyphStyle = 'Symbolstil:'
+  TreeViewGlyphClassic = 'Klassisch'
+  TreeViewGlyphThemed = 'Design'
+  TreeViewGlyphArrows = 'Pfeile'
+  HugeDataSorting = 'Sortieren (Esc bricht ab)'
+  HugeDataSortCancelled = 'Sortieren abgebrochen'
 end

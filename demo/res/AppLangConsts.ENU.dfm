@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ENU
   ImpExpRtfFile = 'Rtf file'
   ImpExpXlsFile = 'Xls file'
   ImpExpXlsxFile = 'Xlsx file'
+  TreeViewShowTreeLines = 'Show Tree Lines'
+  TreeViewGlyphStyle = 'Glyph style:'
+  TreeViewGlyphClassic = 'Classic'
+  TreeViewGlyphThemed = 'Themed'
+  TreeViewGlyphArrows = 'Arrows'
+  HugeDataSorting = 'Sorting (Esc cancels)'
+  HugeDataSortCancelled = 'Sort cancelled'
 end

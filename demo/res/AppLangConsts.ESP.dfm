@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ESP
   ImpExpRtfFile = 'Archivo RTF'
   ImpExpXlsFile = 'Archivo XLS'
   ImpExpXlsxFile = 'Archivo XLSX'
+  TreeViewShowTreeLines = 'Mostrar líneas del árbol'
+  TreeViewGlyphStyle = 'Estilo de los iconos:'
+  TreeViewGlyphClassic = 'Clásico'
+  TreeViewGlyphThemed = 'Con tema'
+  TreeViewGlyphArrows = 'Flechas'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenación cancelada'
 end

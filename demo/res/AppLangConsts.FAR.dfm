@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FAR
   ImpExpRtfFile = 'فایل RTF'
   ImpExpXlsFile = 'فایل XLS'
   ImpExpXlsxFile = 'فایل XLSX'
+  TreeViewShowTreeLines = 'نمایش خطوط درخت'
+  TreeViewGlyphStyle = 'سبک نمادها:'
+  TreeViewGlyphClassic = 'کلاسیک'
+  TreeViewGlyphThemed = 'با پوسته'
+  TreeViewGlyphArrows = 'پیکان‌ها'
+  HugeDataSorting = 'در حال مرتب‌سازی (Esc برای لغو)'
+  HugeDataSortCancelled = 'مرتب‌سازی لغو شد'
 end

@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FRA
   ImpExpRtfFile = 'Fichier RTF'
   ImpExpXlsFile = 'Fichier XLS'
   ImpExpXlsxFile = 'Fichier XLSX'
+  TreeViewShowTreeLines = 'Afficher les lignes de l''arbre'
+  TreeViewGlyphStyle = 'Style des symboles :'
+  TreeViewGlyphClassic = 'Classique'
+  TreeViewGlyphThemed = 'Thème'
+  TreeViewGlyphArrows = 'Flèches'
+  HugeDataSorting = 'Tri en cours (Échap annule)'
+  HugeDataSortCancelled = 'Tri annulé'
 end

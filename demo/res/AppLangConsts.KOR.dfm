@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_KOR
   ImpExpRtfFile = 'RTF 파일'
   ImpExpXlsFile = 'XLS 파일'
   ImpExpXlsxFile = 'XLSX 파일'
+  TreeViewShowTreeLines = '트리 선 표시'
+  TreeViewGlyphStyle = '기호 스타일:'
+  TreeViewGlyphClassic = '클래식'
+  TreeViewGlyphThemed = '테마'
+  TreeViewGlyphArrows = '화살표'
+  HugeDataSorting = '정렬 중 (Esc로 취소)'
+  HugeDataSortCancelled = '정렬이 취소되었습니다'
 end

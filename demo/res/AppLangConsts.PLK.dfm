@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PLK
   ImpExpRtfFile = 'Plik RTF'
   ImpExpXlsFile = 'Plik XLS'
   ImpExpXlsxFile = 'Plik XLSX'
+  TreeViewShowTreeLines = 'Pokaż linie drzewa'
+  TreeViewGlyphStyle = 'Styl symboli:'
+  TreeViewGlyphClassic = 'Klasyczny'
+  TreeViewGlyphThemed = 'Motyw'
+  TreeViewGlyphArrows = 'Strzałki'
+  HugeDataSorting = 'Sortowanie (Esc anuluje)'
+  HugeDataSortCancelled = 'Sortowanie anulowane'
 end

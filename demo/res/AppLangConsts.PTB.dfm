@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PTB
   ImpExpRtfFile = 'Arquivo RTF'
   ImpExpXlsFile = 'Arquivo XLS'
   ImpExpXlsxFile = 'Arquivo XLSX'
+  TreeViewShowTreeLines = 'Mostrar linhas da árvore'
+  TreeViewGlyphStyle = 'Estilo dos símbolos:'
+  TreeViewGlyphClassic = 'Clássico'
+  TreeViewGlyphThemed = 'Com tema'
+  TreeViewGlyphArrows = 'Setas'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenação cancelada'
 end

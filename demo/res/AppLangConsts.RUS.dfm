@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_RUS
   ImpExpRtfFile = 'Файл RTF'
   ImpExpXlsFile = 'Файл XLS'
   ImpExpXlsxFile = 'Файл XLSX'
+  TreeViewShowTreeLines = 'Показывать линии дерева'
+  TreeViewGlyphStyle = 'Стиль значков:'
+  TreeViewGlyphClassic = 'Классический'
+  TreeViewGlyphThemed = 'Тема'
+  TreeViewGlyphArrows = 'Стрелки'
+  HugeDataSorting = 'Сортировка (Esc — отмена)'
+  HugeDataSortCancelled = 'Сортировка отменена'
 end

@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_SKY
   ImpExpRtfFile = 'Súbor RTF'
   ImpExpXlsFile = 'Súbor XLS'
   ImpExpXlsxFile = 'Súbor XLSX'
+  TreeViewShowTreeLines = 'Zobraziť čiary stromu'
+  TreeViewGlyphStyle = 'Štýl symbolov:'
+  TreeViewGlyphClassic = 'Klasický'
+  TreeViewGlyphThemed = 'Motív'
+  TreeViewGlyphArrows = 'Šípky'
+  HugeDataSorting = 'Triedenie (Esc zruší)'
+  HugeDataSortCancelled = 'Triedenie zrušené'
 end

@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_TRK
   ImpExpRtfFile = 'RTF dosyası'
   ImpExpXlsFile = 'XLS dosyası'
   ImpExpXlsxFile = 'XLSX dosyası'
+  TreeViewShowTreeLines = 'Ağaç çizgilerini göster'
+  TreeViewGlyphStyle = 'Simge stili:'
+  TreeViewGlyphClassic = 'Klasik'
+  TreeViewGlyphThemed = 'Temalı'
+  TreeViewGlyphArrows = 'Oklar'
+  HugeDataSorting = 'Sıralanıyor (Esc iptal eder)'
+  HugeDataSortCancelled = 'Sıralama iptal edildi'
 end

@@ -62,4 +62,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_UKR
   ImpExpRtfFile = 'Файл RTF'
   ImpExpXlsFile = 'Файл XLS'
   ImpExpXlsxFile = 'Файл XLSX'
+  TreeViewShowTreeLines = 'Показувати лінії дерева'
+  TreeViewGlyphStyle = 'Стиль значків:'
+  TreeViewGlyphClassic = 'Класичний'
+  TreeViewGlyphThemed = 'Тема'
+  TreeViewGlyphArrows = 'Стрілки'
+  HugeDataSorting = 'Сортування (Esc — скасувати)'
+  HugeDataSortCancelled = 'Сортування скасовано'
 end

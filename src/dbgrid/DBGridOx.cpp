@@ -97,6 +97,8 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   emptyDataInfo_.OnChange = repaint;
   gridLineParams_.OnChange = repaint;
   selectionDrawParams_.OnChange = repaint;
+  treeViewParams_ = std::make_unique<TGridTreeViewParamsOx>(this);
+  treeViewParams_->OnChange = repaint;
   columnDefValues_->OnChange = relayout;
   SetDefaultColWidth(64);
   SyncOptionsToBase();
@@ -315,12 +317,41 @@ void TCustomDBGridOx::UpdateViewReader() {
 int TCustomDBGridOx::RecordCountForIndicator() const {
   TDataSet* ds = DataSet();
   if (!DataLink().Active() || !ds) return 0;
-  return std::max(0, ds->RecordCount());
+  return std::max(0, SequencedRecordCount());
 }
 
 bool TCustomDBGridOx::RecNoKnown() const {
   TDataSet* ds = DataSet();
-  return DataLink().Active() && ds && ds->IsSequenced();
+  return DataLink().Active() && ds && RecordsSequenced();
+}
+
+// The producer answers for its own dataset only: a grid whose summaries follow another one (or
+// none yet) reads its dataset directly.
+bool TCustomDBGridOx::RecordsSequenced() const {
+  TDataSet* ds = DataSet();
+  if (!ds) return false;
+  return sumList_->DataSet() == ds ? sumList_->IsSequenced() : ds->IsSequenced();
+}
+
+int TCustomDBGridOx::SequencedRecNo() const {
+  TDataSet* ds = DataSet();
+  if (!ds) return 0;
+  return sumList_->DataSet() == ds ? sumList_->RecNo() : ds->RecNo();
+}
+
+int TCustomDBGridOx::SequencedRecordCount() const {
+  TDataSet* ds = DataSet();
+  if (!ds) return 0;
+  return sumList_->DataSet() == ds ? sumList_->RecordCount() : ds->RecordCount();
+}
+
+void TCustomDBGridOx::SetSequencedRecNo(int value) {
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  if (sumList_->DataSet() == ds)
+    sumList_->SetRecNo(value);
+  else
+    ds->SetRecNo(value);
 }
 
 void TCustomDBGridOx::ComputeMetrics() {
@@ -749,7 +780,7 @@ int TCustomDBGridOx::DataRowToRecNo(int dataRow) {
   if (viewReader_) return dataRow + 1;
   if (dataRow < 0 || dataRow >= DataLink().RecordCount()) return 0;
   TActiveRecordScope scope(DataLink(), dataRow);
-  return DataSet()->RecNo();
+  return SequencedRecNo();
 }
 
 int TCustomDBGridOx::InstantReadRecordCount() {

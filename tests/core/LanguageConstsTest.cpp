@@ -25,7 +25,7 @@ String Lower(String s) {
   return s;
 }
 
-TEST(LanguageConsts, KeyTableHas250DistinctNonEmptyKeys) {
+TEST(LanguageConsts, KeyTableHas251DistinctNonEmptyKeys) {
   std::set<String> exact, folded;
   for (int i = 0; i < TOrvexLanguageConsts::KeyCount; ++i) {
     String name = TOrvexLanguageConsts::KeyName(i);
@@ -34,8 +34,8 @@ TEST(LanguageConsts, KeyTableHas250DistinctNonEmptyKeys) {
     exact.insert(name);
     folded.insert(Lower(name));
   }
-  EXPECT_EQ(exact.size(), 250u);
-  EXPECT_EQ(folded.size(), 250u) << "two keys differ only in case; the case-blind look-up would hide one";
+  EXPECT_EQ(exact.size(), 251u);
+  EXPECT_EQ(folded.size(), 251u) << "two keys differ only in case; the case-blind look-up would hide one";
 
   for (int bad : {-1, TOrvexLanguageConsts::KeyCount}) {
     EXPECT_THROW(TOrvexLanguageConsts::KeyName(bad), EListError);
@@ -51,7 +51,7 @@ TEST(LanguageConsts, KeysComeUngroupedFirstThenByGroupPrefix) {
     int size;
   };
   const std::vector<Group> groups = {
-      {"", 106},
+      {"", 107},
       {"STFilterListItem_", 10},
       {"SimpFilter_", 18},
       {"GridSelectionInfo_", 5},

@@ -309,6 +309,16 @@ class FakePlatform : public TPlatform {
   void RunModal(TControl& form, const std::function<bool()>& done) override;
   void Post(std::function<void()> fn) override { posted_.push_back(std::move(fn)); }
   void ProcessMessages() override { RunPosted(); }
+  // Counts the calls; `escapeAfter` of them in, one reports an Esc press (-1: never).
+  bool ProcessMessagesExceptInput() override {
+    ++exceptInputCalls_;
+    return escapeAfter_ >= 0 && exceptInputCalls_ == escapeAfter_;
+  }
+  int ExceptInputCalls() const { return exceptInputCalls_; }
+  void PressEscapeAtExceptInputCall(int call) {
+    escapeAfter_ = call;
+    exceptInputCalls_ = 0;
+  }
   void Run() override { RunPosted(); }
   void Terminate() override { ++terminations_; }
   int Terminations() const { return terminations_; }
@@ -316,6 +326,7 @@ class FakePlatform : public TPlatform {
  private:
   friend class FakeWindow;
   int beeps_ = 0;
+  int exceptInputCalls_ = 0, escapeAfter_ = -1;
   friend class FakeTimer;
   struct TimerSlot;
   struct TimerRegistry;

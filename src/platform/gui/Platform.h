@@ -270,6 +270,10 @@ class TPlatform {
   // like); exceptions from it go to the application's handler.
   virtual void Post(std::function<void()> fn) = 0;
   virtual void ProcessMessages() = 0;
+  // Handles pending events but drops user input (keys, mouse, wheel), reporting whether an Esc
+  // press was among it: long work on the main thread repaints its progress and can be cancelled
+  // without other input running into it. Without a loop: nothing to do, no Esc.
+  virtual bool ProcessMessagesExceptInput() { return false; }
   // Runs until Terminate; returns at once on platforms without a loop.
   virtual void Run() = 0;
   virtual void Terminate() = 0;

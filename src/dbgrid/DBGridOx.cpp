@@ -13,6 +13,7 @@
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
+#include "orvex/platform/gui/Accessible.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Platform.h"
 
@@ -652,6 +653,7 @@ void TCustomDBGridOx::InternalLayout() {
   InvalidateGrid();
   markedRows_[0] = CurCell().Y;
   markedRows_[1] = DataLink().Active() ? topDataOffset_ + CurrentDataRow() : -1;
+  NotifyAccessible(*this, TAccEvent::aeStructureChanged);
 }
 
 bool TCustomDBGridOx::MultiTitleShowing() const { return useMultiTitle_ && dbOptions_.Contains(O::dgTitles); }
@@ -763,6 +765,7 @@ void TCustomDBGridOx::CurCellChanged() {
   // The base grid repaints the selection only: the indicator's marker and a highlighted row
   // leave the old row too.
   RemarkCurrentRows();
+  NotifyAccessible(*this, TAccEvent::aeCurrentChanged);
   if (syncingCur_ > 0 || !DataLink().Active()) return;
   int want = CurCell().Y - topDataOffset_;
   int have = CurrentDataRow();
@@ -996,6 +999,7 @@ void TCustomDBGridOx::LinkRecordChanged(TField*) {
       break;
     }
   InvalidateFooters();
+  NotifyAccessible(*this, TAccEvent::aeDataChanged);
 }
 
 void TCustomDBGridOx::GridScrollPositionChanged(std::int64_t horzPos, std::int64_t vertPos) {

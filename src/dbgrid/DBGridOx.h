@@ -509,6 +509,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void UpdateEditorPos() override;
   bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
   TScrollParams ScrollBarParams(TScrollBarKind kind) const override;
+  std::unique_ptr<TAccessible> CreateAccessible() override;  // DBGridOxAccessible.cpp
   // ---- IInplaceEditHolderOx ----
   bool InplaceEditKeyDown(Word& key, TShiftState shift) override;
   void InplaceEditChanged() override;

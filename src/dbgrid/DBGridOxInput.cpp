@@ -12,6 +12,7 @@
 #include "orvex/platform/core/Utf8.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
+#include "orvex/platform/gui/Accessible.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Clipboard.h"
 #include "orvex/platform/gui/Dialogs.h"
@@ -125,6 +126,7 @@ int TCustomDBGridOx::DataColOf(std::int32_t col) const {
 void TCustomDBGridOx::SelectionChanged() {
   AggregateChanged();
   InvalidateGrid();
+  NotifyAccessible(*this, TAccEvent::aeSelectionChanged);
   if (OnSelectionChanged) OnSelectionChanged(this);
 }
 

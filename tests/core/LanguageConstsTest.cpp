@@ -25,7 +25,7 @@ String Lower(String s) {
   return s;
 }
 
-TEST(LanguageConsts, KeyTableHas251DistinctNonEmptyKeys) {
+TEST(LanguageConsts, KeyTableHas255DistinctNonEmptyKeys) {
   std::set<String> exact, folded;
   for (int i = 0; i < TOrvexLanguageConsts::KeyCount; ++i) {
     String name = TOrvexLanguageConsts::KeyName(i);
@@ -34,8 +34,8 @@ TEST(LanguageConsts, KeyTableHas251DistinctNonEmptyKeys) {
     exact.insert(name);
     folded.insert(Lower(name));
   }
-  EXPECT_EQ(exact.size(), 251u);
-  EXPECT_EQ(folded.size(), 251u) << "two keys differ only in case; the case-blind look-up would hide one";
+  EXPECT_EQ(exact.size(), 255u);
+  EXPECT_EQ(folded.size(), 255u) << "two keys differ only in case; the case-blind look-up would hide one";
 
   for (int bad : {-1, TOrvexLanguageConsts::KeyCount}) {
     EXPECT_THROW(TOrvexLanguageConsts::KeyName(bad), EListError);
@@ -63,6 +63,7 @@ TEST(LanguageConsts, KeysComeUngroupedFirstThenByGroupPrefix) {
       {"DBGridOxSimpleFilterDialog_", 6},
       {"DBGridOxFindDlg_", 20},
       {"PrintPageSetupDialog_", 36},
+      {"Accessible_", 4},
       {"MemoEditWin_", 1},
   };
   int index = 0;

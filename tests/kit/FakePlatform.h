@@ -151,6 +151,7 @@ class FakeWindow : public TScrollBarPeer, public TStdControlPeer {
   void SetChecked(bool checked) override { checked_ = checked; }
   void SetRange(int min, int max, int position) override { min_ = min, max_ = max, position_ = position; }
   void SetShortCut(Word key, TShiftState shift) override { shortCutKey_ = key, shortCutShift_ = shift; }
+  void SetImage(const TBitmap* image) override;
   void SetMenu(TMenuItem* root) override { menu_ = root, ++menuBuilds_; }
   TStdState State() const override;
   bool ChooseMenuItem(const std::vector<String>& path) override;
@@ -197,6 +198,7 @@ class FakeWindow : public TScrollBarPeer, public TStdControlPeer {
   bool checked_ = false;
   int min_ = 0, max_ = 0, position_ = 0;
   Word shortCutKey_ = 0;
+  int imageWidth_ = 0, imageHeight_ = 0;
   TShiftState shortCutShift_;
   TMenuItem* menu_ = nullptr;
   int menuBuilds_ = 0;

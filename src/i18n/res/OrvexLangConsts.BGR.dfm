@@ -249,4 +249,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_BGR
   PrintPageSetupDialog_PageFooter = 'Долен колонтитул на страницата'
   PrintPageSetupDialog_Center = 'Център'
   DeleteRecordQuestionOx = 'Да се изтрие ли записът?'
+  Accessible_Required = 'задължително'
+  Accessible_Footer = 'Долен ред'
+  Accessible_TableSummary = '%d реда, %d колони'
+  Accessible_EditButton = 'Бутон'
 end

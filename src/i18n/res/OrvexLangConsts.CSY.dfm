@@ -249,4 +249,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CSY
   PrintPageSetupDialog_PageFooter = 'Zápatí stránky'
   PrintPageSetupDialog_Center = 'Na střed'
   DeleteRecordQuestionOx = 'Odstranit záznam?'
+  Accessible_Required = 'povinné'
+  Accessible_Footer = 'Zápatí'
+  Accessible_TableSummary = '%d řádků, %d sloupců'
+  Accessible_EditButton = 'Tlačítko'
 end

@@ -249,4 +249,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_DEU
   PrintPageSetupDialog_PageFooter = 'Seitenfuß'
   PrintPageSetupDialog_Center = 'Mitte'
   DeleteRecordQuestionOx = 'Datensatz löschen?'
+  Accessible_Required = 'erforderlich'
+  Accessible_Footer = 'Fußzeile'
+  Accessible_TableSummary = '%d Zeilen, %d Spalten'
+  Accessible_EditButton = 'Schaltfläche'
 end

@@ -249,4 +249,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ENU
   PrintPageSetupDialog_PageFooter = 'Page Footer'
   PrintPageSetupDialog_Center = 'Center'
   DeleteRecordQuestionOx = 'Delete record?'
+  Accessible_Required = 'required'
+  Accessible_Footer = 'Footer'
+  Accessible_TableSummary = '%d rows, %d columns'
+  Accessible_EditButton = 'Button'
 end

@@ -249,4 +249,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ESP
   PrintPageSetupDialog_PageFooter = 'Pie de página'
   PrintPageSetupDialog_Center = 'Centro'
   DeleteRecordQuestionOx = '¿Eliminar el registro?'
+  Accessible_Required = 'obligatorio'
+  Accessible_Footer = 'Pie'
+  Accessible_TableSummary = '%d filas, %d columnas'
+  Accessible_EditButton = 'Botón'
 end

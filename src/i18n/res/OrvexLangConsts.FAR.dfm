@@ -249,4 +249,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FAR
   PrintPageSetupDialog_PageFooter = 'پاصفحه'
   PrintPageSetupDialog_Center = 'وسط'
   DeleteRecordQuestionOx = 'رکورد حذف شود؟'
+  Accessible_Required = 'الزامی'
+  Accessible_Footer = 'پانویس'
+  Accessible_TableSummary = '%d سطر، %d ستون'
+  Accessible_EditButton = 'دکمه'
 end

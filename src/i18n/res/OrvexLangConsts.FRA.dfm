@@ -249,4 +249,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FRA
   PrintPageSetupDialog_PageFooter = 'Pied de page'
   PrintPageSetupDialog_Center = 'Centre'
   DeleteRecordQuestionOx = 'Supprimer cet enregistrement ?'
+  Accessible_Required = 'obligatoire'
+  Accessible_Footer = 'Pied'
+  Accessible_TableSummary = '%d lignes, %d colonnes'
+  Accessible_EditButton = 'Bouton'
 end

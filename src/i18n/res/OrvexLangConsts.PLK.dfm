@@ -249,4 +249,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PLK
   PrintPageSetupDialog_PageFooter = 'Stopka strony'
   PrintPageSetupDialog_Center = 'Środek'
   DeleteRecordQuestionOx = 'Usunąć rekord?'
+  Accessible_Required = 'wymagane'
+  Accessible_Footer = 'Stopka'
+  Accessible_TableSummary = '%d wierszy, %d kolumn'
+  Accessible_EditButton = 'Przycisk'
 end

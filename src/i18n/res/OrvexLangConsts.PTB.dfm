@@ -249,4 +249,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PTB
   PrintPageSetupDialog_PageFooter = 'Rodapé da página'
   PrintPageSetupDialog_Center = 'Centro'
   DeleteRecordQuestionOx = 'Excluir o registro?'
+  Accessible_Required = 'obrigatório'
+  Accessible_Footer = 'Rodapé'
+  Accessible_TableSummary = '%d linhas, %d colunas'
+  Accessible_EditButton = 'Botão'
 end

@@ -249,4 +249,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_RUS
   PrintPageSetupDialog_PageFooter = 'Нижний колонтитул страницы'
   PrintPageSetupDialog_Center = 'По центру'
   DeleteRecordQuestionOx = 'Удалить запись?'
+  Accessible_Required = 'обязательно'
+  Accessible_Footer = 'Нижний итог'
+  Accessible_TableSummary = '%d строк, %d столбцов'
+  Accessible_EditButton = 'Кнопка'
 end

@@ -249,4 +249,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_SKY
   PrintPageSetupDialog_PageFooter = 'Päta strany'
   PrintPageSetupDialog_Center = 'Na stred'
   DeleteRecordQuestionOx = 'Odstrániť záznam?'
+  Accessible_Required = 'povinné'
+  Accessible_Footer = 'Päta'
+  Accessible_TableSummary = '%d riadkov, %d stĺpcov'
+  Accessible_EditButton = 'Tlačidlo'
 end

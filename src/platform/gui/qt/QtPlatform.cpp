@@ -232,10 +232,12 @@ class QtPlatform : public TPlatform {
     }
     styleListener_ = TStyleManager::AddChangeListener([this] { ApplyStyle(); });
     ApplyStyle();
+    InstallAccessibility();
     start_ = std::chrono::steady_clock::now();
   }
 
   ~QtPlatform() override {
+    RemoveAccessibility();
     TStyleManager::RemoveChangeListener(styleListener_);
     measureCanvas_.reset();
   }

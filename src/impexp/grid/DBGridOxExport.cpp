@@ -191,9 +191,10 @@ void TDBGridOxExport::ExportToFile(const String& fileName, bool isExportAll) {
 }
 
 void TDBGridOxExport::WriteRecord(const TColumnsOxList& columns) {
-  for (TColumnOx* c : columns) {
-    grid_->FillDataCellParams(*c, -1, {}, FColCellParamsOx);
-    WriteDataCell(*c, FColCellParamsOx);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    dataCol_ = static_cast<int>(i);
+    grid_->FillDataCellParams(*columns[i], -1, {}, FColCellParamsOx);
+    WriteDataCell(*columns[i], FColCellParamsOx);
   }
 }
 
@@ -348,50 +349,67 @@ TDBGridOxExportAsText::~TDBGridOxExportAsText() = default;
 void TDBGridOxExportAsText::WritePrefix() {
   out_ = std::make_unique<TOut>(Stream(), encoding_, writeBOM_);
   anyLine_ = false;
+  line_.clear();
+  separator_ = SeparatorText();
+  numeric_.clear();
+  for (TColumnOx* c : ExpCols()) numeric_.push_back(IsNumeric(c->Field()));
 }
 
 void TDBGridOxExportAsText::BeginLine() {
-  if (anyLine_) out_->Write("\r\n");
+  if (anyLine_) line_ += "\r\n";
   anyLine_ = true;
   anyCell_ = false;
 }
 
-void TDBGridOxExportAsText::AddCell(const String& text) {
-  if (anyCell_) out_->Write(SeparatorText());
-  anyCell_ = true;
-  out_->Write(CellText(text));
+void TDBGridOxExportAsText::EndLine() {
+  if (line_.size() < 65536) return;
+  out_->Write(line_);
+  line_.clear();
 }
 
-String TDBGridOxExportAsText::CellText(const String& text) const {
-  if (text.find_first_of("\t\r\n") == String::npos && (text.empty() || text[0] != '"')) return text;
-  String out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
+void TDBGridOxExportAsText::AddCell(std::string_view text) {
+  if (anyCell_) line_ += separator_;
+  anyCell_ = true;
+  AppendCell(line_, text);
+}
+
+void TDBGridOxExportAsText::AppendCell(String& line, std::string_view text) const {
+  if (text.find_first_of("\t\r\n") == std::string_view::npos && (text.empty() || text[0] != '"')) {
+    line += text;
+    return;
   }
-  return out + '"';
+  line += '"';
+  for (char c : text) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
 }
 
 void TDBGridOxExportAsText::WriteTitle(const TColumnsOxList& columns) {
   BeginLine();
   for (TColumnOx* c : columns) AddCell(c->Title().Caption());
+  EndLine();
 }
 
 void TDBGridOxExportAsText::WriteRecord(const TColumnsOxList& columns) {
   BeginLine();
   TDBGridOxExport::WriteRecord(columns);
+  EndLine();
 }
 
 void TDBGridOxExportAsText::WriteDataCell(TColumnOx& column, TColCellParamsOx& params) {
-  if (escapeFormulas_ && !IsNumeric(column.Field()) && LooksLikeFormula(params.Text()))
-    AddCell("'" + params.Text());
+  const String& text = params.Text();
+  if (escapeFormulas_ && LooksLikeFormula(text) && !numeric_[static_cast<std::size_t>(DataCol())])
+    AddCell("'" + text);
   else
-    AddCell(params.Text());
+    AddCell(text);
 }
 
 void TDBGridOxExportAsText::WriteFooter(const TColumnsOxList& columns, int footerNo) {
   BeginLine();
   TDBGridOxExport::WriteFooter(columns, footerNo);
+  EndLine();
 }
 
 void TDBGridOxExportAsText::WriteFooterCell(int, int, const String& text, TAlignment, TColor, TFont&, TColumnOx&) {
@@ -399,18 +417,29 @@ void TDBGridOxExportAsText::WriteFooterCell(int, int, const String& text, TAlign
 }
 
 void TDBGridOxExportAsText::WriteSuffix() {
+  out_->Write(line_);
+  line_.clear();
   out_->Finish();
   out_.reset();
 }
 
-String TDBGridOxExportAsCSV::CellText(const String& text) const {
-  if (quoteChar_ == '\0') return text;
-  String out(1, quoteChar_);
-  for (char c : text) {
-    if (c == quoteChar_) out += c;
-    out += c;
+void TDBGridOxExportAsCSV::AppendCell(String& line, std::string_view text) const {
+  if (quoteChar_ == '\0') {
+    line += text;
+    return;
   }
-  return out + quoteChar_;
+  line += quoteChar_;
+  for (std::size_t at = 0;;) {
+    const std::size_t q = text.find(quoteChar_, at);
+    if (q == std::string_view::npos) {
+      line.append(text, at);
+      break;
+    }
+    line.append(text, at, q + 1 - at);
+    line += quoteChar_;
+    at = q + 1;
+  }
+  line += quoteChar_;
 }
 
 String TDBGridOxExportAsCSV::SeparatorText() const { return separator_ == '\0' ? String() : String(1, separator_); }

@@ -60,6 +60,8 @@ class TDBGridOxExport {
   TCustomDBGridOx& Grid() { return *grid_; }
   const TColumnsOxList& ExpCols() const { return expCols_; }
   bool WritesTitle() const { return writesTitle_; }
+  // The index in ExpCols of the cell WriteDataCell is given.
+  int DataCol() const { return dataCol_; }
   int FooterRows() const { return footerRows_; }
   // Whether the footer of column index `col` in row `footerNo` is recomputed (Sum or Count),
   // and its value over the records written so far.
@@ -82,6 +84,7 @@ class TDBGridOxExport {
   std::vector<TExportFooterValueOx> footerValues_;
   bool writesTitle_ = false;
   int footerRows_ = 0;
+  int dataCol_ = 0;
 };
 
 // Tab-separated text: title, records and footers on lines separated by CR LF (none after the
@@ -110,13 +113,14 @@ class TDBGridOxExportAsText : public TDBGridOxExport {
                        TFont& font, TColumnOx& column) override;
   void WriteSuffix() override;
 
-  // One cell as it goes into the line.
-  virtual String CellText(const String& text) const;
+  // Appends one cell as it goes into the line.
+  virtual void AppendCell(String& line, std::string_view text) const;
   virtual String SeparatorText() const { return "\t"; }
 
  private:
   void BeginLine();
-  void AddCell(const String& text);
+  void AddCell(std::string_view text);
+  void EndLine();
 
   class TOut;
   std::unique_ptr<TOut> out_;
@@ -125,6 +129,9 @@ class TDBGridOxExportAsText : public TDBGridOxExport {
   bool escapeFormulas_ = true;
   bool anyLine_ = false;
   bool anyCell_ = false;
+  String line_;
+  String separator_;
+  std::vector<bool> numeric_;  // per exported column: its field is a number
 };
 
 // The same layout in UTF-16LE, without a byte-order mark.
@@ -143,7 +150,7 @@ class TDBGridOxExportAsCSV : public TDBGridOxExportAsText {
   void SetQuoteChar(char value) { quoteChar_ = value; }
 
  protected:
-  String CellText(const String& text) const override;
+  void AppendCell(String& line, std::string_view text) const override;
   String SeparatorText() const override;
 
  private:

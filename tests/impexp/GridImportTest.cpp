@@ -156,6 +156,47 @@ TEST_F(GridImport, PastingPastTheEndAppendsOnlyWhenAllowed) {
   EXPECT_EQ(table.RecordCount(), 10);
 }
 
+// A record being inserted takes the first pasted row; the others go in as new records while
+// the grid allows it, and a single row stays in insert state for the user to finish.
+TEST_F(GridImport, PastingIntoAnInsertAddsRecords) {
+  table.Last();
+  table.Append();
+  grid->SetSelectedIndex(0);
+  PasteText("20\ta\r\n21\tb\r\n22\tc", false);
+  EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(table.RecordCount(), 13);
+  std::vector<std::string> all = Names();
+  EXPECT_EQ(std::vector<std::string>(all.end() - 3, all.end()), (std::vector<std::string>{"20|a", "21|b", "22|c"}));
+
+  // In the middle the rows keep their order too.
+  Rebind(10);
+  table.SetRecNo(3);
+  table.Insert();
+  grid->SetSelectedIndex(0);
+  PasteText("50\ta\r\n51\tb", false);
+  EXPECT_EQ(Head(5), (std::vector<std::string>{"0|N0", "1|N1", "50|a", "51|b", "2|N2"}));
+
+  Rebind(10);
+  table.Last();
+  table.Append();
+  grid->SetSelectedIndex(0);
+  PasteText("30\tone", false);
+  EXPECT_EQ(table.State(), TDataSetState::dsInsert);
+  EXPECT_EQ(table.FieldByName("Name")->AsString(), "one");
+  table.Cancel();
+
+  // Without appending, the insert takes the first row and the import ends there.
+  Rebind(10);
+  grid->SetAllowedOperations({AO::alopUpdateOx});
+  table.Last();
+  table.Append();
+  grid->SetSelectedIndex(0);
+  PasteText("40\tx\r\n41\ty", false);
+  EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(table.RecordCount(), 11);
+  EXPECT_EQ(Names().back(), "40|x");
+}
+
 TEST_F(GridImport, TheIgnoreDialogDecides) {
   const std::string question = OrvexLanguageConsts().ErrorDuringInsertValue() + "\n";
   const std::string rows = "x\ta\r\n21\tb\r\ny\tc\r\n23\td";

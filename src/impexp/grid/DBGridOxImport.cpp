@@ -190,12 +190,15 @@ void TDBGridOxImport::Run(bool isImportAll) {
   if (ds.State() == TDataSetState::dsInsert) {
     // An insert the user began: the records go in as new ones from there.
     const TColumnsOxList cols = fromSelected();
-    const bool atEnd = ds.Eof();
     int n = 0;
     while (!Eos) {
       if (n > 0) {
         ds.Post();
         ++written_;
+        // The next row goes after the one just posted: before the record that follows it, or
+        // at the end.
+        ds.Next();
+        const bool atEnd = ds.Eof();
         if (!(atEnd ? canAppend : canInsert)) return;
         if (atEnd)
           ds.Append();

@@ -130,12 +130,13 @@ void TfrMemTableSaveLoad::LoadFromFile() {
 
 void TfrMemTableSaveLoad::LayoutContent(const TRect& area) {
   if (!grid_) return;
-  int x = area.Left + 8;
+  // Laid out at 96 ppi and scaled to the screen's.
+  int x = area.Left + Scaled(8);
   for (TButton* b : {save_, clear_, load_}) {
-    b->SetBounds(x, area.Top + 6, 120, 24);
-    x += 128;
+    b->SetBounds(x, area.Top + Scaled(6), Scaled(120), Scaled(24));
+    x += Scaled(128);
   }
-  const int top = area.Top + 36;
+  const int top = area.Top + Scaled(36);
   grid_->SetBounds(area.Left, top, std::max(area.Width(), 0), std::max(area.Bottom - top, 0));
 }
 

@@ -287,6 +287,10 @@ class TAxisBarOx : public TCollectionItem {
 
   String fieldName_;
   mutable TWeakRef field_;  // the resolved field, re-checked on every use
+  // The collection Bars() last cast and its result: every property read asks for the grid, and a
+  // dynamic_cast per read was most of the cost of reading a cell.
+  mutable const TCollection* castCollection_ = nullptr;
+  mutable TGridAxisBarsOx* castBars_ = nullptr;
   TAxisBarOxValues assigned_;
   TAlignment alignment_ = TAlignment::taLeftJustify;
   TColor color_ = clWindow;

@@ -109,13 +109,18 @@ using TDBGridCellMouseEvent = std::function<void(TCustomDBGridOx* grid, TGridCoo
 using TDBGridMoveRecordsEvent = std::function<bool(TObject* sender, std::vector<TBookmark>& bookmarks, int toRecNo,
                                                    int treeLevel, bool checkOnly)>;
 
-// What copying and pasting a selection puts on and takes from the clipboard. The grid's own is
-// tab-separated text; richer formats plug in here.
+// What copying and pasting a selection puts on and takes from the clipboard, and what Delete
+// (and Cut after copying) does with the selection. The grid's own is tab-separated text;
+// richer formats plug in here, for one grid or as every grid's default.
 class IDBGridClipboardOx {
  public:
   virtual ~IDBGridClipboardOx() = default;
   virtual void CopySelection(TCustomDBGridOx& grid) = 0;
   virtual void PasteSelection(TCustomDBGridOx& grid) = 0;
+  // Whether the clipboard holds something PasteSelection reads.
+  virtual bool CanPaste(TCustomDBGridOx& grid) = 0;
+  // False when nothing was deleted or cleared.
+  virtual bool DeleteSelection(TCustomDBGridOx& grid) = 0;
 };
 
 
@@ -418,8 +423,10 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   String SelectionAsText();
   // Writes tab-separated text into the cells from the current one on, record by record.
   void PasteText(const String& text);
-  IDBGridClipboardOx* ClipboardFormats() const { return clipboardFormats_; }
+  // This grid's formats, else the default (nullptr: the grid's own text).
+  IDBGridClipboardOx* ClipboardFormats() const { return clipboardFormats_ ? clipboardFormats_ : defaultClipboardFormats_; }
   void SetClipboardFormats(IDBGridClipboardOx* formats) { clipboardFormats_ = formats; }
+  static void SetDefaultClipboardFormats(IDBGridClipboardOx* formats) { defaultClipboardFormats_ = formats; }
 
   // ---- title sorting (DBGridOxSorting.cpp) ----
   // The dataset's records are sorted on the server (the data driver's query) unless this is on.
@@ -757,6 +764,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TTimer* autoScrollTimer_ = nullptr;
   TBookmark savedBookmark_;
   IDBGridClipboardOx* clipboardFormats_ = nullptr;
+  static inline IDBGridClipboardOx* defaultClipboardFormats_ = nullptr;
   TSelectionAggregateOx aggregate_;
   AggregateRun aggregateRun_;
   bool aggregateStale_ = true;

@@ -1022,7 +1022,10 @@ bool TCustomDBGridOx::CheckAction(TGridEditActionOx action) {
   switch (action) {
     case EA::geaCopyOx: return hasData;
     case EA::geaCutOx: return hasData && modifiable;
-    case EA::geaPasteOx: return modifiable && !Clipboard().AsText().empty();
+    case EA::geaPasteOx:
+      if (!modifiable || !(allowedOps_.Contains(AO::alopUpdateOx) || allowedOps_.Contains(AO::alopAppendOx)))
+        return false;
+      return ClipboardFormats() ? ClipboardFormats()->CanPaste(*this) : !Clipboard().AsText().empty();
     case EA::geaDeleteOx: return hasData && modifiable;
     case EA::geaSelectAllOx: return allowedSels_.Contains(ST::gstAll);
   }
@@ -1035,10 +1038,12 @@ bool TCustomDBGridOx::ExecuteAction(TGridEditActionOx action) {
     case EA::geaCopyOx: CopyToClipboard(); break;
     case EA::geaCutOx:
       CopyToClipboard();
+      if (ClipboardFormats()) return ClipboardFormats()->DeleteSelection(*this);
       ClearSelectedCells();
       break;
     case EA::geaPasteOx: PasteFromClipboard(); break;
     case EA::geaDeleteOx:
+      if (ClipboardFormats()) return ClipboardFormats()->DeleteSelection(*this);
       if (selection_->SelectionType() == ST::gstNon || selection_->SelectionType() == ST::gstRecordBookmarks)
         return DeleteRecords();
       ClearSelectedCells();
@@ -1159,16 +1164,16 @@ String TCustomDBGridOx::SelectionAsText() {
 }
 
 void TCustomDBGridOx::CopyToClipboard() {
-  if (clipboardFormats_) {
-    clipboardFormats_->CopySelection(*this);
+  if (ClipboardFormats()) {
+    ClipboardFormats()->CopySelection(*this);
     return;
   }
   Clipboard().SetAsText(SelectionAsText());
 }
 
 void TCustomDBGridOx::PasteFromClipboard() {
-  if (clipboardFormats_) {
-    clipboardFormats_->PasteSelection(*this);
+  if (ClipboardFormats()) {
+    ClipboardFormats()->PasteSelection(*this);
     return;
   }
   PasteText(Clipboard().AsText());

@@ -25,7 +25,7 @@ String Lower(String s) {
   return s;
 }
 
-TEST(LanguageConsts, KeyTableHas254DistinctNonEmptyKeys) {
+TEST(LanguageConsts, KeyTableHas255DistinctNonEmptyKeys) {
   std::set<String> exact, folded;
   for (int i = 0; i < TOrvexLanguageConsts::KeyCount; ++i) {
     String name = TOrvexLanguageConsts::KeyName(i);
@@ -34,8 +34,8 @@ TEST(LanguageConsts, KeyTableHas254DistinctNonEmptyKeys) {
     exact.insert(name);
     folded.insert(Lower(name));
   }
-  EXPECT_EQ(exact.size(), 254u);
-  EXPECT_EQ(folded.size(), 254u) << "two keys differ only in case; the case-blind look-up would hide one";
+  EXPECT_EQ(exact.size(), 255u);
+  EXPECT_EQ(folded.size(), 255u) << "two keys differ only in case; the case-blind look-up would hide one";
 
   for (int bad : {-1, TOrvexLanguageConsts::KeyCount}) {
     EXPECT_THROW(TOrvexLanguageConsts::KeyName(bad), EListError);
@@ -51,7 +51,7 @@ TEST(LanguageConsts, KeysComeUngroupedFirstThenByGroupPrefix) {
     int size;
   };
   const std::vector<Group> groups = {
-      {"", 106},
+      {"", 107},
       {"STFilterListItem_", 10},
       {"SimpFilter_", 18},
       {"GridSelectionInfo_", 5},

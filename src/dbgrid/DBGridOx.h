@@ -588,6 +588,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void PaintGridBoundaries(TCanvas& canvas, const TRect& update);
   // Cell hints (DBGridOxHints.cpp).
   void UpdateCellHint(int x, int y);
+  void ShowFooterHint(TGridCoord cell, TColumnOx& column);
   void CancelCellHint();
   void CellHintTick();
   void SyncCurrentRow(bool scrollIntoView);

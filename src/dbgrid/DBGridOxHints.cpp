@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "orvex/dbgrid/ColumnFooterOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Canvas.h"
@@ -26,6 +27,11 @@ void TCustomDBGridOx::CancelCellHint() {
 void TCustomDBGridOx::UpdateCellHint(int x, int y) {
   const TGridCoord cell = MouseCoord(x, y);
   TColumnOx* column = cell.X >= indicatorOffset_ ? ColumnOfCol(cell.X) : nullptr;
+  if (column && cell.Y >= VertAxis().CelCount()) {
+    hintMouse_ = {x, y};
+    if (cell != hintCell_) ShowFooterHint(cell, *column);
+    return;
+  }
   if (!column || !DataRowExists(DataRowOfRow(cell.Y))) return CancelCellHint();
   hintMouse_ = {x, y};
   if (cell == hintCell_) return;
@@ -40,6 +46,35 @@ void TCustomDBGridOx::UpdateCellHint(int x, int y) {
   if (pause < 0) return;  // no hint for this cell
   hintTimer_->SetInterval(std::max(1, pause));
   hintTimer_->SetEnabled(true);
+}
+
+// Footers with ToolTips show a text that does not fit at once (no pause), as the footer shows it
+// after OnGetFooterParams.
+void TCustomDBGridOx::ShowFooterHint(TGridCoord cell, TColumnOx& column) {
+  CancelCellHint();
+  hintCell_ = cell;
+  const int footerRow = cell.Y - VertAxis().CelCount();
+  if (footerRow < 0 || footerRow >= FullFooterRowCount()) return;
+  TColumnFooterOx& footer = column.Footers().Count() > footerRow ? *column.Footers().Items(footerRow) : column.Footer();
+  if (!footer.ToolTips()) return;
+  try {
+    TFont font;
+    TColor background = clWindow;
+    TAlignment alignment = TAlignment::taLeftJustify;
+    String text;
+    FooterCellLook(footerRow, column, font, background, alignment, text);
+    if (OnGetFooterParams)
+      OnGetFooterParams(this, cell.X - indicatorOffset_, footerRow, column, font, background, alignment, {}, text);
+    if (text.empty()) return;
+    const TRect r = CellRect(cell.X, cell.Y);
+    TCanvas& canvas = Canvas();
+    canvas.Font().Assign(font);
+    if (canvas.TextWidth(text) <= r.Width() - 4) return;
+    shownHint_ = text;
+    ShowHintText(text, {r.Left, r.Bottom});
+  } catch (...) {
+    Application().HandleException(this);
+  }
 }
 
 void TCustomDBGridOx::CellHintTick() {

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_BGR
   PrintPageSetupDialog_PageHeader = 'Горен колонтитул на страницата'
   PrintPageSetupDialog_PageFooter = 'Долен колонтитул на страницата'
   PrintPageSetupDialog_Center = 'Център'
+  STFilterRow_KeywordNot = 'НЕ'
+  STFilterRow_KeywordAnd = 'И'
+  STFilterRow_KeywordOr = 'ИЛИ'
+  STFilterRow_KeywordIn = 'В'
+  STFilterRow_KeywordNull = 'ПРАЗНО'
+  STFilterRow_KeywordLike = 'КАТО'
+  STFilterRow_MarkerMissing = 'Заявката няма ред, започващ с /*FILTER*/, за филтъра: '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CHS
   PrintPageSetupDialog_PageHeader = '页眉'
   PrintPageSetupDialog_PageFooter = '页脚'
   PrintPageSetupDialog_Center = '居中'
+  STFilterRow_KeywordNot = '非'
+  STFilterRow_KeywordAnd = '且'
+  STFilterRow_KeywordOr = '或'
+  STFilterRow_KeywordIn = '属于'
+  STFilterRow_KeywordNull = '空'
+  STFilterRow_KeywordLike = '类似'
+  STFilterRow_MarkerMissing = '查询中没有以 /*FILTER*/ 开头的行可放置筛选条件: '
 end

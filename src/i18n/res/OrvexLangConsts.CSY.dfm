@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CSY
   PrintPageSetupDialog_PageHeader = 'Záhlaví stránky'
   PrintPageSetupDialog_PageFooter = 'Zápatí stránky'
   PrintPageSetupDialog_Center = 'Na střed'
+  STFilterRow_KeywordNot = 'NE'
+  STFilterRow_KeywordAnd = 'A'
+  STFilterRow_KeywordOr = 'NEBO'
+  STFilterRow_KeywordIn = 'V'
+  STFilterRow_KeywordNull = 'PRÁZDNÉ'
+  STFilterRow_KeywordLike = 'JAKO'
+  STFilterRow_MarkerMissing = 'Dotaz nemá řádek začínající /*FILTER*/ pro vložení filtru: '
 end

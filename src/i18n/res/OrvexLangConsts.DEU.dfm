@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_DEU
   PrintPageSetupDialog_PageHeader = 'Seitenkopf'
   PrintPageSetupDialog_PageFooter = 'Seitenfuß'
   PrintPageSetupDialog_Center = 'Mitte'
+  STFilterRow_KeywordNot = 'NICHT'
+  STFilterRow_KeywordAnd = 'UND'
+  STFilterRow_KeywordOr = 'ODER'
+  STFilterRow_KeywordIn = 'AUS'
+  STFilterRow_KeywordNull = 'LEER'
+  STFilterRow_KeywordLike = 'WIE'
+  STFilterRow_MarkerMissing = 'Die Abfrage hat keine mit /*FILTER*/ beginnende Zeile für den Filter: '
 end

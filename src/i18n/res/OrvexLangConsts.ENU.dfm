@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ENU
   PrintPageSetupDialog_PageHeader = 'Page Header'
   PrintPageSetupDialog_PageFooter = 'Page Footer'
   PrintPageSetupDialog_Center = 'Center'
+  STFilterRow_KeywordNot = 'NOT'
+  STFilterRow_KeywordAnd = 'AND'
+  STFilterRow_KeywordOr = 'OR'
+  STFilterRow_KeywordIn = 'IN'
+  STFilterRow_KeywordNull = 'NULL'
+  STFilterRow_KeywordLike = 'LIKE'
+  STFilterRow_MarkerMissing = 'The query has no line beginning with /*FILTER*/ to put the filter in: '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ESP
   PrintPageSetupDialog_PageHeader = 'Encabezado de página'
   PrintPageSetupDialog_PageFooter = 'Pie de página'
   PrintPageSetupDialog_Center = 'Centro'
+  STFilterRow_KeywordNot = 'NO'
+  STFilterRow_KeywordAnd = 'Y'
+  STFilterRow_KeywordOr = 'O'
+  STFilterRow_KeywordIn = 'EN'
+  STFilterRow_KeywordNull = 'NULO'
+  STFilterRow_KeywordLike = 'COMO'
+  STFilterRow_MarkerMissing = 'La consulta no tiene una línea que empiece por /*FILTER*/ para el filtro: '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FAR
   PrintPageSetupDialog_PageHeader = 'سرصفحه'
   PrintPageSetupDialog_PageFooter = 'پاصفحه'
   PrintPageSetupDialog_Center = 'وسط'
+  STFilterRow_KeywordNot = 'نه'
+  STFilterRow_KeywordAnd = 'و'
+  STFilterRow_KeywordOr = 'یا'
+  STFilterRow_KeywordIn = 'در'
+  STFilterRow_KeywordNull = 'تهی'
+  STFilterRow_KeywordLike = 'مانند'
+  STFilterRow_MarkerMissing = 'پرس‌وجو سطری که با /*FILTER*/ آغاز شود برای فیلتر ندارد: '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FRA
   PrintPageSetupDialog_PageHeader = 'En-tête de page'
   PrintPageSetupDialog_PageFooter = 'Pied de page'
   PrintPageSetupDialog_Center = 'Centre'
+  STFilterRow_KeywordNot = 'NON'
+  STFilterRow_KeywordAnd = 'ET'
+  STFilterRow_KeywordOr = 'OU'
+  STFilterRow_KeywordIn = 'DANS'
+  STFilterRow_KeywordNull = 'NUL'
+  STFilterRow_KeywordLike = 'COMME'
+  STFilterRow_MarkerMissing = 'La requête n''a pas de ligne commençant par /*FILTER*/ pour le filtre : '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_JPN
   PrintPageSetupDialog_PageHeader = 'ページヘッダー'
   PrintPageSetupDialog_PageFooter = 'ページフッター'
   PrintPageSetupDialog_Center = '中央'
+  STFilterRow_KeywordNot = '否定'
+  STFilterRow_KeywordAnd = 'かつ'
+  STFilterRow_KeywordOr = 'または'
+  STFilterRow_KeywordIn = '含む'
+  STFilterRow_KeywordNull = '空'
+  STFilterRow_KeywordLike = '類似'
+  STFilterRow_MarkerMissing = 'クエリにフィルターを入れる /*FILTER*/ で始まる行がありません: '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_KOR
   PrintPageSetupDialog_PageHeader = '페이지 머리글'
   PrintPageSetupDialog_PageFooter = '페이지 바닥글'
   PrintPageSetupDialog_Center = '가운데'
+  STFilterRow_KeywordNot = '아님'
+  STFilterRow_KeywordAnd = '그리고'
+  STFilterRow_KeywordOr = '또는'
+  STFilterRow_KeywordIn = '포함'
+  STFilterRow_KeywordNull = '없음'
+  STFilterRow_KeywordLike = '유사'
+  STFilterRow_MarkerMissing = '쿼리에 필터를 넣을 /*FILTER*/ 로 시작하는 줄이 없습니다: '
 end

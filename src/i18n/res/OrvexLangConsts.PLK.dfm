@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PLK
   PrintPageSetupDialog_PageHeader = 'Nagłówek strony'
   PrintPageSetupDialog_PageFooter = 'Stopka strony'
   PrintPageSetupDialog_Center = 'Środek'
+  STFilterRow_KeywordNot = 'NIE'
+  STFilterRow_KeywordAnd = 'I'
+  STFilterRow_KeywordOr = 'LUB'
+  STFilterRow_KeywordIn = 'W'
+  STFilterRow_KeywordNull = 'PUSTE'
+  STFilterRow_KeywordLike = 'JAK'
+  STFilterRow_MarkerMissing = 'Zapytanie nie ma wiersza zaczynającego się od /*FILTER*/ dla filtru: '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PTB
   PrintPageSetupDialog_PageHeader = 'Cabeçalho da página'
   PrintPageSetupDialog_PageFooter = 'Rodapé da página'
   PrintPageSetupDialog_Center = 'Centro'
+  STFilterRow_KeywordNot = 'NÃO'
+  STFilterRow_KeywordAnd = 'E'
+  STFilterRow_KeywordOr = 'OU'
+  STFilterRow_KeywordIn = 'EM'
+  STFilterRow_KeywordNull = 'NULO'
+  STFilterRow_KeywordLike = 'COMO'
+  STFilterRow_MarkerMissing = 'A consulta não tem uma linha iniciada por /*FILTER*/ para o filtro: '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_RUS
   PrintPageSetupDialog_PageHeader = 'Верхний колонтитул страницы'
   PrintPageSetupDialog_PageFooter = 'Нижний колонтитул страницы'
   PrintPageSetupDialog_Center = 'По центру'
+  STFilterRow_KeywordNot = 'НЕ'
+  STFilterRow_KeywordAnd = 'И'
+  STFilterRow_KeywordOr = 'ИЛИ'
+  STFilterRow_KeywordIn = 'В'
+  STFilterRow_KeywordNull = 'ПУСТО'
+  STFilterRow_KeywordLike = 'КАК'
+  STFilterRow_MarkerMissing = 'В запросе нет строки, начинающейся с /*FILTER*/, для фильтра: '
 end

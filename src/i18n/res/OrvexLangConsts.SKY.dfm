@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_SKY
   PrintPageSetupDialog_PageHeader = 'Hlavička strany'
   PrintPageSetupDialog_PageFooter = 'Päta strany'
   PrintPageSetupDialog_Center = 'Na stred'
+  STFilterRow_KeywordNot = 'NIE'
+  STFilterRow_KeywordAnd = 'A'
+  STFilterRow_KeywordOr = 'ALEBO'
+  STFilterRow_KeywordIn = 'V'
+  STFilterRow_KeywordNull = 'PRÁZDNE'
+  STFilterRow_KeywordLike = 'AKO'
+  STFilterRow_MarkerMissing = 'Dopyt nemá riadok začínajúci /*FILTER*/ na vloženie filtra: '
 end

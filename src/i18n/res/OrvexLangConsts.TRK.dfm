@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_TRK
   PrintPageSetupDialog_PageHeader = 'Sayfa üst bilgisi'
   PrintPageSetupDialog_PageFooter = 'Sayfa alt bilgisi'
   PrintPageSetupDialog_Center = 'Orta'
+  STFilterRow_KeywordNot = 'DEĞİL'
+  STFilterRow_KeywordAnd = 'VE'
+  STFilterRow_KeywordOr = 'VEYA'
+  STFilterRow_KeywordIn = 'İÇİNDE'
+  STFilterRow_KeywordNull = 'BOŞ'
+  STFilterRow_KeywordLike = 'BENZER'
+  STFilterRow_MarkerMissing = 'Sorguda filtre için /*FILTER*/ ile başlayan satır yok: '
 end

@@ -248,4 +248,11 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_UKR
   PrintPageSetupDialog_PageHeader = 'Верхній колонтитул сторінки'
   PrintPageSetupDialog_PageFooter = 'Нижній колонтитул сторінки'
   PrintPageSetupDialog_Center = 'По центру'
+  STFilterRow_KeywordNot = 'НЕ'
+  STFilterRow_KeywordAnd = 'І'
+  STFilterRow_KeywordOr = 'АБО'
+  STFilterRow_KeywordIn = 'В'
+  STFilterRow_KeywordNull = 'ПОРОЖНЄ'
+  STFilterRow_KeywordLike = 'ЯК'
+  STFilterRow_MarkerMissing = 'У запиті немає рядка, що починається з /*FILTER*/, для фільтра: '
 end

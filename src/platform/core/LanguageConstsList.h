@@ -268,5 +268,12 @@
   X(PrintPageSetupDialog_PageHeader, "Page Header")                                              \
   X(PrintPageSetupDialog_PageFooter, "Page Footer")                                              \
   X(PrintPageSetupDialog_Center, "Center")                                                       \
+  X(STFilterRow_KeywordNot, "NOT")                                                               \
+  X(STFilterRow_KeywordAnd, "AND")                                                               \
+  X(STFilterRow_KeywordOr, "OR")                                                                 \
+  X(STFilterRow_KeywordIn, "IN")                                                                 \
+  X(STFilterRow_KeywordNull, "NULL")                                                             \
+  X(STFilterRow_KeywordLike, "LIKE")                                                             \
+  X(STFilterRow_MarkerMissing, "The query has no line beginning with /*FILTER*/ to put the filter in: ") \
                                                                                                  \
   X(MemoEditWin_Caption, "Memo")

@@ -2,6 +2,7 @@
 // is in ColumnOxValues.cpp.
 #include "orvex/dbgrid/ColumnOx.h"
 
+#include "orvex/dbgrid/DBGridOxFilterRow.h"
 #include "orvex/dbgrid/ColumnDefValuesOx.h"
 #include "orvex/dbgrid/ColumnsOwnerOx.h"
 #include "orvex/dbgrid/ColumnsOxInt.h"

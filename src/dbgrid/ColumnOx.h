@@ -317,6 +317,8 @@ class TAxisBarOx : public TCollectionItem {
   std::unique_ptr<TColumnTitleOx> title_;
 };
 
+class TSTColumnFilterOx;
+
 class TColumnOx : public TAxisBarOx {
  public:
   OX_CLASS_NAME(TColumnOx)
@@ -351,6 +353,8 @@ class TColumnOx : public TAxisBarOx {
   TColumnFooterOx* UsedFooter(int row);
   // Sum and average need a numeric field.
   bool CanApplyAggregateFunction() const;
+  // The column's filter-row condition (DBGridOxFilterRow.cpp).
+  TSTColumnFilterOx& STFilter() const;
 
   // Sets the width that shows the title and the widest value of every record (see
   // TDBGridColumnsOx::OptimizeColsWidth), within the grid centre's
@@ -375,6 +379,7 @@ class TColumnOx : public TAxisBarOx {
   bool notInWidthRange_ = false;
   std::unique_ptr<TColumnFooterOx> footer_;
   std::unique_ptr<TColumnFootersOx> footers_;
+  mutable std::unique_ptr<TSTColumnFilterOx> stFilter_;  // made on first use
 };
 
 class TDBGridColumnOx : public TColumnOx {

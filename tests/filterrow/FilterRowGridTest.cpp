@@ -1,0 +1,261 @@
+// The filter row in the grid: applying locally and through a query's "/*FILTER*/" line (and the
+// error when that line is missing), a condition that does not parse keeping the filter in force,
+// the filter row drawn and edited, the command items by flags, the custom dialog's composition.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "db/SQLTestFixture.h"
+#include "kit/FakePlatform.h"
+#include "kit/RecordingCanvas.h"
+#include "orvex/data/MemTableOx.h"
+#include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DatasetFeaturesOx.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/SQLQuery.h"
+
+namespace ox {
+namespace {
+
+using OT = TSTOperandTypeOx;
+using CO = TSTCustomFilterOperatorOx;
+
+class FilterRowGrid : public ::testing::Test {
+ protected:
+  testkit::FakePlatformScope fake;
+  std::optional<TForm> form;
+  TDBGridOx* grid = nullptr;
+  TMemTableOx table;
+  TDataSource source;
+
+  void SetUp() override {
+    table.FieldDefs().Add("id", TFieldType::ftInteger);
+    table.FieldDefs().Add("name", TFieldType::ftString, 20);
+    table.FieldDefs().Add("price", TFieldType::ftFloat);
+    table.CreateDataSet();
+    const char* names[] = {"Berlin", "Bern", "Rome", "Bergen", "Oslo"};
+    for (int i = 1; i <= 10; ++i) table.AppendRecord({TVariant(i), TVariant(String(names[i % 5])), TVariant(i * 1.5)});
+    source.SetDataSet(&table);
+    form.emplace();
+    form->SetBounds(0, 0, 500, 300);
+    grid = new TDBGridOx(&*form);
+    grid->SetParent(&*form);
+    grid->SetBounds(0, 0, 500, 300);
+    grid->SetDataSource(&source);
+    grid->STFilter().SetVisible(true);
+    grid->STFilter().SetLocal(true);
+    form->Show();
+  }
+  void TearDown() override {
+    form.reset();
+    source.SetDataSet(nullptr);
+  }
+  TColumnOx& Col(const String& field) {
+    for (int i = 0; i < grid->Columns().Count(); ++i)
+      if (grid->Columns().Items(i)->FieldName() == field) return *grid->Columns().Items(i);
+    throw EInvalidOperation("no column " + field);
+  }
+  std::vector<int> Ids() {
+    std::vector<int> ids;
+    for (table.First(); !table.Eof(); table.Next()) ids.push_back(table.FieldByName("id")->AsInteger());
+    return ids;
+  }
+};
+
+TEST_F(FilterRowGrid, LocalApplyFiltersTheTableAndInstantApplyFollowsLocal) {
+  EXPECT_TRUE(grid->STFilter().InstantApply());
+  grid->SetColumnFilterText(Col("name"), "~Ber%");
+  EXPECT_TRUE(table.Filtered());
+  EXPECT_EQ(table.Filter(), "[name] Like 'Ber%'");
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 5, 6, 8, 10}));
+  grid->SetColumnFilterText(Col("price"), ">5");
+  EXPECT_EQ(Ids(), (std::vector<int>{5, 6, 8, 10}));
+  grid->ClearFilter();
+  EXPECT_FALSE(table.Filtered());
+  EXPECT_EQ(Ids().size(), 10u);
+}
+
+TEST_F(FilterRowGrid, ConditionThatDoesNotParseKeepsTheFilterInForce) {
+  grid->SetColumnFilterText(Col("price"), ">=3 & <6");
+  const std::vector<int> before = Ids();
+  ASSERT_EQ(before, (std::vector<int>{2, 3}));
+  EXPECT_THROW(grid->SetColumnFilterText(Col("price"), ">=3 &"), ESTFilterConditionError);
+  EXPECT_EQ(Col("price").STFilter().ExpressionStr(), ">=3 &");
+  EXPECT_EQ(Col("price").STFilter().ErrorText(), "Error in expression: >=3 &");
+  EXPECT_EQ(Ids(), before);
+  // The cell shows the message, not the stale text.
+  auto canvas = fake->Window(*grid).Paint();
+  const TRect cell = grid->CellRect(grid->ColOfColumn(&Col("price")), 1);
+  const std::vector<String> texts = canvas->TextsIn(cell);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].rfind("Error in", 0), 0u) << texts[0];
+}
+
+TEST_F(FilterRowGrid, EditorCommitsOnEnterAndCancelsOnEscape) {
+  grid->STFilter().SetInstantApply(false);
+  grid->StartFilterEdit(Col("name"));
+  ASSERT_TRUE(grid->FilterEditor().Editing());
+  grid->FilterEditor().Edit().SetEditText("Rome");
+  Word esc = VK_ESCAPE;
+  EXPECT_TRUE(grid->FilterEditor().InplaceEditKeyDown(esc, {}));
+  EXPECT_EQ(Col("name").STFilter().ExpressionStr(), "");
+  grid->StartFilterEdit(Col("name"));
+  grid->FilterEditor().Edit().SetEditText("Rome");
+  Word enter = VK_RETURN;
+  EXPECT_TRUE(grid->FilterEditor().InplaceEditKeyDown(enter, {}));
+  EXPECT_FALSE(grid->FilterEditor().Editing());
+  EXPECT_EQ(Ids(), (std::vector<int>{2, 7}));
+}
+
+TEST_F(FilterRowGrid, FilterRowSitsUnderTheTitles) {
+  EXPECT_EQ(grid->FilterRowIndex(), 1);
+  grid->SetColumnFilterText(Col("name"), "~B%");
+  auto canvas = fake->Window(*grid).Paint();
+  const TRect cell = grid->CellRect(grid->ColOfColumn(&Col("name")), 1);
+  const std::vector<String> texts = canvas->TextsIn(cell);
+  EXPECT_EQ(texts, std::vector<String>{"~B%"});
+  grid->STFilter().SetVisible(false);
+  EXPECT_EQ(grid->FilterRowIndex(), -1);
+}
+
+TEST_F(FilterRowGrid, OnApplyFilterReplacesTheDefault) {
+  int calls = 0;
+  grid->OnApplyFilter = [&](TObject*) { ++calls; };
+  grid->SetColumnFilterText(Col("name"), "Rome");
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(table.Filtered());
+}
+
+// A query filtered on its server through the marker line, with bound parameters.
+class FilterRowServer : public testing::SQLBackendFixture {};
+
+TEST_P(FilterRowServer, MarkerLineTakesTheConditionAndAMissingMarkerIsAnError) {
+  if (!conn.Connected()) return;
+  testkit::FakePlatformScope fake;
+  conn.ExecuteDirect("CREATE TABLE c (id INTEGER, name VARCHAR(20))");
+  conn.ExecuteDirect("INSERT INTO c VALUES (1, 'O''Brien'), (2, 'Bern'), (3, 'Berlin'), (4, NULL)");
+  TSQLQuery q;
+  q.SetConnection(&conn);
+  q.SetSQL("SELECT id, name FROM c WHERE\n/*filter*/ (1=1)\nORDER BY id");
+  TDataSource src;
+  src.SetDataSet(&q);
+  q.Open();
+  TForm form;
+  auto* g = new TDBGridOx(&form);
+  g->SetParent(&form);
+  g->SetDataSource(&src);
+  g->STFilter().SetVisible(true);
+  TColumnOx* name = g->Columns().Items(1);
+  g->SetColumnFilterText(*name, "='O''Brien' | ~Ber%");
+  g->ApplyFilter();
+  EXPECT_EQ(q.SQL(), Pg() ? "SELECT id, name FROM c WHERE\n/*FILTER*/ ((\"name\" = :ox_filter_1 OR \"name\" LIKE "
+                            ":ox_filter_2 ESCAPE '\\'))\nORDER BY id"
+                          : "SELECT id, name FROM c WHERE\n/*FILTER*/ ((\"name\" = :ox_filter_1 OR \"name\" GLOB "
+                            ":ox_filter_2))\nORDER BY id");
+  std::vector<int> ids;
+  for (q.First(); !q.Eof(); q.Next()) ids.push_back(q.FieldByName("id")->AsInteger());
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(g->Columns().Items(1)->STFilter().ExpressionStr(), "='O''Brien' | ~Ber%") << "lost on reopen";
+  g->ClearFilter();
+  g->ApplyFilter();
+  EXPECT_NE(q.SQL().find("/*FILTER*/ (1=1)"), String::npos);
+
+  // Without the marker line nothing is filtered, and the grid says so instead of pretending.
+  q.SetSQL("SELECT id, name FROM c");
+  q.Open();
+  name = g->Columns().Items(1);
+  g->SetColumnFilterText(*name, "Bern");
+  try {
+    g->ApplyFilter();
+    ADD_FAILURE() << "no error";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), "The query has no line beginning with /*FILTER*/ to put the filter in: TSQLQuery");
+  }
+  EXPECT_EQ(q.SQL(), "SELECT id, name FROM c");
+  EXPECT_TRUE(q.Active());
+  EXPECT_EQ(name->STFilter().ExpressionStr(), "Bern");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FilterRowServer,
+                         ::testing::Values(testing::TBackendKind::Sqlite, testing::TBackendKind::Postgres),
+                         testing::BackendName);
+
+TEST(FilterRowCommands, ItemsByFlags) {
+  using C = TSTFilterCommandOx;
+  struct TCase {
+    bool sort, button, instant, all, notEmpty, empty;
+    std::vector<C> expected;
+  };
+  const TCase cases[] = {
+      {false, false, true, false, false, false, {C::sfcClearFilter, C::sfcCustom}},
+      {false, false, false, false, false, false, {C::sfcClearFilter, C::sfcApplyFilter, C::sfcCustom}},
+      {true, false, true, false, false, false, {C::sfcClearFilter, C::sfcCustom}},
+      {true, true, true, false, false, false,
+       {C::sfcSortAscending, C::sfcSortDescending, C::sfcSeparator, C::sfcClearFilter, C::sfcCustom}},
+      {false, false, true, true, true, true, {C::sfcClearFilter, C::sfcCustom, C::sfcAll, C::sfcNotEmpty, C::sfcEmpty}},
+      {true, true, false, true, false, true,
+       {C::sfcSortAscending, C::sfcSortDescending, C::sfcSeparator, C::sfcClearFilter, C::sfcApplyFilter, C::sfcCustom,
+        C::sfcAll, C::sfcEmpty}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<C> got;
+    for (const auto& item : STFilterCommandItemsOx(c.sort, c.button, c.instant, c.all, c.notEmpty, c.empty))
+      got.push_back(item.Command);
+    EXPECT_EQ(got, c.expected);
+  }
+  const auto items = STFilterCommandItemsOx(true, true, false, true, true, true);
+  EXPECT_EQ(items[0].Text, "(Order by ascending)");
+  EXPECT_EQ(items[4].Text, "(Apply filter)");
+  EXPECT_EQ(items.back().Text, "(Empty)");
+}
+
+// Every composed condition parses back into the operator and value the user chose.
+TEST(FilterRowCustomDialog, RowsComposeConditionsThatParseBack) {
+  struct TCase {
+    CO Op;
+    const char* Value;
+    OT Type;
+    const char* Text;
+    const char* Parsed;  // operator text and first operand
+  };
+  const TCase cases[] = {
+      {CO::scfEquals, "O'Brien", OT::botString, "='O''Brien'", "= O'Brien"},
+      {CO::scfNotEqual, "a and b", OT::botString, "<>'a and b'", "<> a and b"},
+      {CO::scfBeginsWith, "O'B", OT::botString, "~'O''B%'", "LIKE O'B%"},
+      {CO::scfNotBeginWith, "x", OT::botString, "!~'x%'", "NOT LIKE x%"},
+      {CO::scfEndsWith, "son", OT::botString, "~'%son'", "LIKE %son"},
+      {CO::scfNotEndWith, "son", OT::botString, "!~'%son'", "NOT LIKE %son"},
+      {CO::scfContains, "er", OT::botString, "~'%er%'", "LIKE %er%"},
+      {CO::scfNotContain, "er", OT::botString, "!~'%er%'", "NOT LIKE %er%"},
+      {CO::scfLike, "B_rn", OT::botString, "~'B_rn'", "LIKE B_rn"},
+      {CO::scfNotLike, "B%", OT::botString, "!~'B%'", "NOT LIKE B%"},
+      {CO::scfGreaterOrEqual, "10", OT::botNumber, ">=10", ">= 10"},
+      {CO::scfLessThan, "2", OT::botNumber, "<2", "< 2"},
+      {CO::scfInList, "O'Brien, Bern", OT::botString, "in('O''Brien', 'Bern')", "IN O'Brien"},
+      {CO::scfNotInList, "1, 2", OT::botNumber, "!in('1', '2')", "NOT IN 1"},
+      {CO::scfBlank, "", OT::botString, "=Null", "IS NULL "},
+      {CO::scfNotBlank, "", OT::botNumber, "<>Null", "IS NOT NULL "},
+  };
+  for (const TCase& c : cases) {
+    const String text = STCustomFilterRowTextOx({c.Op, c.Value}, c.Type);
+    EXPECT_EQ(text, c.Text);
+    TSTFilterParseOptionsOx o;
+    o.ExpressionType = c.Type;
+    const TSTFilterExpressionOx e = ParseSTFilterConditionOx(text, o);
+    const TVariant first = e.Operand1.IsArray() ? e.Operand1.ArrayItems()[0] : e.Operand1;
+    EXPECT_EQ(String(STFilterOperatorText(e.Operator1)) + " " + first.AsString(), c.Parsed) << text;
+  }
+  const TSTCustomFilterRowOx second{CO::scfContains, "O'Brien"};
+  const String both = STCustomFilterConditionOx({CO::scfEquals, "x"}, true, &second, OT::botString);
+  EXPECT_EQ(both, "='x' OR ~'%O''Brien%'");
+  TSTFilterParseOptionsOx o;
+  EXPECT_EQ(ParseSTFilterConditionOx(both, o).Operand2.AsString(), "%O'Brien%");
+  // The pattern operators only for texts.
+  EXPECT_EQ(STCustomFilterOperatorsOx(OT::botString).size(), 18u);
+  EXPECT_EQ(STCustomFilterOperatorsOx(OT::botNumber).size(), 10u);
+  EXPECT_EQ(STCustomFilterOperatorTextOx(CO::scfGreaterThan), "is greate than");
+}
+
+}  // namespace
+}  // namespace ox

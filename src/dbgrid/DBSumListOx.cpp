@@ -2,6 +2,7 @@
 // dataset's chained handlers and the full pass). The memory-table path is in
 // DBSumListOxMemTable.cpp.
 #include "orvex/dbgrid/DBSumListOx.h"
+#include "orvex/dbgrid/DBSumRowSharesOxInt.h"
 
 #include <cfenv>
 #include <cmath>
@@ -30,17 +31,6 @@ bool FitsInt64(__int128 v) { return v >= INT64_MIN + 2 && v <= INT64_MAX; }
 
 }  // namespace
 
-std::int64_t DBSumRawOfDouble(double v) {
-  double scaled = v * static_cast<double>(TCurrency::kScale);
-  if (!std::isfinite(scaled) || scaled >= 9.2233720368547758e18 || scaled <= -9.2233720368547758e18)
-    return TDBSumContribOx::kOverflow;
-  // Ties to even whatever the caller's rounding mode.
-  double r = std::floor(scaled);
-  double frac = scaled - r;
-  if (frac > 0.5 || (frac == 0.5 && std::fmod(r, 2.0) != 0.0)) r += 1.0;
-  auto out = static_cast<std::int64_t>(r);
-  return out <= TDBSumContribOx::kOverflow ? TDBSumContribOx::kOverflow : out;
-}
 
 // ---- TDBSum ----
 

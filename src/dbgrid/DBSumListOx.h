@@ -29,6 +29,7 @@ namespace ox {
 
 class TCustomMemTableOx;
 class TDBSumListProducer;
+class TDBSumRowSharesOx;
 class TField;
 
 enum class TGroupOperation { goSum, goAvg, goCount };
@@ -43,7 +44,22 @@ struct TDBSumContribOx {
 };
 
 // round(v * 10 000) with ties to even; kOverflow outside the 64-bit range (or not finite).
-std::int64_t DBSumRawOfDouble(double v);
+// Inline and free of floor/fmod calls: the full pass makes one per value.
+inline std::int64_t DBSumRawOfDouble(double v) {
+  const double scaled = v * 10000.0;
+  if (!(scaled < 9.2233720368547758e18 && scaled > -9.2233720368547758e18)) return TDBSumContribOx::kOverflow;
+  // From 2^52 on every double is a whole number; below it the fraction is exact.
+  if (!(scaled < 4503599627370496.0 && scaled > -4503599627370496.0)) {
+    const auto whole = static_cast<std::int64_t>(scaled);
+    return whole <= TDBSumContribOx::kOverflow ? TDBSumContribOx::kOverflow : whole;
+  }
+  auto r = static_cast<std::int64_t>(scaled);  // toward zero
+  if (static_cast<double>(r) > scaled) --r;    // now the floor
+  const double frac = scaled - static_cast<double>(r);
+  // Ties to even whatever the caller's rounding mode.
+  if (frac > 0.5 || (frac == 0.5 && (r & 1) != 0)) ++r;
+  return r;
+}
 
 class TDBSum {
  public:
@@ -226,8 +242,7 @@ class TDBSumListProducer : public TComponent, public IMTEventReceiverOx {
   TCustomMemTableOx* followed_ = nullptr;
   std::vector<int> cacheItems_;        // indexes of participating items with a field
   std::vector<int> cacheFieldIndex_;   // their store data index
-  std::vector<std::int64_t> rowCache_; // rows x cacheItems_
-  int cacheRows_ = 0;
+  std::unique_ptr<TDBSumRowSharesOx> shares_;  // event rows x cacheItems_
   bool cacheValid_ = false;
   int placeholderRow_ = -1;
   bool expectPlaceholder_ = false;

@@ -65,7 +65,12 @@ class TLocalSpelling : public TSpelling {
         if (!std::isfinite(d)) throw EInvalidOperation("A filter value is not a finite number");
         char buf[64];
         auto r = std::to_chars(buf, buf + sizeof buf, d);
-        return String(buf, r.ptr);
+        String text(buf, r.ptr);
+        // A float operand stays a float constant ("10.0"), so comparing it with a float field
+        // takes the evaluator's direct path instead of converting per record.
+        const bool isFloat = v.VarType() == TVarType::varDouble || v.VarType() == TVarType::varSingle;
+        if (isFloat && text.find_first_of(".eEn") == String::npos) text += ".0";
+        return text;
       }
       default:
         return Quoted(v.AsString(), '\'');

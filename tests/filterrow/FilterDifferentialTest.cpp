@@ -208,8 +208,8 @@ TEST(FilterWriters, WrittenForms) {
       {"Qty", ParseSTFilterConditionOx("in (1, Null, 3)", num)},
   };
   EXPECT_EQ(STFilterLocalTextOx(c, 0),
-            "([Price] >= 10 And [Price] < 20) AND (\"Na\"\"me]\" Like 'A%' Or \"Na\"\"me]\" Not In ('x')) AND "
-            "([Qty] In (1, 3) Or [Qty] Is Null)");
+            "([Price] >= 10.0 And [Price] < 20.0) AND (\"Na\"\"me]\" Like 'A%' Or \"Na\"\"me]\" Not In ('x')) AND "
+            "([Qty] In (1.0, 3.0) Or [Qty] Is Null)");
   const TSTServerFilterOx pg = STFilterServerSQLOx(c, TSTServerDialectOx::sdPostgreSQLOx, 0);
   EXPECT_EQ(pg.Text,
             "(\"Price\" >= :oxf1 AND \"Price\" < :oxf2) AND (\"Na\"\"me]\" LIKE :oxf3 ESCAPE '\\' OR \"Na\"\"me]\" "

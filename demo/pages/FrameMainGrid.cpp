@@ -91,6 +91,8 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
       if (alive.IsNull() || grid_->Columns().Count() < 2) return;
       try {
         grid_->SetColumnFilterText(*grid_->Columns()[1], condition);
+        if (const char* list = std::getenv("OX_DEMO_SHOW_FILTER_LIST"); list && String(list) == "1")
+          grid_->OpenFilterDropDown(*grid_->Columns()[1]);
       } catch (const std::exception& e) {
         Shell().ReportError(e.what());
       }

@@ -42,6 +42,8 @@
 
 namespace ox {
 
+class TSTFilterDropDownListOx;
+
 class IMemTableOx;
 class TBitmap;
 class TDBGridMultiTitleNodeOx;
@@ -353,6 +355,10 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // Opens the filter editor over the column's filter cell.
   void StartFilterEdit(TColumnOx& column);
   TInplaceFilterEditOx& FilterEditor() { return *filterEditor_; }
+  // The list a filter cell drops down (commands, then the column's values to check), made on
+  // first use as a child of the grid.
+  TSTFilterDropDownListOx& FilterDropDown();
+  void OpenFilterDropDown(TColumnOx& column);
   // The conditions of the visible column filters, by field.
   std::vector<TSTFilterConditionOx> FilterConditions() const;
   TNotifyEventOx OnApplyFilter;
@@ -748,6 +754,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
                       TAlignment alignment, const String& text);
   std::unique_ptr<TSTDBGridOxFilter> stFilter_;
   std::unique_ptr<TInplaceFilterEditOx> filterEditor_;
+  TSTFilterDropDownListOx* filterDropDown_ = nullptr;  // owned as a child component
   void DrawFilterCell(TCanvas& canvas, std::int32_t col, const TRect& rect);
   // A press on the filter row opens the editor there; true when it was one.
   bool FilterRowMouseDown(TMouseButton button, int x, int y);

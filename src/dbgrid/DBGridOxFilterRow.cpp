@@ -5,6 +5,7 @@
 
 #include "orvex/dbgrid/ColumnOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxFilterDropDown.h"
 #include "orvex/dbgrid/DatasetFeaturesOx.h"
 #include "orvex/platform/core/LanguageConsts.h"
 #include "orvex/platform/core/TextCompare.h"
@@ -399,6 +400,14 @@ void TCustomDBGridOx::ClearFilter() {
   if (stFilter_->InstantApply()) ApplyFilter();
 }
 
+namespace {
+// The drop-down button at the right of a filter cell.
+TRect FilterButtonRect(const TRect& cell) {
+  const int w = std::min(16, std::max(0, cell.Width() / 3));
+  return {cell.Right - w, cell.Top, cell.Right, cell.Bottom};
+}
+}  // namespace
+
 void TCustomDBGridOx::DrawFilterCell(TCanvas& canvas, std::int32_t col, const TRect& rect) {
   TColumnOx* column = ColumnOfCol(col);
   const TColor back = stFilter_->Color() == clDefault ? Color() : stFilter_->Color();
@@ -407,6 +416,15 @@ void TCustomDBGridOx::DrawFilterCell(TCanvas& canvas, std::int32_t col, const TR
   canvas.FillRect(rect);
   if (!column || !column->STFilter().Visible()) return;
   const TSTColumnFilterOx& f = column->STFilter();
+  const TRect button = FilterButtonRect(rect);
+  if (button.Width() >= 8) {
+    // A small arrow: the cell drops down a list.
+    const int cx = (button.Left + button.Right) / 2, cy = (button.Top + button.Bottom) / 2;
+    const TPoint arrow[] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
+    canvas.Brush().SetColor(clBtnShadow);
+    canvas.Pen().SetColor(clBtnShadow);
+    canvas.Polygon(arrow);
+  }
   if (f.ExpressionStr().empty()) return;
   canvas.Font().Assign(Font());
   // A text that did not parse shows in red with why; the filter in force is the one before it.
@@ -414,7 +432,7 @@ void TCustomDBGridOx::DrawFilterCell(TCanvas& canvas, std::int32_t col, const TR
   canvas.Font().SetColor(bad ? clRed : ReadableColor(Font().Color(), back));
   TRect r = rect;
   r.Left += 2;
-  r.Right -= 2;
+  r.Right = button.Left - 1;
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
   canvas.TextRect(r, bad ? f.ErrorText() : f.ExpressionStr(),
                   {TTextFormatFlag::tfVerticalCenter, TTextFormatFlag::tfSingleLine, TTextFormatFlag::tfEndEllipsis});
@@ -423,11 +441,35 @@ void TCustomDBGridOx::DrawFilterCell(TCanvas& canvas, std::int32_t col, const TR
 
 bool TCustomDBGridOx::FilterRowMouseDown(TMouseButton button, int x, int y) {
   const std::int32_t row = FilterRowIndex();
+  const bool listOpen = filterDropDown_ && filterDropDown_->IsOpen();
   if (row < 0 || button != TMouseButton::mbLeft) return false;
   const TGridCoord cell = MouseCoord(x, y);
+  // A press anywhere else closes an open list first.
+  TColumnOx* openFor = listOpen ? filterDropDown_->Column() : nullptr;
+  if (listOpen) filterDropDown_->Close();
   if (cell.Y != row) return false;
-  if (TColumnOx* column = ColumnOfCol(cell.X); column && column->STFilter().Visible()) StartFilterEdit(*column);
+  TColumnOx* column = ColumnOfCol(cell.X);
+  if (!column || !column->STFilter().Visible()) return true;
+  const TRect r = CellRect(cell.X, cell.Y);
+  if (FilterButtonRect(r).Contains({x, y})) {
+    if (openFor != column) OpenFilterDropDown(*column);
+    return true;
+  }
+  StartFilterEdit(*column);
   return true;
+}
+
+TSTFilterDropDownListOx& TCustomDBGridOx::FilterDropDown() {
+  if (!filterDropDown_) filterDropDown_ = new TSTFilterDropDownListOx(*this);
+  return *filterDropDown_;
+}
+
+void TCustomDBGridOx::OpenFilterDropDown(TColumnOx& column) {
+  const std::int32_t row = FilterRowIndex();
+  const std::int32_t col = ColOfColumn(&column);
+  if (row < 0 || col < 0) return;
+  filterEditor_->Commit();
+  FilterDropDown().Open(column, CellRect(col, row));
 }
 
 }  // namespace ox

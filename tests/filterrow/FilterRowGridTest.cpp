@@ -10,6 +10,7 @@
 #include "kit/RecordingCanvas.h"
 #include "orvex/data/MemTableOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxFilterDropDown.h"
 #include "orvex/dbgrid/DatasetFeaturesOx.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
@@ -85,11 +86,12 @@ TEST_F(FilterRowGrid, ConditionThatDoesNotParseKeepsTheFilterInForce) {
   EXPECT_EQ(Col("price").STFilter().ErrorText(), "Error in expression: >=3 &");
   EXPECT_EQ(Ids(), before);
   // The cell shows the message, not the stale text.
+  Col("price").SetWidth(400);
   auto canvas = fake->Window(*grid).Paint();
   const TRect cell = grid->CellRect(grid->ColOfColumn(&Col("price")), 1);
   const std::vector<String> texts = canvas->TextsIn(cell);
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].rfind("Error in", 0), 0u) << texts[0];
+  EXPECT_EQ(texts[0], "Error in expression: >=3 &");
 }
 
 TEST_F(FilterRowGrid, EditorCommitsOnEnterAndCancelsOnEscape) {
@@ -125,6 +127,57 @@ TEST_F(FilterRowGrid, OnApplyFilterReplacesTheDefault) {
   grid->SetColumnFilterText(Col("name"), "Rome");
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(table.Filtered());
+}
+
+// The drop-down list: commands, "(Select All)", the distinct values; checking values makes an
+// IN list (quoted, so a value with a comma or quote stays one), all or none checked is no filter.
+TEST_F(FilterRowGrid, DropDownListChecksValuesIntoAnInList) {
+  TColumnOx& name = Col("name");
+  std::vector<TSTFilterListItemOx> items = STFilterListItemsOx(*grid, name);
+  std::vector<String> texts;
+  for (const auto& i : items) texts.push_back(i.Text);
+  EXPECT_EQ(texts, (std::vector<String>{"(Clear filter)", "(Custom...)", "(All)", "(Not empty)", "(Empty)",
+                                        "(Select All)", "Bergen", "Berlin", "Bern", "Oslo", "Rome"}));
+  const auto index = [&](const char* text) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].Text == text) return static_cast<int>(i);
+    return -1;
+  };
+  EXPECT_FALSE(STFilterListClickOx(*grid, name, items, index("Rome")));
+  EXPECT_FALSE(STFilterListClickOx(*grid, name, items, index("Oslo")));
+  EXPECT_EQ(name.STFilter().ExpressionStr(), "in ('Oslo', 'Rome')");
+  EXPECT_EQ(Ids(), (std::vector<int>{2, 4, 7, 9}));
+  // Opened again, the list shows the check marks of the condition.
+  items = STFilterListItemsOx(*grid, name);
+  EXPECT_TRUE(items[static_cast<std::size_t>(index("Rome"))].Checked);
+  EXPECT_FALSE(items[static_cast<std::size_t>(index("Bern"))].Checked);
+  EXPECT_FALSE(STFilterListClickOx(*grid, name, items, index("(Select All)")));
+  EXPECT_EQ(name.STFilter().ExpressionStr(), "");
+  EXPECT_EQ(Ids().size(), 10u);
+  EXPECT_TRUE(STFilterListClickOx(*grid, name, items, index("(Empty)")));
+  EXPECT_EQ(name.STFilter().ExpressionStr(), "=Null");
+  EXPECT_TRUE(Ids().empty());
+  EXPECT_TRUE(STFilterListClickOx(*grid, name, items, index("(Clear filter)")));
+  EXPECT_EQ(Ids().size(), 10u);
+}
+
+TEST_F(FilterRowGrid, PressOnTheCellsButtonOpensTheListAndAClickInItActs) {
+  TColumnOx& name = Col("name");
+  const TRect cell = grid->CellRect(grid->ColOfColumn(&name), 1);
+  fake->Window(*grid).MouseDown(cell.Right - 4, cell.Top + 4);
+  TSTFilterDropDownListOx& list = grid->FilterDropDown();
+  ASSERT_TRUE(list.IsOpen());
+  EXPECT_TRUE(list.Visible());
+  EXPECT_FALSE(grid->FilterEditor().Editing());
+  auto canvas = fake->Window(list).Paint();
+  EXPECT_NE(canvas->AllText().find("(Select All)"), String::npos);
+  // "(Not empty)" is the fourth item.
+  fake->Window(list).MouseDown(10, 1 + 3 * list.ItemHeight() + 2);
+  EXPECT_FALSE(list.IsOpen());
+  EXPECT_EQ(name.STFilter().ExpressionStr(), "<>Null");
+  // A press on the text part edits instead.
+  fake->Window(*grid).MouseDown(cell.Left + 4, cell.Top + 4);
+  EXPECT_TRUE(grid->FilterEditor().Editing());
 }
 
 // A query filtered on its server through the marker line, with bound parameters.

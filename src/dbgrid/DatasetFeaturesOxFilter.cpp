@@ -126,6 +126,18 @@ void TMTEDatasetFeaturesOx::ApplyFilter(TCustomDBGridOx& grid, TDataSet& ds, boo
   if (!sqlDriver) throw EInvalidOperation(String(driver->ClassName()) + " can not filter on the server");
   const TSTServerFilterOx f =
       STFilterServerSQLOx(grid.FilterConditions(), DialectOf(sqlDriver->SQLConnection()), Now(), kParamPrefix);
+  if (sqlDriver->FilterTextSupported()) {
+    // The driver's filter macro takes the condition; its values join the select's parameters.
+    const String before = sqlDriver->MacroVars().SpecMacros().FilterMacroValue();
+    ReopenWith(
+        *mt, isReopen,
+        [&] {
+          sqlDriver->ApplyFilterText(f.Text);
+          if (TParams* params = sqlDriver->SelectCommand().GetParams()) f.AssignTo(*params);
+        },
+        [&] { sqlDriver->MacroVars().SpecMacros().SetFilterMacroValue(before); });
+    return;
+  }
   const String before = sqlDriver->SelectSQL();
   const String after = ReplaceSQLFilterMarkerOx(before, f.Text, mt->Name().empty() ? String(mt->ClassName()) : mt->Name());
   ReopenWith(

@@ -9,6 +9,7 @@
 #include "kit/FakePlatform.h"
 #include "kit/RecordingCanvas.h"
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/dbgrid/DBGridOxFilterDropDown.h"
 #include "orvex/dbgrid/DatasetFeaturesOx.h"
@@ -228,6 +229,58 @@ TEST_P(FilterRowServer, MarkerLineTakesTheConditionAndAMissingMarkerIsAnError) {
   EXPECT_EQ(q.SQL(), "SELECT id, name FROM c");
   EXPECT_TRUE(q.Active());
   EXPECT_EQ(name->STFilter().ExpressionStr(), "Bern");
+}
+
+// A memory table read through the SQL driver, filtered on the server: through the select's
+// marker line, or through the driver's filter macro; the table reopens with the rows the
+// database picks, and the conditions stay in the filter row.
+TEST_P(FilterRowServer, MemoryTableThroughTheSQLDriverMarkerOrMacro) {
+  if (!conn.Connected()) return;
+  testkit::FakePlatformScope fake;
+  conn.ExecuteDirect(String("CREATE TABLE v (id INTEGER PRIMARY KEY, name VARCHAR(20), price ") +
+                     Type("REAL", "DOUBLE PRECISION") + ")");
+  conn.ExecuteDirect("INSERT INTO v VALUES (1, 'Bern', 1.5), (2, 'Berlin', 12.25), (3, 'Rome', 20), (4, NULL, NULL)");
+  for (bool macro : {false, true}) {
+    SCOPED_TRACE(macro ? "macro" : "marker");
+    TDBDataDriverOx driver;
+    driver.SetConnection(&conn);
+    driver.SetKeyFields("id");
+    if (macro) {
+      driver.SetSelectSQL("select * from v %Filter% order by id");
+      driver.MacroVars().SetSpecMacrosUsages({TSpecMacrosUsageOx::smuUseFilterMacroOx,
+                                              TSpecMacrosUsageOx::smuFilterAsWhereClauseOx});
+    } else {
+      driver.SetSelectSQL("select * from v where\n/*FILTER*/\norder by id");
+    }
+    TMemTableOx table;
+    table.SetDataDriver(&driver);
+    table.SetFetchAllOnOpen(true);
+    TDataSource src;
+    src.SetDataSet(&table);
+    if (macro) table.Open();
+    else EXPECT_THROW(table.Open(), std::exception);  // the bare marker is no condition yet
+    TForm form;
+    auto* g = new TDBGridOx(&form);
+    g->SetParent(&form);
+    g->SetDataSource(&src);
+    g->STFilter().SetVisible(true);
+    if (!macro) {
+      driver.SetSelectSQL("select * from v where\n/*FILTER*/ (1=1)\norder by id");
+      table.Open();
+    }
+    ASSERT_EQ(table.RecordCount(), 4);
+    g->SetColumnFilterText(*g->Columns().Items(1), "~Ber%");
+    g->SetColumnFilterText(*g->Columns().Items(2), ">=10");
+    g->ApplyFilter();
+    ASSERT_TRUE(table.Active());
+    EXPECT_EQ(table.RecordCount(), 1);
+    EXPECT_EQ(table.FieldByName("id")->AsInteger(), 2);
+    EXPECT_EQ(g->Columns().Items(1)->STFilter().ExpressionStr(), "~Ber%");
+    g->ClearFilter();
+    g->ApplyFilter();
+    EXPECT_EQ(table.RecordCount(), 4);
+    src.SetDataSet(nullptr);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FilterRowServer,

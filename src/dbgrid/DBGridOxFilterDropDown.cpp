@@ -7,6 +7,7 @@
 #include "orvex/data/MemTableOx.h"
 #include "orvex/dbgrid/ColumnOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxFilterDialog.h"
 #include "orvex/platform/core/LanguageConsts.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/gui/Application.h"
@@ -90,8 +91,8 @@ bool STFilterListClickOx(TCustomDBGridOx& grid, TColumnOx& column, std::vector<T
         grid.ApplyFilter();
         break;
       case C::sfcCustom:
-        throw EInvalidOperation("The custom filter dialog window is not built yet: compose the condition with "
-                                "STCustomFilterConditionOx and set it with SetColumnFilterText");
+        ExecuteSTCustomFilterDialogOx(grid, column);
+        break;
       case C::sfcAll:
         grid.SetColumnFilterText(column, String());
         break;

@@ -11,7 +11,9 @@
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxFilterDialog.h"
 #include "orvex/dbgrid/DBGridOxFilterDropDown.h"
+#include "orvex/platform/gui/StdCtrls.h"
 #include "orvex/dbgrid/DatasetFeaturesOx.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
@@ -179,6 +181,32 @@ TEST_F(FilterRowGrid, PressOnTheCellsButtonOpensTheListAndAClickInItActs) {
   // A press on the text part edits instead.
   fake->Window(*grid).MouseDown(cell.Left + 4, cell.Top + 4);
   EXPECT_TRUE(grid->FilterEditor().Editing());
+}
+
+// "(Custom...)" opens the dialog; its rows become the column's condition, O'Brien intact.
+TEST_F(FilterRowGrid, CustomDialogFromTheListSetsTheCondition) {
+  table.Edit();
+  table.FieldByName("name")->SetAsString("O'Brien");
+  table.Post();
+  TColumnOx& name = Col("name");
+  int shown = 0;
+  fake->SetModalHandler([&](TControl& form) {
+    ++shown;
+    auto& d = dynamic_cast<TSTCustomFilterDialogOx&>(form);
+    EXPECT_EQ(d.Caption(), "Custom filter");
+    EXPECT_EQ(d.Operator(0).Items().size(), 18u);
+    d.Operator(0).SetItemIndex(10);  // contains
+    d.Value(0).SetText("O'B");
+    d.OrButton().SetChecked(true);
+    d.Operator(1).SetItemIndex(0);  // equals
+    d.Value(1).SetText("Rome");
+    fake->Window(d.OKButton()).UserClick();
+  });
+  std::vector<TSTFilterListItemOx> items = STFilterListItemsOx(*grid, name);
+  EXPECT_TRUE(STFilterListClickOx(*grid, name, items, 1));  // (Custom...)
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(name.STFilter().ExpressionStr(), "~'%O''B%' OR ='Rome'");
+  EXPECT_EQ(Ids(), (std::vector<int>{2, 7, 10}));  // the edited record is the last one
 }
 
 // A query filtered on its server through the marker line, with bound parameters.

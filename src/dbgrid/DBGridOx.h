@@ -362,6 +362,9 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // The conditions of the visible column filters, by field.
   std::vector<TSTFilterConditionOx> FilterConditions() const;
   TNotifyEventOx OnApplyFilter;
+  // Replaces the data items of a filter cell's list (set `processed`); the command items stay.
+  std::function<void(TObject* sender, TColumnOx& column, std::vector<String>& items, bool& processed)>
+      OnFillSTFilterListValues;
 
   // ---- incremental search ----
   bool InplaceSearching() const { return searching_; }

@@ -56,7 +56,10 @@ std::vector<TSTFilterListItemOx> STFilterListItemsOx(TCustomDBGridOx& grid, TCol
   for (const TSTFilterCommandItemOx& c :
        STFilterCommandItemsOx(sorting, column.Title().TitleButton(), grid.STFilter().InstantApply(), true, true, true))
     items.push_back({K::likCommand, c.Command, c.Text, false});
-  const std::vector<String> values = DistinctValues(grid, column);
+  std::vector<String> values;
+  bool processed = false;
+  if (grid.OnFillSTFilterListValues) grid.OnFillSTFilterListValues(&grid, column, values, processed);
+  if (!processed) values = DistinctValues(grid, column);
   if (values.empty()) return items;
   const std::vector<String> checked = CheckedTexts(column);
   TSTFilterListItemOx all{K::likSelectAll, C::sfcAll, OrvexLanguageConsts().STFilterListItem_SelectAll(), false};

@@ -5,6 +5,7 @@
 
 #include "orvex/dbgrid/ColumnOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxCenter.h"
 #include "orvex/dbgrid/DBGridOxFilterDropDown.h"
 #include "orvex/dbgrid/DatasetFeaturesOx.h"
 #include "orvex/platform/core/LanguageConsts.h"
@@ -31,6 +32,8 @@ void TSTDBGridOxFilter::SetVisible(bool value) {
 
 void TSTDBGridOxFilter::SetLocation(TSTFilterLocationOx value) {
   if (location_ == value) return;
+  if (value == TSTFilterLocationOx::stflInTitleFilterOx)
+    throw EInvalidOperation("Filter buttons inside the titles are not built yet; the filter row shows under the titles");
   location_ = value;
   grid_.LayoutChanged();
 }
@@ -96,8 +99,8 @@ void TSTColumnFilterOx::SetExpressionStr(const String& text) {
   expressionStr_ = text;
   TSTFilterParseOptionsOx o;
   o.ExpressionType = ExpressionType();
-  TField* f = column_.Field();
-  if (column_.IsLookup() || (f && f->Lookup())) o.DefaultOperator = TSTFilterDefaultOperatorOx::fdoEqual;
+  if (auto* grid = dynamic_cast<TCustomDBGridOx*>(column_.Grid()))
+    o.DefaultOperator = DBGridOxCenter().GetSTFilterDefaultOperator(*grid, column_);
   o.Keywords = TSTFilterKeywordsOx::Current();
   o.Format = FormatSettings();
   TSTFilterExpressionOx e;
@@ -119,6 +122,17 @@ void TSTColumnFilterOx::Clear() {
   expressionStr_.clear();
   errorText_.clear();
   expression_.Clear();
+}
+
+TSTFilterDefaultOperatorOx TDBGridOxCenter::GetSTFilterDefaultOperator(TCustomDBGridOx&, TColumnOx& column) {
+  TField* f = column.Field();
+  if (column.IsLookup() || (f && f->Lookup())) return TSTFilterDefaultOperatorOx::fdoEqual;
+  switch (column.STFilter().ExpressionType()) {
+    case TSTOperandTypeOx::botNumber: return STFilterDefaultNumberOperator();
+    case TSTOperandTypeOx::botDateTime: return STFilterDefaultDateTimeOperator();
+    case TSTOperandTypeOx::botBoolean: return STFilterDefaultBooleanOperator();
+    default: return STFilterDefaultStringOperator();
+  }
 }
 
 // ---- command items and the custom dialog --------------------------------------------------------
@@ -280,6 +294,9 @@ bool TInplaceFilterEditOx::Commit() {
   ++closing_;
   edit_->Hide();
   --closing_;
+  // The grid may have made its columns anew meanwhile (the dataset reopened): the text is lost
+  // with the column it was typed for.
+  if (grid_.ColOfColumn(column) < 0) return true;
   if (text != column->STFilter().ExpressionStr() || !column->STFilter().ErrorText().empty())
     grid_.SetColumnFilterText(*column, text);
   return true;
@@ -369,19 +386,29 @@ void TCustomDBGridOx::ApplyFilter() {
     kept.emplace_back(c->FieldName(), std::make_unique<TSTColumnFilterOx>(*c));
     kept.back().second->Assign(c->STFilter());
   }
-  if (OnApplyFilter)
-    OnApplyFilter(this);
-  else
-    DefaultApplyFilter();
-  for (int i = 0; i < columns_->Count(); ++i) {
-    TColumnOx* c = columns_->Items(i);
-    if (!c->STFilter().ExpressionStr().empty()) continue;
-    for (const auto& [field, f] : kept)
-      if (!field.empty() && SameText(field, c->FieldName())) {
-        c->STFilter().Assign(*f);
-        break;
-      }
+  auto restore = [&] {
+    for (int i = 0; i < columns_->Count(); ++i) {
+      TColumnOx* c = columns_->Items(i);
+      if (!c->STFilter().ExpressionStr().empty()) continue;
+      for (const auto& [field, f] : kept)
+        if (!field.empty() && SameText(field, c->FieldName())) {
+          c->STFilter().Assign(*f);
+          break;
+        }
+    }
+  };
+  try {
+    if (OnApplyFilter)
+      OnApplyFilter(this);
+    else
+      DefaultApplyFilter();
+  } catch (...) {
+    // A failed application leaves the conditions in place.
+    restore();
+    Invalidate();
+    throw;
   }
+  restore();
   if (LeftPos() != left) SetLeftPos(left);
   UpdateFooterSums();
   Invalidate();

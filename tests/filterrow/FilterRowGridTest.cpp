@@ -11,6 +11,7 @@
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxCenter.h"
 #include "orvex/dbgrid/DBGridOxFilterDialog.h"
 #include "orvex/dbgrid/DBGridOxFilterDropDown.h"
 #include "orvex/platform/gui/StdCtrls.h"
@@ -207,6 +208,30 @@ TEST_F(FilterRowGrid, CustomDialogFromTheListSetsTheCondition) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(name.STFilter().ExpressionStr(), "~'%O''B%' OR ='Rome'");
   EXPECT_EQ(Ids(), (std::vector<int>{2, 7, 10}));  // the edited record is the last one
+}
+
+// The centre's default operator for texts; the list's values from the application's handler;
+// the filter buttons in the titles say they are not built rather than pretend.
+TEST_F(FilterRowGrid, DefaultOperatorValueHandlerAndTitleButtons) {
+  DBGridOxCenter().SetSTFilterDefaultStringOperator(TSTFilterDefaultOperatorOx::fdoContains);
+  grid->SetColumnFilterText(Col("name"), "er");
+  DBGridOxCenter().SetSTFilterDefaultStringOperator(TSTFilterDefaultOperatorOx::fdoAuto);
+  EXPECT_EQ(Col("name").STFilter().Expression().Operand1.AsString(), "%er%");
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 5, 6, 8, 10}));
+
+  grid->OnFillSTFilterListValues = [](TObject*, TColumnOx&, std::vector<String>& items, bool& processed) {
+    items = {"Rome", "O'Brien, Jr."};
+    processed = true;
+  };
+  std::vector<TSTFilterListItemOx> items = STFilterListItemsOx(*grid, Col("name"));
+  ASSERT_EQ(items.size(), 8u);
+  EXPECT_EQ(items[6].Text, "Rome");
+  STFilterListClickOx(*grid, Col("name"), items, 7);
+  EXPECT_EQ(Col("name").STFilter().ExpressionStr(), "in ('O''Brien, Jr.')");
+  EXPECT_TRUE(Ids().empty());
+
+  EXPECT_THROW(grid->STFilter().SetLocation(TSTFilterLocationOx::stflInTitleFilterOx), EInvalidOperation);
+  EXPECT_EQ(grid->STFilter().Location(), TSTFilterLocationOx::stflUnderTitleFilterOx);
 }
 
 // A query filtered on its server through the marker line, with bound parameters.

@@ -124,10 +124,13 @@ class TServerSpelling : public TSpelling {
 };
 
 // One comparison of `field`, in the words of `sp`.
-String Comparison(TSpelling& sp, const String& field, Op op, const TVariant& operand, bool local) {
+String Comparison(TSpelling& sp, const String& field, Op op, const TVariant& operand, bool local, bool text) {
   const String f = sp.Field(field);
-  const char* isNull = local ? " Is Null" : " IS NULL";
-  const char* isNotNull = local ? " Is Not Null" : " IS NOT NULL";
+  // A text is blank when null or empty: the local filter's IS NULL means that, and the server
+  // is told so in as many words.
+  const String isNull = local ? " Is Null" : text ? " IS NULL OR " + f + " = ''" : " IS NULL";
+  const String isNotNull = local ? " Is Not Null" : text ? " IS NOT NULL AND " + f + " <> ''" : " IS NOT NULL";
+  const bool wrapNull = !local && text;
   switch (op) {
     case Op::foEqual: case Op::foNotEqual: case Op::foGreaterThan: case Op::foLessThan: case Op::foGreaterOrEqual:
     case Op::foLessOrEqual:
@@ -138,9 +141,9 @@ String Comparison(TSpelling& sp, const String& field, Op op, const TVariant& ope
     case Op::foNotLike:
       return (local ? "Not (" : "NOT (") + sp.Like(f, operand) + ")";
     case Op::foNull: case Op::foEqualToNull:
-      return f + isNull;
+      return wrapNull ? "(" + f + isNull + ")" : f + isNull;
     case Op::foNotNull: case Op::foNotEqualToNull:
-      return f + isNotNull;
+      return wrapNull ? "(" + f + isNotNull + ")" : f + isNotNull;
     case Op::foIn:
     case Op::foNotIn: {
       std::vector<TVariant> items = operand.IsArray() ? operand.ArrayItems() : std::vector<TVariant>{operand};
@@ -155,12 +158,12 @@ String Comparison(TSpelling& sp, const String& field, Op op, const TVariant& ope
         list += sp.Value(v);
       }
       if (op == Op::foIn) {
-        if (list.empty()) return hasNull ? f + isNull : "1=0";
+        if (list.empty()) return hasNull ? (wrapNull ? "(" + f + isNull + ")" : f + isNull) : "1=0";
         const String in = f + (local ? " In (" : " IN (") + list + ")";
         return hasNull ? "(" + in + (local ? " Or " : " OR ") + f + isNull + ")" : in;
       }
       // "not in (1, null)": neither 1 nor null; NOT IN already rejects a null field.
-      if (list.empty()) return f + isNotNull;
+      if (list.empty()) return wrapNull ? "(" + f + isNotNull + ")" : f + isNotNull;
       return f + (local ? " Not In (" : " NOT IN (") + list + ")";
     }
     default:
@@ -173,10 +176,11 @@ String Write(TSpelling& sp, const std::vector<TSTFilterConditionOx>& conditions,
   for (const TSTFilterConditionOx& c : conditions) {
     const TSTFilterExpressionOx& e = c.Expression;
     if (e.IsEmpty() || c.FieldName.empty()) continue;
-    String one = Comparison(sp, c.FieldName, e.Operator1, e.Operand1, local);
+    const bool text = e.ExpressionType == TSTOperandTypeOx::botString;
+    String one = Comparison(sp, c.FieldName, e.Operator1, e.Operand1, local, text);
     if (e.Relation != Op::foNon && e.Operator2 != Op::foNon) {
       const char* rel = e.Relation == Op::foOR ? (local ? " Or " : " OR ") : (local ? " And " : " AND ");
-      one = "(" + one + rel + Comparison(sp, c.FieldName, e.Operator2, e.Operand2, local) + ")";
+      one = "(" + one + rel + Comparison(sp, c.FieldName, e.Operator2, e.Operand2, local, text) + ")";
     }
     if (!out.empty()) out += " AND ";
     out += one;

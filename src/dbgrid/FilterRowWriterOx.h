@@ -3,6 +3,8 @@
 // parameters. Both forms mean the same rows for the same conditions:
 // - nulls follow SQL: a comparison, LIKE or IN with a null field is not true; "NOT IN (1, NULL)"
 //   means neither 1 nor null;
+// - "= NULL" on a text column means blank, null or empty (as the local filter's IS NULL has it),
+//   and "<> NULL" neither;
 // - texts compare with case, and LIKE is case-sensitive too ("%" any run, "_" one character,
 //   no escape character in the pattern the user types);
 // - numbers and date-times travel in invariant form (the local text) or as typed values (the

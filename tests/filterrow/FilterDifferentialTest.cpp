@@ -19,7 +19,7 @@ using OT = TSTOperandTypeOx;
 
 const char* const kNames[] = {"Berlin", "Bern",      "Bergen", "berlin",  "Zürich", "São Paulo", "Ærøskøbing",
                               "O'Brien", "Łódź",     "Straße", "100% Cotton", "a_b", "x*y",      "Café",
-                              "Ångström", "back\\slash", "Tom and Jerry", "BERLIN"};
+                              "Ångström", "back\\slash", "Tom and Jerry", "BERLIN", ""};
 
 TDateTime SoldAt(int i) {
   TDateTime base = 0;

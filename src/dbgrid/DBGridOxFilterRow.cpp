@@ -64,6 +64,8 @@ TSTColumnFilterOx& TColumnOx::STFilter() const {
 
 String TSTColumnFilterOx::GetFilterFieldName() const {
   if (!dataField_.empty()) return dataField_;
+  if (column_.LookupParams().Active() && !column_.LookupParams().KeyFieldNames().empty())
+    return column_.LookupParams().KeyFieldNames();
   TField* f = column_.Field();
   if (f && f->Lookup() && !f->KeyFields().empty()) return f->KeyFields();
   return f ? f->FieldName() : column_.FieldName();
@@ -93,6 +95,69 @@ TVariant RecodeKey(const TVariant& v, const TColumnOx& c) {
   return i >= 0 && i < c.KeyList().Count() ? TVariant(c.KeyList().Strings(i)) : v;
 }
 
+// A look-up column shows the looked-up text but filters its key field: the typed texts become
+// the keys that show them.
+struct TLookupOf {
+  TDataSet* List = nullptr;  // where the texts are looked up
+  String ResultField;        // the shown text there
+  String ListKeyFields;      // its key
+  String KeyFields;          // the key in the grid's dataset
+  TDataSet* DataSet = nullptr;
+};
+
+// The look-up a column shows, from its own look-up settings or its look-up field.
+bool LookupOf(const TColumnOx& column, TLookupOf& out) {
+  const auto& lp = column.LookupParams();
+  TField* f = column.Field();
+  if (lp.Active()) {
+    out = {lp.LookupDataSet(), lp.LookupDisplayFieldName(), lp.LookupKeyFieldNames(), lp.KeyFieldNames(),
+           f ? f->DataSet() : nullptr};
+    return true;
+  }
+  if (f && f->Lookup()) {
+    out = {f->LookupDataSet(), f->LookupResultField(), f->LookupKeyFields(), f->KeyFields(), f->DataSet()};
+    return true;
+  }
+  return false;
+}
+
+void RecodeLookup(const TLookupOf& l, TSTFilterExpressionOx& e) {
+  if (!l.List || l.KeyFields.find(';') != String::npos)
+    throw EInvalidOperation("Filtering a look-up column by several key fields is not built yet");
+  auto keyOf = [&](const TVariant& v) {
+    return v.IsNull() || v.IsEmpty() ? v : l.List->Lookup(l.ResultField, v, l.ListKeyFields);
+  };
+  auto recode = [&](TSTFilterOperatorOx& op, TVariant& operand) {
+    switch (op) {
+      case Op::foNon: case Op::foNull: case Op::foNotNull:
+        return;
+      case Op::foEqual: case Op::foNotEqual: {
+        operand = keyOf(operand);
+        // No record shows the text: nothing equals it, everything with a key differs from it.
+        if (operand.IsNull() && op == Op::foNotEqual) op = Op::foNotNull;
+        return;
+      }
+      case Op::foIn: case Op::foNotIn: {
+        std::vector<TVariant> keys;
+        for (const TVariant& v : operand.ArrayItems()) {
+          const TVariant key = keyOf(v);
+          // A text no record shows adds nothing to the list (a null item means the null key).
+          if (!key.IsNull() || v.IsNull()) keys.push_back(key);
+        }
+        operand = TVariant::FromArray(std::move(keys));
+        return;
+      }
+      default:
+        throw EInvalidOperation("Filtering a look-up column by a pattern or a range is not built yet");
+    }
+  };
+  recode(e.Operator1, e.Operand1);
+  recode(e.Operator2, e.Operand2);
+  // The key field's own type decides how the keys are written.
+  if (l.DataSet)
+    if (TField* key = l.DataSet->FindField(l.KeyFields)) e.ExpressionType = STOperandTypeOfFieldType(key->DataType());
+}
+
 }  // namespace
 
 void TSTColumnFilterOx::SetExpressionStr(const String& text) {
@@ -106,6 +171,7 @@ void TSTColumnFilterOx::SetExpressionStr(const String& text) {
   TSTFilterExpressionOx e;
   try {
     ParseSTFilterConditionOx(text, o, e);
+    if (TLookupOf l; dataField_.empty() && LookupOf(column_, l)) RecodeLookup(l, e);
   } catch (const std::exception& ex) {
     errorText_ = ex.what();
     throw;

@@ -9,6 +9,7 @@
 #include "kit/FakePlatform.h"
 #include "kit/RecordingCanvas.h"
 #include "orvex/data/MemTableOx.h"
+#include "orvex/platform/db/ArrayDataSet.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/dbgrid/DBGridOxCenter.h"
@@ -232,6 +233,35 @@ TEST_F(FilterRowGrid, DefaultOperatorValueHandlerAndTitleButtons) {
 
   EXPECT_THROW(grid->STFilter().SetLocation(TSTFilterLocationOx::stflInTitleFilterOx), EInvalidOperation);
   EXPECT_EQ(grid->STFilter().Location(), TSTFilterLocationOx::stflUnderTitleFilterOx);
+}
+
+// A look-up column shows texts but filters its key field: the typed texts become keys; a text no
+// record shows matches nothing; what cannot be recoded says so in the cell.
+TEST_F(FilterRowGrid, LookupColumnFiltersByTheKeysOfTheTypedTexts) {
+  TArrayDataSet list;
+  list.FieldDefs().Add("K", TFieldType::ftInteger);
+  list.FieldDefs().Add("Txt", TFieldType::ftString, 10);
+  for (int k = 1; k <= 10; ++k) list.AppendRow({TVariant(k), TVariant("n" + std::to_string(k))});
+  list.Open();
+  TColumnOx& id = Col("id");
+  id.LookupParams().SetKeyFieldNames("id");
+  id.LookupParams().SetLookupDataSet(&list);
+  id.LookupParams().SetLookupKeyFieldNames("K");
+  id.LookupParams().SetLookupDisplayFieldName("Txt");
+  ASSERT_TRUE(id.IsLookup());
+  EXPECT_EQ(id.STFilter().ExpressionType(), OT::botString);
+  grid->SetColumnFilterText(id, "n3");  // look-up columns take a bare value as equal
+  EXPECT_EQ(table.Filter(), "[id] = 3");
+  EXPECT_EQ(Ids(), (std::vector<int>{3}));
+  grid->SetColumnFilterText(id, "in (n2, nothing, n9)");
+  EXPECT_EQ(Ids(), (std::vector<int>{2, 9}));
+  grid->SetColumnFilterText(id, "=nothing");
+  EXPECT_TRUE(Ids().empty());
+  grid->SetColumnFilterText(id, "<>nothing");
+  EXPECT_EQ(Ids().size(), 10u);
+  EXPECT_THROW(grid->SetColumnFilterText(id, "~n1%"), EInvalidOperation);
+  EXPECT_EQ(id.STFilter().ErrorText(), "Filtering a look-up column by a pattern or a range is not built yet");
+  EXPECT_EQ(Ids().size(), 10u);
 }
 
 // A query filtered on its server through the marker line, with bound parameters.

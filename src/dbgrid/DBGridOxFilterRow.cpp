@@ -340,7 +340,12 @@ String STCustomFilterConditionOx(const TSTCustomFilterRowOx& first, bool orRelat
 TInplaceFilterEditOx::TInplaceFilterEditOx(TCustomDBGridOx& grid)
     : grid_(grid), edit_(std::make_unique<TInplaceEdit>(nullptr, *this, grid)) {}
 
-TInplaceFilterEditOx::~TInplaceFilterEditOx() = default;
+TInplaceFilterEditOx::~TInplaceFilterEditOx() {
+  // The toolkit edit may report losing the focus as it goes: nothing is committed any more.
+  column_ = nullptr;
+  ++closing_;
+  edit_.reset();
+}
 
 void TInplaceFilterEditOx::Start(TColumnOx& column, const TRect& rect) {
   if (Editing()) Commit();

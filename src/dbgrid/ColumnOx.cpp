@@ -2,11 +2,11 @@
 // is in ColumnOxValues.cpp.
 #include "orvex/dbgrid/ColumnOx.h"
 
-#include "orvex/dbgrid/DBGridOxFilterRow.h"
 #include "orvex/dbgrid/ColumnDefValuesOx.h"
 #include "orvex/dbgrid/ColumnsOwnerOx.h"
 #include "orvex/dbgrid/ColumnsOxInt.h"
 #include "orvex/dbgrid/DBGridColumnsOx.h"
+#include "orvex/dbgrid/DBGridOxFilterRow.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/db/Fields.h"

@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_BGR
   DBGridOx1PartQty = 'Количество'
   DBGridOx1Preferred = 'Предпочитан'
   DBGridOx1Sum = 'Сума'
+  TreeViewShowTreeLines = 'Показване на линиите на дървото'
+  TreeViewGlyphStyle = 'Стил на знаците:'
+  TreeViewGlyphClassic = 'Класически'
+  TreeViewGlyphThemed = 'Тематичен'
+  TreeViewGlyphArrows = 'Стрелки'
+  HugeDataSorting = 'Сортиране (Esc отказва)'
+  HugeDataSortCancelled = 'Сортирането е отказано'
 end

@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CHS
   DBGridOx1PartQty = '数量'
   DBGridOx1Preferred = '首选'
   DBGridOx1Sum = '合计'
+  TreeViewShowTreeLines = '显示树线'
+  TreeViewGlyphStyle = '图标样式：'
+  TreeViewGlyphClassic = '经典'
+  TreeViewGlyphThemed = '主题'
+  TreeViewGlyphArrows = '箭头'
+  HugeDataSorting = '正在排序（按 Esc 取消）'
+  HugeDataSortCancelled = '排序已取消'
 end

@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CSY
   DBGridOx1PartQty = 'Množství'
   DBGridOx1Preferred = 'Upřednostněný'
   DBGridOx1Sum = 'Součet'
+  TreeViewShowTreeLines = 'Zobrazit čáry stromu'
+  TreeViewGlyphStyle = 'Styl symbolů:'
+  TreeViewGlyphClassic = 'Klasický'
+  TreeViewGlyphThemed = 'Motiv'
+  TreeViewGlyphArrows = 'Šipky'
+  HugeDataSorting = 'Řazení (Esc zruší)'
+  HugeDataSortCancelled = 'Řazení zrušeno'
 end

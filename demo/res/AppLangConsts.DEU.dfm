@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_DEU
   DBGridOx1PartQty = 'Menge'
   DBGridOx1Preferred = 'Bevorzugt'
   DBGridOx1Sum = 'Summe'
+  TreeViewShowTreeLines = 'Baumlinien anzeigen'
+  TreeViewGlyphStyle = 'Symbolstil:'
+  TreeViewGlyphClassic = 'Klassisch'
+  TreeViewGlyphThemed = 'Design'
+  TreeViewGlyphArrows = 'Pfeile'
+  HugeDataSorting = 'Sortieren (Esc bricht ab)'
+  HugeDataSortCancelled = 'Sortieren abgebrochen'
 end

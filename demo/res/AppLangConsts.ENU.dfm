@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ENU
   DBGridOx1PartQty = 'Quantity'
   DBGridOx1Preferred = 'Preferred'
   DBGridOx1Sum = 'Sum'
+  TreeViewShowTreeLines = 'Show Tree Lines'
+  TreeViewGlyphStyle = 'Glyph style:'
+  TreeViewGlyphClassic = 'Classic'
+  TreeViewGlyphThemed = 'Themed'
+  TreeViewGlyphArrows = 'Arrows'
+  HugeDataSorting = 'Sorting (Esc cancels)'
+  HugeDataSortCancelled = 'Sort cancelled'
 end

@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ESP
   DBGridOx1PartQty = 'Cantidad'
   DBGridOx1Preferred = 'Preferido'
   DBGridOx1Sum = 'Suma'
+  TreeViewShowTreeLines = 'Mostrar líneas del árbol'
+  TreeViewGlyphStyle = 'Estilo de los iconos:'
+  TreeViewGlyphClassic = 'Clásico'
+  TreeViewGlyphThemed = 'Con tema'
+  TreeViewGlyphArrows = 'Flechas'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenación cancelada'
 end

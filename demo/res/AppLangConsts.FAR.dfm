@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FAR
   DBGridOx1PartQty = 'تعداد'
   DBGridOx1Preferred = 'ترجیحی'
   DBGridOx1Sum = 'جمع'
+  TreeViewShowTreeLines = 'نمایش خطوط درخت'
+  TreeViewGlyphStyle = 'سبک نمادها:'
+  TreeViewGlyphClassic = 'کلاسیک'
+  TreeViewGlyphThemed = 'با پوسته'
+  TreeViewGlyphArrows = 'پیکان‌ها'
+  HugeDataSorting = 'در حال مرتب‌سازی (Esc برای لغو)'
+  HugeDataSortCancelled = 'مرتب‌سازی لغو شد'
 end

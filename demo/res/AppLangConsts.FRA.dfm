@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FRA
   DBGridOx1PartQty = 'Quantité'
   DBGridOx1Preferred = 'Préféré'
   DBGridOx1Sum = 'Somme'
+  TreeViewShowTreeLines = 'Afficher les lignes de l''arbre'
+  TreeViewGlyphStyle = 'Style des symboles :'
+  TreeViewGlyphClassic = 'Classique'
+  TreeViewGlyphThemed = 'Thème'
+  TreeViewGlyphArrows = 'Flèches'
+  HugeDataSorting = 'Tri en cours (Échap annule)'
+  HugeDataSortCancelled = 'Tri annulé'
 end

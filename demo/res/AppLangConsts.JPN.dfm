@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_JPN
   DBGridOx1PartQty = '数量'
   DBGridOx1Preferred = '優先'
   DBGridOx1Sum = '合計'
+  TreeViewShowTreeLines = 'ツリー線を表示'
+  TreeViewGlyphStyle = '記号のスタイル:'
+  TreeViewGlyphClassic = 'クラシック'
+  TreeViewGlyphThemed = 'テーマ'
+  TreeViewGlyphArrows = '矢印'
+  HugeDataSorting = '並べ替え中（Esc で中止）'
+  HugeDataSortCancelled = '並べ替えを中止しました'
 end

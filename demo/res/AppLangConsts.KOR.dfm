@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_KOR
   DBGridOx1PartQty = '수량'
   DBGridOx1Preferred = '우선'
   DBGridOx1Sum = '합계'
+  TreeViewShowTreeLines = '트리 선 표시'
+  TreeViewGlyphStyle = '기호 스타일:'
+  TreeViewGlyphClassic = '클래식'
+  TreeViewGlyphThemed = '테마'
+  TreeViewGlyphArrows = '화살표'
+  HugeDataSorting = '정렬 중 (Esc로 취소)'
+  HugeDataSortCancelled = '정렬이 취소되었습니다'
 end

@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PLK
   DBGridOx1PartQty = 'Ilość'
   DBGridOx1Preferred = 'Preferowany'
   DBGridOx1Sum = 'Suma'
+  TreeViewShowTreeLines = 'Pokaż linie drzewa'
+  TreeViewGlyphStyle = 'Styl symboli:'
+  TreeViewGlyphClassic = 'Klasyczny'
+  TreeViewGlyphThemed = 'Motyw'
+  TreeViewGlyphArrows = 'Strzałki'
+  HugeDataSorting = 'Sortowanie (Esc anuluje)'
+  HugeDataSortCancelled = 'Sortowanie anulowane'
 end

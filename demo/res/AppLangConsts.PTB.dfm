@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PTB
   DBGridOx1PartQty = 'Quantidade'
   DBGridOx1Preferred = 'Preferido'
   DBGridOx1Sum = 'Soma'
+  TreeViewShowTreeLines = 'Mostrar linhas da árvore'
+  TreeViewGlyphStyle = 'Estilo dos símbolos:'
+  TreeViewGlyphClassic = 'Clássico'
+  TreeViewGlyphThemed = 'Com tema'
+  TreeViewGlyphArrows = 'Setas'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenação cancelada'
 end

@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_RUS
   DBGridOx1PartQty = 'Количество'
   DBGridOx1Preferred = 'Предпочтительный'
   DBGridOx1Sum = 'Сумма'
+  TreeViewShowTreeLines = 'Показывать линии дерева'
+  TreeViewGlyphStyle = 'Стиль значков:'
+  TreeViewGlyphClassic = 'Классический'
+  TreeViewGlyphThemed = 'Тема'
+  TreeViewGlyphArrows = 'Стрелки'
+  HugeDataSorting = 'Сортировка (Esc — отмена)'
+  HugeDataSortCancelled = 'Сортировка отменена'
 end

@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_SKY
   DBGridOx1PartQty = 'Množstvo'
   DBGridOx1Preferred = 'Uprednostnený'
   DBGridOx1Sum = 'Súčet'
+  TreeViewShowTreeLines = 'Zobraziť čiary stromu'
+  TreeViewGlyphStyle = 'Štýl symbolov:'
+  TreeViewGlyphClassic = 'Klasický'
+  TreeViewGlyphThemed = 'Motív'
+  TreeViewGlyphArrows = 'Šípky'
+  HugeDataSorting = 'Triedenie (Esc zruší)'
+  HugeDataSortCancelled = 'Triedenie zrušené'
 end

@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_TRK
   DBGridOx1PartQty = 'Miktar'
   DBGridOx1Preferred = 'Tercih edilen'
   DBGridOx1Sum = 'Toplam'
+  TreeViewShowTreeLines = 'Ağaç çizgilerini göster'
+  TreeViewGlyphStyle = 'Simge stili:'
+  TreeViewGlyphClassic = 'Klasik'
+  TreeViewGlyphThemed = 'Temalı'
+  TreeViewGlyphArrows = 'Oklar'
+  HugeDataSorting = 'Sıralanıyor (Esc iptal eder)'
+  HugeDataSortCancelled = 'Sıralama iptal edildi'
 end

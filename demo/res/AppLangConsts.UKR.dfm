@@ -44,4 +44,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_UKR
   DBGridOx1PartQty = 'Кількість'
   DBGridOx1Preferred = 'Бажаний'
   DBGridOx1Sum = 'Сума'
+  TreeViewShowTreeLines = 'Показувати лінії дерева'
+  TreeViewGlyphStyle = 'Стиль значків:'
+  TreeViewGlyphClassic = 'Класичний'
+  TreeViewGlyphThemed = 'Тема'
+  TreeViewGlyphArrows = 'Стрілки'
+  HugeDataSorting = 'Сортування (Esc — скасувати)'
+  HugeDataSortCancelled = 'Сортування скасовано'
 end

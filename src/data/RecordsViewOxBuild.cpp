@@ -282,6 +282,14 @@ void TRecordsViewOx::ComputeKeys(const std::vector<TMemRecViewOx*>& nodes) {
     for (TMemRecViewOx* node : nodes) ComputeKey(node);
     return;
   }
+  const auto computeAll = [&] {
+    constexpr std::size_t kStep = 4096;
+    for (std::size_t from = 0; from < nodes.size(); from += kStep) {
+      const std::size_t to = std::min(nodes.size(), from + kStep);
+      for (std::size_t i = from; i < to; ++i) ComputeKey(nodes[i]);
+      SortProgressStep(static_cast<std::int64_t>(to - from));
+    }
+  };
   struct TBulk {
     TOrderByKeyEncoderOx& Encoder;
     ~TBulk() { Encoder.EndBulk(); }
@@ -301,7 +309,7 @@ void TRecordsViewOx::ComputeKeys(const std::vector<TMemRecViewOx*>& nodes) {
       if (field >= 0 && node->record_->TextValue(static_cast<std::size_t>(field), text)) encoder_.SampleText(i, text);
     }
   }
-  for (TMemRecViewOx* node : nodes) ComputeKey(node);
+  computeAll();
 }
 
 // ---- sorting ---------------------------------------------------------------------------------
@@ -356,9 +364,9 @@ void SafeMergeSort(std::vector<T>& items, Less less) {
 // refills it) instead of comparing whole keys pair by pair. Small ranges go to `less`. The
 // entries are in `items`; the sorted range ends up there when `home` is true, else in `other`,
 // so no pass copies back.
-template <typename Less, typename Load>
+template <typename Less, typename Load, typename Tick>
 void RadixSortEntries(TSortEntry* items, TSortEntry* other, std::size_t n, int depth, std::size_t base, bool home,
-                      const Less& less, const Load& load) {
+                      const Less& less, const Load& load, const Tick& tick) {
   constexpr std::size_t kSmall = 64;
   for (;;) {
     if (depth >= 24) {
@@ -387,6 +395,7 @@ void RadixSortEntries(TSortEntry* items, TSortEntry* other, std::size_t n, int d
   if (depth >= 24) {
     std::sort(items, items + n, [&](const TSortEntry& x, const TSortEntry& y) { return less(x, y, base); });
     if (!home) std::copy(items, items + n, other);
+    tick(n);
     return;
   }
   const int shift = 56 - 8 * (depth % 8);
@@ -403,9 +412,11 @@ void RadixSortEntries(TSortEntry* items, TSortEntry* other, std::size_t n, int d
   // The range now lives in `other`: its home is the other way round.
   for (int b = 0; b < 256; ++b) {
     if (counts[b] > 1)
-      RadixSortEntries(other + starts[b], items + starts[b], counts[b], depth + 1, base, !home, less, load);
-    else if (counts[b] == 1 && home)
-      items[starts[b]] = other[starts[b]];
+      RadixSortEntries(other + starts[b], items + starts[b], counts[b], depth + 1, base, !home, less, load, tick);
+    else if (counts[b] == 1) {
+      if (home) items[starts[b]] = other[starts[b]];
+      tick(1);
+    }
   }
 }
 
@@ -456,7 +467,9 @@ void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
     const std::string_view key = KeyBytes(e.Node, head);
     for (std::size_t w = 0; w < 3; ++w) e.W[w] = Word(key, base + 8 * w);
   };
-  RadixSortEntries(entries.get(), scratch.get(), n, 0, 0, true, less, load);
+  // Cancelling raises before `nodes` is touched.
+  const auto tick = [this](std::size_t placed) { SortProgressStep(static_cast<std::int64_t>(placed)); };
+  RadixSortEntries(entries.get(), scratch.get(), n, 0, 0, true, less, load, tick);
   for (std::size_t i = 0; i < n; ++i) nodes[i] = entries[i].Node;
 }
 
@@ -486,12 +499,40 @@ void TRecordsViewOx::SortLists() {
 void TRecordsViewOx::SetOrder(TRecordsViewOrderByList order) {
   // Collators are prepared before anything changes, so a failure leaves the old order.
   TOrderByKeyEncoderOx encoder(order);
+  TRecordsViewOrderByList oldOrder = std::move(order_);
+  TOrderByKeyEncoderOx oldEncoder = std::move(encoder_);
   order_ = std::move(order);
   encoder_ = std::move(encoder);
   if (!Live()) return;
   if (HasOrder()) Materialize();
-  ComputeKeys(byStore_);
-  SortLists();
+  struct TProgress {
+    TRecordsViewOx& View;
+    ~TProgress() { View.sortStepsTotal_ = -1; }
+  } progress{*this};
+  if (OnSortProgress && byStore_.size() >= kSortProgressFrom) {
+    sortSteps_ = sortStepsReported_ = 0;
+    sortStepsTotal_ = 2 * static_cast<std::int64_t>(byStore_.size());
+  }
+  try {
+    // The rows change only once the new order is complete: a cancel or a failure before that
+    // puts the old order and its keys back.
+    ComputeKeys(byStore_);
+    SortLists();
+  } catch (...) {
+    sortStepsTotal_ = -1;
+    order_ = std::move(oldOrder);
+    encoder_ = std::move(oldEncoder);
+    ComputeKeys(byStore_);
+    throw;
+  }
+}
+
+void TRecordsViewOx::SortProgressStep(std::int64_t steps) {
+  if (sortStepsTotal_ < 0) return;
+  sortSteps_ += steps;
+  if (sortSteps_ - sortStepsReported_ < 65536 && sortSteps_ < sortStepsTotal_) return;
+  sortStepsReported_ = sortSteps_;
+  if (!OnSortProgress(std::min(sortSteps_, sortStepsTotal_), sortStepsTotal_)) throw EAbort("Sorting was cancelled");
 }
 
 void TRecordsViewOx::QuickSort() {

@@ -162,6 +162,21 @@ class TDBSumListProducer : public TComponent, public IMTEventReceiverOx {
   virtual bool IsSequenced() const;
   bool BookmarkInVisibleView(const TBookmark& bookmark) const;
 
+  // Record numbers for a dataset that has none: every full pass lists the records' bookmarks in
+  // dataset order, posted inserts are placed in order and deletes leave it, and RecNo and
+  // RecordCount read the list. A sequenced dataset keeps its own numbers. Turning it on runs a
+  // full pass.
+  bool VirtualRecords() const { return virtualRecords_; }
+  void SetVirtualRecords(bool value);
+  // The current record's number (1-based, 0 when it is not in the list), or the dataset's.
+  virtual int RecNo() const;
+  // Goes to record `value` (1-based); EDatabaseError "Record not found" outside the list.
+  virtual void SetRecNo(int value);
+  // The list index of `bookmark`, -1 when absent. Reads of neighbouring records cost one or two
+  // comparisons (it starts where the last one was found), any other a binary search.
+  virtual int IndexOfVirtualRecord(const TBookmark& bookmark) const;
+  int VirtualRecordCount() const { return static_cast<int>(virtualList_.size()); }
+
   TNotifyEventOx SumListChanged;
   TNotifyEventOx OnRecalcAll;
   TNotifyEventOx OnAfterRecalcAll;
@@ -207,6 +222,11 @@ class TDBSumListProducer : public TComponent, public IMTEventReceiverOx {
   void ApplyCurrent(int sign);
   void WalkDataSet();
 
+  // The virtual record list is in use: on, active, over a dataset without its own numbers.
+  bool UsesVirtualList() const;
+  // Where `bookmark` goes to keep the list in dataset order (a binary search).
+  std::size_t VirtualInsertPoint(const TBookmark& bookmark) const;
+
   // Memory-table path: one slot per participating item and event row.
   bool MemTablePathUsable() const;
   void FollowMemTable(TCustomMemTableOx* table);
@@ -238,6 +258,12 @@ class TDBSumListProducer : public TComponent, public IMTEventReceiverOx {
   bool snapshotValid_ = false;
   bool deletePending_ = false;
   std::vector<TDBSumContribOx> deleteSnapshot_;
+
+  bool virtualRecords_ = false;
+  std::vector<TBookmark> virtualList_;
+  mutable int oldRecNo_ = -1;       // list index last found
+  bool insertPending_ = false;      // an inserted record waits for its post to be listed
+  int deleteIndex_ = -1;            // list index of the record being deleted
 
   TCustomMemTableOx* followed_ = nullptr;
   std::vector<int> cacheItems_;        // indexes of participating items with a field

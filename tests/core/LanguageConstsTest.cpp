@@ -25,7 +25,7 @@ String Lower(String s) {
   return s;
 }
 
-TEST(LanguageConsts, KeyTableHas257DistinctNonEmptyKeys) {
+TEST(LanguageConsts, KeyTableHas261DistinctNonEmptyKeys) {
   std::set<String> exact, folded;
   for (int i = 0; i < TOrvexLanguageConsts::KeyCount; ++i) {
     String name = TOrvexLanguageConsts::KeyName(i);
@@ -34,8 +34,8 @@ TEST(LanguageConsts, KeyTableHas257DistinctNonEmptyKeys) {
     exact.insert(name);
     folded.insert(Lower(name));
   }
-  EXPECT_EQ(exact.size(), 257u);
-  EXPECT_EQ(folded.size(), 257u) << "two keys differ only in case; the case-blind look-up would hide one";
+  EXPECT_EQ(exact.size(), 261u);
+  EXPECT_EQ(folded.size(), 261u) << "two keys differ only in case; the case-blind look-up would hide one";
 
   for (int bad : {-1, TOrvexLanguageConsts::KeyCount}) {
     EXPECT_THROW(TOrvexLanguageConsts::KeyName(bad), EListError);
@@ -64,6 +64,7 @@ TEST(LanguageConsts, KeysComeUngroupedFirstThenByGroupPrefix) {
       {"DBGridOxFindDlg_", 20},
       {"PrintPageSetupDialog_", 36},
       {"STFilterRow_", 7},
+      {"Accessible_", 4},
       {"MemoEditWin_", 1},
   };
   int index = 0;

@@ -274,5 +274,58 @@ TEST(RecordsViewOrderValues, LongListsSortAsTheRulesCompare) {
   }
 }
 
+// A long sort reports its progress and can be cancelled at any report, in the key phase or the
+// placing phase; a cancelled one leaves the rows, the order's name and the keys later edits are
+// placed by exactly as they were.
+TEST(RecordsViewOrderValues, LongSortsReportProgressAndCancelWithoutAHalfSortedView) {
+  TStoreFixture fx;
+  fx.Int("ID");
+  fx.Str("Name", 40);
+  TRecordsViewOx view(nullptr);
+  view.SetDataObject(fx.store.get());
+  const int count = static_cast<int>(TRecordsViewOx::kSortProgressFrom) + 20000;
+  fx.List().BeginUpdate();
+  for (int i = 0; i < count; ++i)
+    fx.Fetch({TVariant(i), TVariant("name " + std::to_string((static_cast<long long>(i) * 7919) % 30011))});
+  fx.List().EndUpdate();
+  view.SetSortOrder("ID DESC");
+  const std::vector<TMemoryRecordOx*> before = ViewRecords(view);
+
+  std::vector<std::int64_t> reports;
+  std::int64_t total = 0;
+  view.OnSortProgress = [&](std::int64_t done, std::int64_t all) {
+    reports.push_back(done);
+    total = all;
+    return true;
+  };
+  view.SetSortOrder("Name");
+  ASSERT_GE(reports.size(), 3u);
+  ASSERT_LT(reports.front(), count) << "reported while computing keys";
+  EXPECT_EQ(total, 2LL * count);
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+  EXPECT_EQ(reports.back(), total) << "the last report is the whole";
+  const std::vector<TMemoryRecordOx*> byName = ViewRecords(view);
+  view.OnSortProgress = nullptr;
+  view.SetSortOrder("ID DESC");
+  ASSERT_EQ(ViewRecords(view), before);
+
+  // Cancelled at the first report, in the middle of the keys, and while placing records.
+  for (std::size_t stopAt : {std::size_t{0}, std::size_t{1}, reports.size() - 2}) {
+    std::size_t seen = 0;
+    view.OnSortProgress = [&](std::int64_t, std::int64_t) { return seen++ < stopAt; };
+    EXPECT_THROW(view.SetSortOrder("Name"), EAbort) << stopAt;
+    EXPECT_EQ(view.SortOrder(), "ID DESC");
+    ASSERT_EQ(ViewRecords(view), before) << "cancelled at report " << stopAt;
+    // The old order's keys are back: an edit lands where that order puts it.
+    view.OnSortProgress = nullptr;
+    fx.List().SetValue(5, 0, TVariant(count + 10 + static_cast<int>(stopAt)));
+    ASSERT_EQ(ViewRecords(view).front(), fx.List().GetRec(5)) << stopAt;
+    fx.List().SetValue(5, 0, TVariant(5));
+    ASSERT_EQ(ViewRecords(view), before);
+  }
+  view.SetSortOrder("Name");
+  EXPECT_EQ(ViewRecords(view), byName);
+}
+
 }  // namespace
 }  // namespace ox::testing

@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ESP
   STFilterRow_KeywordNull = 'NULO'
   STFilterRow_KeywordLike = 'COMO'
   STFilterRow_MarkerMissing = 'La consulta no tiene una línea que empiece por /*FILTER*/ para el filtro: '
+  Accessible_Required = 'obligatorio'
+  Accessible_Footer = 'Pie'
+  Accessible_TableSummary = '%d filas, %d columnas'
+  Accessible_EditButton = 'Botón'
 end

@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FAR
   STFilterRow_KeywordNull = 'تهی'
   STFilterRow_KeywordLike = 'مانند'
   STFilterRow_MarkerMissing = 'پرس‌وجو سطری که با /*FILTER*/ آغاز شود برای فیلتر ندارد: '
+  Accessible_Required = 'الزامی'
+  Accessible_Footer = 'پانویس'
+  Accessible_TableSummary = '%d سطر، %d ستون'
+  Accessible_EditButton = 'دکمه'
 end

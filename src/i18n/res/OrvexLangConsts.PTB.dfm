@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PTB
   STFilterRow_KeywordNull = 'NULO'
   STFilterRow_KeywordLike = 'COMO'
   STFilterRow_MarkerMissing = 'A consulta não tem uma linha iniciada por /*FILTER*/ para o filtro: '
+  Accessible_Required = 'obrigatório'
+  Accessible_Footer = 'Rodapé'
+  Accessible_TableSummary = '%d linhas, %d colunas'
+  Accessible_EditButton = 'Botão'
 end

@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_RUS
   STFilterRow_KeywordNull = 'ПУСТО'
   STFilterRow_KeywordLike = 'КАК'
   STFilterRow_MarkerMissing = 'В запросе нет строки, начинающейся с /*FILTER*/, для фильтра: '
+  Accessible_Required = 'обязательно'
+  Accessible_Footer = 'Нижний итог'
+  Accessible_TableSummary = '%d строк, %d столбцов'
+  Accessible_EditButton = 'Кнопка'
 end

@@ -255,4 +255,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_TRK
   STFilterRow_KeywordNull = 'BOŞ'
   STFilterRow_KeywordLike = 'BENZER'
   STFilterRow_MarkerMissing = 'Sorguda filtre için /*FILTER*/ ile başlayan satır yok: '
+  Accessible_Required = 'zorunlu'
+  Accessible_Footer = 'Alt bilgi'
+  Accessible_TableSummary = '%d satır, %d sütun'
+  Accessible_EditButton = 'Düğme'
 end

@@ -268,6 +268,7 @@
   X(PrintPageSetupDialog_PageHeader, "Page Header")                                              \
   X(PrintPageSetupDialog_PageFooter, "Page Footer")                                              \
   X(PrintPageSetupDialog_Center, "Center")                                                       \
+                                                                                                 \
   X(STFilterRow_KeywordNot, "NOT")                                                               \
   X(STFilterRow_KeywordAnd, "AND")                                                               \
   X(STFilterRow_KeywordOr, "OR")                                                                 \
@@ -275,5 +276,10 @@
   X(STFilterRow_KeywordNull, "NULL")                                                             \
   X(STFilterRow_KeywordLike, "LIKE")                                                             \
   X(STFilterRow_MarkerMissing, "The query has no line beginning with /*FILTER*/ to put the filter in: ") \
+                                                                                                 \
+  X(Accessible_Required, "required")                                                             \
+  X(Accessible_Footer, "Footer")                                                                 \
+  X(Accessible_TableSummary, "%d rows, %d columns")                                              \
+  X(Accessible_EditButton, "Button")                                                             \
                                                                                                  \
   X(MemoEditWin_Caption, "Memo")

@@ -488,7 +488,10 @@ void TCustomDBGridOx::ApplyFilter() {
 void TCustomDBGridOx::DefaultApplyFilter() {
   TDataSet* ds = DataSet();
   if (!ds) return;
-  if (TDatasetFeaturesOx* features = GetDatasetFeaturesForDataSet(*ds)) features->ApplyFilter(*this, *ds, ds->Active());
+  // A dataset without features of its own filters in memory, as the base features do it.
+  static TDatasetFeaturesOx plain;
+  TDatasetFeaturesOx* features = GetDatasetFeaturesForDataSet(*ds);
+  (features ? *features : plain).ApplyFilter(*this, *ds, ds->Active());
 }
 
 void TCustomDBGridOx::ClearFilter() {

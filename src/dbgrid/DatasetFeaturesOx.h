@@ -25,8 +25,9 @@ class TDatasetFeaturesOx : public TObject {
   // The marked columns as "[name]" items, " DESC" after each key of a descending one (a look-up
   // column names its key fields); "]" inside a name is written "]]".
   virtual String BuildSortingString(TCustomDBGridOx& grid, TDataSet& dataSet);
-  // Filters the dataset by the grid's filter row (DatasetFeaturesOxFilter.cpp); the base sets
-  // the dataset's local filter.
+  // Filters the dataset by the grid's filter row (DatasetFeaturesOxFilter.cpp). The base filters
+  // in memory: a memory table by its filter text, any other dataset through an OnFilterRecord
+  // handler that runs the condition after the handler it replaces (put back when cleared).
   virtual void ApplyFilter(TCustomDBGridOx& grid, TDataSet& dataSet, bool isReopen);
 };
 

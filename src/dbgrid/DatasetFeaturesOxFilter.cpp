@@ -1,8 +1,10 @@
 // The dataset side of the grid's filter row, split off from DatasetFeaturesOx.cpp (which keeps
 // sorting and the registry): the local filter of any dataset, the "/*FILTER*/" line of a query,
 // and a memory table's filter on the server through its data driver.
+#include <memory>
 #include <string_view>
 
+#include "orvex/data/FilterExpression.h"
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
@@ -11,6 +13,8 @@
 #include "orvex/platform/core/LanguageConsts.h"
 #include "orvex/platform/core/TextCompare.h"
 #include "orvex/platform/db/DataSet.h"
+#include "orvex/platform/db/Field.h"
+#include "orvex/platform/db/Fields.h"
 #include "orvex/platform/db/SQLConnection.h"
 #include "orvex/platform/db/SQLQuery.h"
 
@@ -44,6 +48,57 @@ TSTServerDialectOx DialectOf(TSQLConnection* conn) {
   return conn ? STServerDialectOfTypeOx(conn->ServerType()) : TSTServerDialectOx::sdGenericOx;
 }
 
+// Datasets other than memory tables judge records only through OnFilterRecord, not by a filter
+// text: the grid's condition runs there, over the fields of the record being judged.
+class TDataSetFieldsSource : public IFilterRecordSource {
+ public:
+  explicit TDataSetFieldsSource(TDataSet& ds) : ds_(ds) {}
+  int FieldIndex(std::string_view name) const override {
+    TField* f = ds_.FindField(String(name));
+    return f ? ds_.Fields().IndexOf(f) : -1;
+  }
+  TFieldType FieldType(int index) const override { return ds_.Fields().Fields(index)->DataType(); }
+  const TVariant& FieldValue(const void*, int index, TVariant& scratch) const override {
+    scratch = ds_.Fields().Fields(index)->Value();
+    return scratch;
+  }
+
+ private:
+  TDataSet& ds_;
+};
+
+// The handler the grid installs; it keeps the one it replaced, which still has its say first.
+struct TGridFilterRecordHandler {
+  std::shared_ptr<TDataSetFieldsSource> Source;
+  std::shared_ptr<TFilterExpression> Expression;
+  TFilterRecordEvent Previous;
+  void operator()(TDataSet* ds, bool& accept) const {
+    if (Previous) Previous(ds, accept);
+    // The source reads the dataset's fields; the record pointer only has to be one.
+    if (accept) accept = Expression->Accepts(ds);
+  }
+};
+
+void ApplyThroughFilterRecord(TDataSet& ds, const String& text) {
+  TFilterRecordEvent previous = ds.OnFilterRecord();
+  if (const auto* ours = previous.target<TGridFilterRecordHandler>()) previous = ours->Previous;
+  if (text.empty()) {
+    const bool keep = static_cast<bool>(previous);
+    ds.SetOnFilterRecord(std::move(previous));
+    if (!keep) ds.SetFiltered(false);
+    return;
+  }
+  // Bound now, so a condition the dataset's fields cannot take raises here, not per record.
+  TGridFilterRecordHandler h;
+  h.Source = std::make_shared<TDataSetFieldsSource>(ds);
+  TFilterExprOptions options;
+  options.FilterOptions = STFilterLocalFilterOptionsOx();
+  h.Expression = std::make_shared<TFilterExpression>(text, h.Source.get(), options);
+  h.Previous = std::move(previous);
+  ds.SetOnFilterRecord(std::move(h));
+  ds.SetFiltered(true);
+}
+
 }  // namespace
 
 String ReplaceSQLFilterMarkerOx(const String& sql, const String& condition, const String& dataSetName) {
@@ -67,6 +122,10 @@ String ReplaceSQLFilterMarkerOx(const String& sql, const String& condition, cons
 
 void TDatasetFeaturesOx::ApplyFilter(TCustomDBGridOx& grid, TDataSet& ds, bool) {
   const String text = STFilterLocalTextOx(grid.FilterConditions(), Now());
+  if (!dynamic_cast<TCustomMemTableOx*>(&ds)) {
+    ApplyThroughFilterRecord(ds, text);
+    return;
+  }
   const String oldText = ds.Filter();
   const TFilterOptions oldOptions = ds.FilterOptions();
   const bool oldOn = ds.Filtered();

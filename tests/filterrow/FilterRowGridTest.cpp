@@ -264,6 +264,43 @@ TEST_F(FilterRowGrid, LookupColumnFiltersByTheKeysOfTheTypedTexts) {
   EXPECT_EQ(Ids().size(), 10u);
 }
 
+// Datasets that judge records only through OnFilterRecord (here one with no features of its
+// own) are filtered there, after the application's own handler, which comes back when cleared.
+TEST(FilterRowPlainDataSet, FiltersThroughOnFilterRecordKeepingTheApplicationsHandler) {
+  testkit::FakePlatformScope fake;
+  TArrayDataSet a;
+  a.FieldDefs().Add("id", TFieldType::ftInteger);
+  a.FieldDefs().Add("name", TFieldType::ftString, 20);
+  const char* names[] = {"Berlin", "Bern", "Rome", "Bergen", "Oslo"};
+  for (int i = 1; i <= 10; ++i) a.AppendRow({TVariant(i), TVariant(String(names[i % 5]))});
+  a.Open();
+  a.SetOnFilterRecord([](TDataSet* ds, bool& accept) { accept = ds->FieldByName("id")->AsInteger() <= 6; });
+  a.SetFiltered(true);
+  TDataSource src;
+  src.SetDataSet(&a);
+  TForm form;
+  auto* g = new TDBGridOx(&form);
+  g->SetParent(&form);
+  g->SetDataSource(&src);
+  g->STFilter().SetVisible(true);
+  auto ids = [&] {
+    std::vector<int> out;
+    for (a.First(); !a.Eof(); a.Next()) out.push_back(a.FieldByName("id")->AsInteger());
+    return out;
+  };
+  g->SetColumnFilterText(*g->Columns().Items(1), "~Ber%");
+  g->ApplyFilter();
+  EXPECT_EQ(ids(), (std::vector<int>{1, 3, 5, 6}));
+  g->SetColumnFilterText(*g->Columns().Items(1), "Rome | Oslo");
+  g->ApplyFilter();
+  EXPECT_EQ(ids(), (std::vector<int>{2, 4}));
+  g->ClearFilter();
+  g->ApplyFilter();
+  EXPECT_TRUE(a.Filtered());
+  EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  src.SetDataSet(nullptr);
+}
+
 // A query filtered on its server through the marker line, with bound parameters.
 class FilterRowServer : public testing::SQLBackendFixture {};
 
@@ -364,6 +401,32 @@ TEST_P(FilterRowServer, MemoryTableThroughTheSQLDriverMarkerOrMacro) {
     EXPECT_EQ(table.RecordCount(), 4);
     src.SetDataSet(nullptr);
   }
+}
+
+// Local on a query: its rows are judged in memory, the statement stays as it was.
+TEST_P(FilterRowServer, LocalFilterOnAQueryLeavesItsStatement) {
+  if (!conn.Connected()) return;
+  testkit::FakePlatformScope fake;
+  conn.ExecuteDirect("CREATE TABLE w (id INTEGER, name VARCHAR(20))");
+  conn.ExecuteDirect("INSERT INTO w VALUES (1, 'Bern'), (2, 'Rome'), (3, 'Berlin'), (4, NULL)");
+  TSQLQuery q;
+  q.SetConnection(&conn);
+  q.SetSQL("SELECT id, name FROM w ORDER BY id");
+  TDataSource src;
+  src.SetDataSet(&q);
+  q.Open();
+  TForm form;
+  auto* g = new TDBGridOx(&form);
+  g->SetParent(&form);
+  g->SetDataSource(&src);
+  g->STFilter().SetVisible(true);
+  g->STFilter().SetLocal(true);
+  g->SetColumnFilterText(*g->Columns().Items(1), "!~Ber%");
+  std::vector<int> ids;
+  for (q.First(); !q.Eof(); q.Next()) ids.push_back(q.FieldByName("id")->AsInteger());
+  EXPECT_EQ(ids, (std::vector<int>{2}));  // the null name is neither like nor not like
+  EXPECT_EQ(q.SQL(), "SELECT id, name FROM w ORDER BY id");
+  src.SetDataSet(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FilterRowServer,

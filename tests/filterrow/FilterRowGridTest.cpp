@@ -27,6 +27,15 @@ namespace {
 using OT = TSTOperandTypeOx;
 using CO = TSTCustomFilterOperatorOx;
 
+// A grid with the filter row on `form`, over `source`.
+TDBGridOx* FilterGrid(TForm& form, TDataSource& source) {
+  auto* g = new TDBGridOx(&form);
+  g->SetParent(&form);
+  g->SetDataSource(&source);
+  g->STFilter().SetVisible(true);
+  return g;
+}
+
 class FilterRowGrid : public ::testing::Test {
  protected:
   testkit::FakePlatformScope fake;
@@ -279,10 +288,7 @@ TEST(FilterRowPlainDataSet, FiltersThroughOnFilterRecordKeepingTheApplicationsHa
   TDataSource src;
   src.SetDataSet(&a);
   TForm form;
-  auto* g = new TDBGridOx(&form);
-  g->SetParent(&form);
-  g->SetDataSource(&src);
-  g->STFilter().SetVisible(true);
+  TDBGridOx* g = FilterGrid(form, src);
   auto ids = [&] {
     std::vector<int> out;
     for (a.First(); !a.Eof(); a.Next()) out.push_back(a.FieldByName("id")->AsInteger());
@@ -301,25 +307,41 @@ TEST(FilterRowPlainDataSet, FiltersThroughOnFilterRecordKeepingTheApplicationsHa
   src.SetDataSet(nullptr);
 }
 
-// A query filtered on its server through the marker line, with bound parameters.
-class FilterRowServer : public testing::SQLBackendFixture {};
+// Queries and memory tables on SQLite and PostgreSQL, filtered on the server or in memory.
+class FilterRowServer : public testing::SQLBackendFixture {
+ protected:
+  testkit::FakePlatformScope fake;
+  TSQLQuery q;
+  TDataSource src;
+  std::optional<TForm> form;
+
+  // A grid over a query of table c: (1, O'Brien), (2, Bern), (3, Berlin), (4, null).
+  TDBGridOx* QueryGrid(const String& sql) {
+    conn.ExecuteDirect("CREATE TABLE c (id INTEGER, name VARCHAR(20))");
+    conn.ExecuteDirect("INSERT INTO c VALUES (1, 'O''Brien'), (2, 'Bern'), (3, 'Berlin'), (4, NULL)");
+    q.SetConnection(&conn);
+    q.SetSQL(sql);
+    src.SetDataSet(&q);
+    q.Open();
+    form.emplace();
+    return FilterGrid(*form, src);
+  }
+  std::vector<int> QueryIds() {
+    std::vector<int> ids;
+    for (q.First(); !q.Eof(); q.Next()) ids.push_back(q.FieldByName("id")->AsInteger());
+    return ids;
+  }
+  void TearDown() override {
+    form.reset();
+    src.SetDataSet(nullptr);
+    q.Close();
+    SQLBackendFixture::TearDown();
+  }
+};
 
 TEST_P(FilterRowServer, MarkerLineTakesTheConditionAndAMissingMarkerIsAnError) {
   if (!conn.Connected()) return;
-  testkit::FakePlatformScope fake;
-  conn.ExecuteDirect("CREATE TABLE c (id INTEGER, name VARCHAR(20))");
-  conn.ExecuteDirect("INSERT INTO c VALUES (1, 'O''Brien'), (2, 'Bern'), (3, 'Berlin'), (4, NULL)");
-  TSQLQuery q;
-  q.SetConnection(&conn);
-  q.SetSQL("SELECT id, name FROM c WHERE\n/*filter*/ (1=1)\nORDER BY id");
-  TDataSource src;
-  src.SetDataSet(&q);
-  q.Open();
-  TForm form;
-  auto* g = new TDBGridOx(&form);
-  g->SetParent(&form);
-  g->SetDataSource(&src);
-  g->STFilter().SetVisible(true);
+  TDBGridOx* g = QueryGrid("SELECT id, name FROM c WHERE\n/*filter*/ (1=1)\nORDER BY id");
   TColumnOx* name = g->Columns().Items(1);
   g->SetColumnFilterText(*name, "='O''Brien' | ~Ber%");
   g->ApplyFilter();
@@ -327,9 +349,7 @@ TEST_P(FilterRowServer, MarkerLineTakesTheConditionAndAMissingMarkerIsAnError) {
                             ":ox_filter_2 ESCAPE '\\'))\nORDER BY id"
                           : "SELECT id, name FROM c WHERE\n/*FILTER*/ ((\"name\" = :ox_filter_1 OR \"name\" GLOB "
                             ":ox_filter_2))\nORDER BY id");
-  std::vector<int> ids;
-  for (q.First(); !q.Eof(); q.Next()) ids.push_back(q.FieldByName("id")->AsInteger());
-  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(QueryIds(), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(g->Columns().Items(1)->STFilter().ExpressionStr(), "='O''Brien' | ~Ber%") << "lost on reopen";
   g->ClearFilter();
   g->ApplyFilter();
@@ -356,7 +376,6 @@ TEST_P(FilterRowServer, MarkerLineTakesTheConditionAndAMissingMarkerIsAnError) {
 // database picks, and the conditions stay in the filter row.
 TEST_P(FilterRowServer, MemoryTableThroughTheSQLDriverMarkerOrMacro) {
   if (!conn.Connected()) return;
-  testkit::FakePlatformScope fake;
   conn.ExecuteDirect(String("CREATE TABLE v (id INTEGER PRIMARY KEY, name VARCHAR(20), price ") +
                      Type("REAL", "DOUBLE PRECISION") + ")");
   conn.ExecuteDirect("INSERT INTO v VALUES (1, 'Bern', 1.5), (2, 'Berlin', 12.25), (3, 'Rome', 20), (4, NULL, NULL)");
@@ -375,15 +394,12 @@ TEST_P(FilterRowServer, MemoryTableThroughTheSQLDriverMarkerOrMacro) {
     TMemTableOx table;
     table.SetDataDriver(&driver);
     table.SetFetchAllOnOpen(true);
-    TDataSource src;
-    src.SetDataSet(&table);
+    TDataSource tableSource;
+    tableSource.SetDataSet(&table);
     if (macro) table.Open();
     else EXPECT_THROW(table.Open(), std::exception);  // the bare marker is no condition yet
-    TForm form;
-    auto* g = new TDBGridOx(&form);
-    g->SetParent(&form);
-    g->SetDataSource(&src);
-    g->STFilter().SetVisible(true);
+    TForm grids;
+    TDBGridOx* g = FilterGrid(grids, tableSource);
     if (!macro) {
       driver.SetSelectSQL("select * from v where\n/*FILTER*/ (1=1)\norder by id");
       table.Open();
@@ -399,34 +415,18 @@ TEST_P(FilterRowServer, MemoryTableThroughTheSQLDriverMarkerOrMacro) {
     g->ClearFilter();
     g->ApplyFilter();
     EXPECT_EQ(table.RecordCount(), 4);
-    src.SetDataSet(nullptr);
+    tableSource.SetDataSet(nullptr);
   }
 }
 
 // Local on a query: its rows are judged in memory, the statement stays as it was.
 TEST_P(FilterRowServer, LocalFilterOnAQueryLeavesItsStatement) {
   if (!conn.Connected()) return;
-  testkit::FakePlatformScope fake;
-  conn.ExecuteDirect("CREATE TABLE w (id INTEGER, name VARCHAR(20))");
-  conn.ExecuteDirect("INSERT INTO w VALUES (1, 'Bern'), (2, 'Rome'), (3, 'Berlin'), (4, NULL)");
-  TSQLQuery q;
-  q.SetConnection(&conn);
-  q.SetSQL("SELECT id, name FROM w ORDER BY id");
-  TDataSource src;
-  src.SetDataSet(&q);
-  q.Open();
-  TForm form;
-  auto* g = new TDBGridOx(&form);
-  g->SetParent(&form);
-  g->SetDataSource(&src);
-  g->STFilter().SetVisible(true);
+  TDBGridOx* g = QueryGrid("SELECT id, name FROM c ORDER BY id");
   g->STFilter().SetLocal(true);
   g->SetColumnFilterText(*g->Columns().Items(1), "!~Ber%");
-  std::vector<int> ids;
-  for (q.First(); !q.Eof(); q.Next()) ids.push_back(q.FieldByName("id")->AsInteger());
-  EXPECT_EQ(ids, (std::vector<int>{2}));  // the null name is neither like nor not like
-  EXPECT_EQ(q.SQL(), "SELECT id, name FROM w ORDER BY id");
-  src.SetDataSet(nullptr);
+  EXPECT_EQ(QueryIds(), (std::vector<int>{1}));  // the null name is neither like nor not like
+  EXPECT_EQ(q.SQL(), "SELECT id, name FROM c ORDER BY id");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FilterRowServer,

@@ -82,12 +82,30 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
   grid_->GridLineParams().SetColorScheme(TDBGridLinesColorSchemeOx::glcsThemedOx);
   grid_->Columns()[6]->Title().SetOrientation(TTextOrientationOx::tohVertical);
   grid_->Columns()[6]->SetWidth(34);
+  // The filter row under the titles: a condition typed under a column ("~Ber%", ">=10 & <20")
+  // filters the table in memory as soon as the cell is left or Enter is pressed.
+  grid_->STFilter().SetVisible(true);
+  grid_->STFilter().SetLocal(true);
   errorLabel_ = new TLabel(this);
   errorLabel_->SetParent(this);
   errorLabel_->Font().SetColor(clMaroon);
   errorLabel_->SetVisible(false);
   LoadData();
   SettingsChanged();
+  if (const char* v = std::getenv("OX_DEMO_SHOW_FILTER"); v && *v) {
+    TWeakRef alive(this);
+    const String condition = v;
+    Platform().Post([this, alive, condition] {
+      if (alive.IsNull() || grid_->Columns().Count() < 2) return;
+      try {
+        grid_->SetColumnFilterText(*grid_->Columns()[1], condition);
+        if (const char* list = std::getenv("OX_DEMO_SHOW_FILTER_LIST"); list && String(list) == "1")
+          grid_->OpenFilterDropDown(*grid_->Columns()[1]);
+      } catch (const std::exception& e) {
+        Shell().ReportError(e.what());
+      }
+    });
+  }
   if (const char* v = std::getenv("OX_DEMO_SHOW_EDITING"); v && String(v) == "1") {
     TWeakRef alive(this);
     Platform().Post([this, alive] {

@@ -6,6 +6,7 @@
 #include "orvex/dbgrid/ColumnsOwnerOx.h"
 #include "orvex/dbgrid/ColumnsOxInt.h"
 #include "orvex/dbgrid/DBGridColumnsOx.h"
+#include "orvex/dbgrid/DBGridOxFilterRow.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/db/Fields.h"

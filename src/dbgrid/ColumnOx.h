@@ -342,6 +342,8 @@ class TAxisBarOx : public TCollectionItem {
   std::unique_ptr<TColumnTitleOx> title_;
 };
 
+class TSTColumnFilterOx;
+
 class TColumnOx : public TAxisBarOx {
  public:
   OX_CLASS_NAME(TColumnOx)
@@ -376,6 +378,8 @@ class TColumnOx : public TAxisBarOx {
   TColumnFooterOx* UsedFooter(int row);
   // Sum and average need a numeric field.
   bool CanApplyAggregateFunction() const;
+  // The column's filter-row condition (DBGridOxFilterRow.cpp).
+  TSTColumnFilterOx& STFilter() const;
 
   // Sets the width that shows the title and the widest value of every record (see
   // TDBGridColumnsOx::OptimizeColsWidth), within the grid centre's
@@ -400,6 +404,7 @@ class TColumnOx : public TAxisBarOx {
   bool notInWidthRange_ = false;
   std::unique_ptr<TColumnFooterOx> footer_;
   std::unique_ptr<TColumnFootersOx> footers_;
+  mutable std::unique_ptr<TSTColumnFilterOx> stFilter_;  // made on first use
 };
 
 class TDBGridColumnOx : public TColumnOx {

@@ -76,6 +76,8 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   pictureCache_ = std::make_unique<TDBGridPictureCacheOx>();
   columnDefValues_ = std::make_unique<TColumnDefValuesOx>();
   columns_ = std::make_unique<TDBGridColumnsOx>(this);
+  stFilter_ = std::make_unique<TSTDBGridOxFilter>(*this);
+  filterEditor_ = std::make_unique<TInplaceFilterEditOx>(*this);
   dbOptions_ = DefaultDBGridOptions();
   oxOptions_ = DefaultDBGridOxOptions();
   titleFont_.Assign(Font());
@@ -567,6 +569,7 @@ bool TCustomDBGridOx::MeasureVisibleRows() {
 
 void TCustomDBGridOx::LayoutRows() {
   topDataOffset_ = dbOptions_.Contains(O::dgTitles) ? 1 : 0;
+  if (stFilter_->Visible()) ++topDataOffset_;
   const int H = stdRowHeight_;
   SetDefaultRowHeight(H);
   TGridAxisDataOx& v = VertAxis();
@@ -603,7 +606,8 @@ void TCustomDBGridOx::LayoutRows() {
     int recs = DataLink().Active() ? DataLink().RecordCount() : 0;
     setRows(recs);
   }
-  for (int i = 0; i < topDataOffset_; ++i) v.SetFixedCelLens(i, TitleRowHeight());
+  for (int i = 0; i < topDataOffset_; ++i)
+    v.SetFixedCelLens(i, i == FilterRowIndex() ? stFilter_->RowFullRowHeight() : TitleRowHeight());
   for (int i = 0; i < v.ContraCelCount(); ++i) v.SetContraCelLens(i, FooterRowHeight(i));
   perRowHeights_ = PerRowHeightsWanted();
   ForgetRowMeasures();

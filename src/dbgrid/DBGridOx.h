@@ -31,6 +31,8 @@
 #include "orvex/dbgrid/DBGridColumnsOx.h"
 #include "orvex/dbgrid/DBGridOxDataLink.h"
 #include "orvex/dbgrid/DBGridOxFooter.h"
+#include "orvex/dbgrid/DBGridOxFilterRow.h"
+#include "orvex/dbgrid/FilterRowWriterOx.h"
 #include "orvex/dbgrid/DBGridOxMetrics.h"
 #include "orvex/dbgrid/DBGridOxOptions.h"
 #include "orvex/dbgrid/DBGridOxScrollBars.h"
@@ -41,6 +43,8 @@
 #include "orvex/platform/db/FieldType.h"
 
 namespace ox {
+
+class TSTFilterDropDownListOx;
 
 class IMemTableOx;
 class TBitmap;
@@ -372,6 +376,35 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
       OnDrawFooterCell;
   TNotifyEventOx OnSumListRecalcAll;
   TNotifyEventOx OnSumListAfterRecalcAll;
+
+  // ---- filter row (DBGridOxFilterRow.cpp) ----
+  TSTDBGridOxFilter& STFilter() { return *stFilter_; }
+  const TSTDBGridOxFilter& STFilter() const { return *stFilter_; }
+  // The grid row of the filter row under the titles; -1 when it is not shown.
+  std::int32_t FilterRowIndex() const;
+  // Commits the filter editor's text, then hands the conditions to OnApplyFilter or, without
+  // one, to the dataset's features; footers and scroll bars follow. A failure raises and keeps
+  // the conditions.
+  void ApplyFilter();
+  void DefaultApplyFilter();
+  // Clears every column's condition (and applies when InstantApply).
+  void ClearFilter();
+  // Sets the condition of `column` as typed (applying at once under InstantApply). A text that
+  // does not parse is kept for the cell, shown with its message, and raises.
+  void SetColumnFilterText(TColumnOx& column, const String& text);
+  // Opens the filter editor over the column's filter cell.
+  void StartFilterEdit(TColumnOx& column);
+  TInplaceFilterEditOx& FilterEditor() { return *filterEditor_; }
+  // The list a filter cell drops down (commands, then the column's values to check), made on
+  // first use as a child of the grid.
+  TSTFilterDropDownListOx& FilterDropDown();
+  void OpenFilterDropDown(TColumnOx& column);
+  // The conditions of the visible column filters, by field.
+  std::vector<TSTFilterConditionOx> FilterConditions() const;
+  TNotifyEventOx OnApplyFilter;
+  // Replaces the data items of a filter cell's list (set `processed`); the command items stay.
+  std::function<void(TObject* sender, TColumnOx& column, std::vector<String>& items, bool& processed)>
+      OnFillSTFilterListValues;
 
   // ---- incremental search ----
   bool InplaceSearching() const { return searching_; }
@@ -845,6 +878,12 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
                       String& text);
   void DrawFooterLook(TCanvas& canvas, const TRect& rect, TColumnOx& column, int row, TColor background,
                       TAlignment alignment, const String& text);
+  std::unique_ptr<TSTDBGridOxFilter> stFilter_;
+  std::unique_ptr<TInplaceFilterEditOx> filterEditor_;
+  TSTFilterDropDownListOx* filterDropDown_ = nullptr;  // owned as a child component
+  void DrawFilterCell(TCanvas& canvas, std::int32_t col, const TRect& rect);
+  // A press on the filter row opens the editor there; true when it was one.
+  bool FilterRowMouseDown(TMouseButton button, int x, int y);
 };
 
 class TDBGridOx : public TCustomDBGridOx {

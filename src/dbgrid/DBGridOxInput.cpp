@@ -600,6 +600,7 @@ void TCustomDBGridOx::MouseDown(TMouseButton button, TShiftState shift, int x, i
     // A title click is a press and release on the same title (its leaf part in a multi-level
     // header), not on a sizing edge.
     CancelCellHint();
+    if (FilterRowMouseDown(button, x, y)) return;
     const TGridCoord cell = MouseCoord(x, y);
     titlePressCell_ = button == TMouseButton::mbLeft && cell.Y >= 0 && cell.Y < topDataOffset_ &&
                               dbOptions_.Contains(O::dgTitles) && TitleLeafHit(cell.X, y)

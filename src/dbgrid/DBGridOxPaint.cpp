@@ -698,6 +698,8 @@ void TCustomDBGridOx::DrawCell(TCanvas& canvas, std::int32_t col, std::int32_t r
       DrawIndicatorCell(canvas, -1, rect);
     else
       DrawIndicatorCell(canvas, row, rect);
+  } else if (row == FilterRowIndex()) {
+    DrawFilterCell(canvas, col, rect);
   } else if (row < topDataOffset_) {
     DrawTitleCell(canvas, col, rect);
   } else {

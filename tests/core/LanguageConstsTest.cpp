@@ -61,6 +61,7 @@ TEST(LanguageConsts, KeysComeUngroupedFirstThenByGroupPrefix) {
                                       "DBGridOxSimpleFilterDialog_",
                                       "DBGridOxFindDlg_",
                                       "PrintPageSetupDialog_",
+                                      "STFilterRow_",
                                       "Accessible_",
                                       "MemoEditWin_"};
   std::vector<String> runs;

@@ -270,6 +270,14 @@
   X(PrintPageSetupDialog_PageFooter, "Page Footer")                                              \
   X(PrintPageSetupDialog_Center, "Center")                                                       \
                                                                                                  \
+  X(STFilterRow_KeywordNot, "NOT")                                                               \
+  X(STFilterRow_KeywordAnd, "AND")                                                               \
+  X(STFilterRow_KeywordOr, "OR")                                                                 \
+  X(STFilterRow_KeywordIn, "IN")                                                                 \
+  X(STFilterRow_KeywordNull, "NULL")                                                             \
+  X(STFilterRow_KeywordLike, "LIKE")                                                             \
+  X(STFilterRow_MarkerMissing, "The query has no line beginning with /*FILTER*/ to put the filter in: ") \
+                                                                                                 \
   X(Accessible_Required, "required")                                                             \
   X(Accessible_Footer, "Footer")                                                                 \
   X(Accessible_TableSummary, "%d rows, %d columns")                                              \

@@ -74,12 +74,38 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
   label.SetAlignment(TAlignment::taRightJustify);
   for (int i : {4, 5}) grid_->Columns()[i]->Footer().SetValueType(TFooterValueType::fvtSum);
   grid_->SumList().SetActive(true);
+  // The look: raised 3D cells in the data, the frozen vendor number and the footer, the themed
+  // line colours, and the narrow check-box column's title standing upright.
+  grid_->SetFrozenCols(1);
+  grid_->SetOptionsOx(grid_->OptionsOx() + TDBGridOxOption::dghData3D + TDBGridOxOption::dghFrozen3D +
+                      TDBGridOxOption::dghFooter3D);
+  grid_->GridLineParams().SetColorScheme(TDBGridLinesColorSchemeOx::glcsThemedOx);
+  grid_->Columns()[6]->Title().SetOrientation(TTextOrientationOx::tohVertical);
+  grid_->Columns()[6]->SetWidth(34);
+  // The filter row under the titles: a condition typed under a column ("~Ber%", ">=10 & <20")
+  // filters the table in memory as soon as the cell is left or Enter is pressed.
+  grid_->STFilter().SetVisible(true);
+  grid_->STFilter().SetLocal(true);
   errorLabel_ = new TLabel(this);
   errorLabel_->SetParent(this);
   errorLabel_->Font().SetColor(clMaroon);
   errorLabel_->SetVisible(false);
   LoadData();
   SettingsChanged();
+  if (const char* v = std::getenv("OX_DEMO_SHOW_FILTER"); v && *v) {
+    TWeakRef alive(this);
+    const String condition = v;
+    Platform().Post([this, alive, condition] {
+      if (alive.IsNull() || grid_->Columns().Count() < 2) return;
+      try {
+        grid_->SetColumnFilterText(*grid_->Columns()[1], condition);
+        if (const char* list = std::getenv("OX_DEMO_SHOW_FILTER_LIST"); list && String(list) == "1")
+          grid_->OpenFilterDropDown(*grid_->Columns()[1]);
+      } catch (const std::exception& e) {
+        Shell().ReportError(e.what());
+      }
+    });
+  }
   if (const char* v = std::getenv("OX_DEMO_SHOW_EDITING"); v && String(v) == "1") {
     TWeakRef alive(this);
     Platform().Post([this, alive] {
@@ -136,6 +162,8 @@ void TfrMainGrid::SettingsChanged() {
     // A longer translation widens its column rather than being cut off.
     if (i >= grid_->Columns().Count()) continue;
     TColumnOx& column = *grid_->Columns()[i];
+    // An upright title needs height, which the title row grows to by itself.
+    if (column.Title().Orientation() == TTextOrientationOx::tohVertical) continue;
     TCanvas& canvas = grid_->Canvas();
     canvas.SetFont(std::as_const(column).Title().Font());
     int needed = canvas.TextWidth(titles[i]) + 12;

@@ -44,11 +44,6 @@ void TRecordsListOx::CheckIndex(int index) const {
   if (index < 0 || index >= Count()) throw EListError(OutOfBounds(index));
 }
 
-TMemoryRecordOx* TRecordsListOx::GetRec(int index) const {
-  CheckIndex(index);
-  return records_[static_cast<std::size_t>(index)].get();
-}
-
 TMemoryRecordOx* TRecordsListOx::RemovedRecords(int index) const {
   if (index < 0 || index >= RemovedCount()) throw EListError(OutOfBounds(index));
   return removed_[static_cast<std::size_t>(index)].get();

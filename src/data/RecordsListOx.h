@@ -43,7 +43,11 @@ class TRecordsListOx : public TComponent {
   // Number of fields.
   int RecValCount() const;
   // EListError "List index out of bounds (%d)".
-  TMemoryRecordOx* GetRec(int index) const;
+  // Inline: the views' passes call it once per record.
+  TMemoryRecordOx* GetRec(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= records_.size()) CheckIndex(index);
+    return records_[static_cast<std::size_t>(index)].get();
+  }
   TMemoryRecordOx* Rec(int index) const { return GetRec(index); }
   // Gives the record at `index` the values of `from` (with changing/changed notifications).
   void SetRec(int index, const TMemoryRecordOx& from);

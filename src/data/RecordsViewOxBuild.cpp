@@ -678,7 +678,9 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
     sortedIndexesValid_ = true;
   } else {
     if (keysDirty || !sortedIndexesValid_) UpdateSortedListIndexes();
-    for (TMemRecViewOx* node : byStore_) node->visible_ = allPass;
+    // The filter pass below sets every node's flag itself: one walk over the nodes, not two.
+    if (uniform || prefiltered)
+      for (TMemRecViewOx* node : byStore_) node->visible_ = allPass;
   }
 
   if (uniform) {
@@ -708,10 +710,9 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
     std::vector<unsigned char> passed(sorted_.size(), 0);
     for (TMemRecViewOx* node : byStore_) {
       if (FilterAborted()) break;
-      if (PassesForEvent(node)) {
-        node->visible_ = true;
-        passed[static_cast<std::size_t>(node->sortedIndex_)] = 1;
-      }
+      const bool pass = PassesForEvent(node);
+      node->visible_ = pass;
+      if (pass) passed[static_cast<std::size_t>(node->sortedIndex_)] = 1;
     }
     if (!FilterAborted()) {
       std::size_t i = 0;

@@ -6,6 +6,7 @@
 #include "orvex/dbgrid/ColumnsOwnerOx.h"
 #include "orvex/dbgrid/ColumnsOxInt.h"
 #include "orvex/dbgrid/DBGridColumnsOx.h"
+#include "orvex/dbgrid/DBGridOxFilterRow.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/db/Fields.h"
@@ -51,7 +52,14 @@ TAxisBarOx::~TAxisBarOx() {
   SetCollection(nullptr);
 }
 
-TGridAxisBarsOx* TAxisBarOx::Bars() const { return dynamic_cast<TGridAxisBarsOx*>(Collection()); }
+TGridAxisBarsOx* TAxisBarOx::Bars() const {
+  TCollection* c = Collection();
+  if (c != castCollection_) {
+    castBars_ = dynamic_cast<TGridAxisBarsOx*>(c);
+    castCollection_ = c;
+  }
+  return castBars_;
+}
 
 IColumnsOwnerOx* TAxisBarOx::Grid() const {
   TGridAxisBarsOx* bars = Bars();
@@ -98,7 +106,10 @@ TField* TAxisBarOx::Field() const {
   TDataSet* dataSet = grid ? grid->ColumnsDataSet() : nullptr;
   if (!dataSet || fieldName_.empty()) return nullptr;
   auto* field = static_cast<TField*>(field_.Get());
-  if (field && field->DataSet() == dataSet && SameFieldName(field->FieldName(), fieldName_)) return field;
+  // The exact comparison first: it is the usual case, and this runs several times per cell.
+  if (field && field->DataSet() == dataSet &&
+      (field->FieldName() == fieldName_ || SameFieldName(field->FieldName(), fieldName_)))
+    return field;
   field = dataSet->FindField(fieldName_);
   field_ = TWeakRef(field);
   return field;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "orvex/dbgrid/DBGridTypesOx.h"
+#include "orvex/dbgrid/FilterRowConditionOx.h"
 #include "orvex/platform/core/Object.h"
 
 namespace ox {
@@ -49,7 +50,21 @@ class TDBGridOxCenter : public TObject {
   virtual void DefaultApplySorting(TCustomDBGridOx& grid);
   std::function<void(TObject* sender, TCustomDBGridOx* grid, bool& processed)> OnApplySorting;
 
+  // ---- filter row (DBGridOxFilterRow.cpp) ----
+  // The operator a value typed alone gets, per expression type (all fdoAuto at first).
+  TSTFilterDefaultOperatorOx STFilterDefaultStringOperator() const { return defaultOps_[0]; }
+  void SetSTFilterDefaultStringOperator(TSTFilterDefaultOperatorOx v) { defaultOps_[0] = v; }
+  TSTFilterDefaultOperatorOx STFilterDefaultNumberOperator() const { return defaultOps_[1]; }
+  void SetSTFilterDefaultNumberOperator(TSTFilterDefaultOperatorOx v) { defaultOps_[1] = v; }
+  TSTFilterDefaultOperatorOx STFilterDefaultDateTimeOperator() const { return defaultOps_[2]; }
+  void SetSTFilterDefaultDateTimeOperator(TSTFilterDefaultOperatorOx v) { defaultOps_[2] = v; }
+  TSTFilterDefaultOperatorOx STFilterDefaultBooleanOperator() const { return defaultOps_[3]; }
+  void SetSTFilterDefaultBooleanOperator(TSTFilterDefaultOperatorOx v) { defaultOps_[3] = v; }
+  // fdoEqual for look-up columns, else the setting of the column's expression type.
+  virtual TSTFilterDefaultOperatorOx GetSTFilterDefaultOperator(TCustomDBGridOx& grid, TColumnOx& column);
+
  private:
+  TSTFilterDefaultOperatorOx defaultOps_[4] = {};
   bool tryUseViewScroll_ = true;
   bool useExtendedScrolling_ = true;
   int optimizeWait_ = 2000;

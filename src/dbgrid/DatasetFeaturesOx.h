@@ -25,6 +25,10 @@ class TDatasetFeaturesOx : public TObject {
   // The marked columns as "[name]" items, " DESC" after each key of a descending one (a look-up
   // column names its key fields); "]" inside a name is written "]]".
   virtual String BuildSortingString(TCustomDBGridOx& grid, TDataSet& dataSet);
+  // Filters the dataset by the grid's filter row (DatasetFeaturesOxFilter.cpp). The base filters
+  // in memory: a memory table by its filter text, any other dataset through an OnFilterRecord
+  // handler that runs the condition after the handler it replaces (put back when cleared).
+  virtual void ApplyFilter(TCustomDBGridOx& grid, TDataSet& dataSet, bool isReopen);
 };
 
 // Datasets with a query text (ISQLTextDataSet): the text is ordered through a wrapping
@@ -33,6 +37,9 @@ class TSQLDatasetFeaturesOx : public TDatasetFeaturesOx {
  public:
   OX_CLASS_NAME(TSQLDatasetFeaturesOx)
   void ApplySorting(TCustomDBGridOx& grid, TDataSet& dataSet, bool isReopen) override;
+  // Without Local: the query's "/*FILTER*/" line takes the condition with bound parameters and
+  // the dataset reopens; a query without that line raises.
+  void ApplyFilter(TCustomDBGridOx& grid, TDataSet& dataSet, bool isReopen) override;
   bool SupportsLocalLike() const { return supportsLocalLike_; }
   void SetSupportsLocalLike(bool v) { supportsLocalLike_ = v; }
 
@@ -48,6 +55,9 @@ class TMTEDatasetFeaturesOx : public TSQLDatasetFeaturesOx {
   OX_CLASS_NAME(TMTEDatasetFeaturesOx)
   TMTEDatasetFeaturesOx() { supportsLocalLike_ = true; }
   void ApplySorting(TCustomDBGridOx& grid, TDataSet& dataSet, bool isReopen) override;
+  // Without Local: through the provider dataset's features, or the SQL data driver's select
+  // command's "/*FILTER*/" line, then the table reopens.
+  void ApplyFilter(TCustomDBGridOx& grid, TDataSet& dataSet, bool isReopen) override;
 };
 
 // The order text of a local memory-table sort: the marked columns' field names, " DESC" after a
@@ -63,6 +73,10 @@ String SQLSortOrderListOx(TCustomDBGridOx& grid);
 String WrapSelectWithOrderByOx(const String& select, const String& orderList);
 // The inner statement of a text WrapSelectWithOrderByOx made; the text itself otherwise.
 String UnwrapSortedSelectOx(const String& select);
+// `sql` with its first line that begins with "/*FILTER*/" (any case, after blanks) replaced by
+// the marker and "(condition)", "(1=1)" for none; the marker must stand alone on its line.
+// EInvalidOperation naming `dataSetName` when there is no such line.
+String ReplaceSQLFilterMarkerOx(const String& sql, const String& condition, const String& dataSetName);
 
 // When true (the default) a local sort sets the memory table's SortOrder, which keeps the view
 // ordered as records change; when false the records are sorted once (SortByFields).

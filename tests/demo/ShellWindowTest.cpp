@@ -367,7 +367,9 @@ TEST_F(ShellWindow, MainGridShowsWhatSQLiteAnswersForThePagesQuery) {
     EXPECT_EQ(grid.Columns()[c]->Title().Caption(), titles[c]);
   }
   EXPECT_EQ(grid.Columns()[6]->GetColumnType(), TAxisBarOxType::ctCheckboxes);
-  EXPECT_EQ(grid.TopDataOffset(), 1);
+  // The titles and the filter row under them.
+  EXPECT_EQ(grid.TopDataOffset(), 2);
+  EXPECT_EQ(grid.FilterRowIndex(), 1);
   EXPECT_EQ(grid.IndicatorOffset(), 1);
 
   // Read through the page's driver on the window's DBTest provider, every row at open.

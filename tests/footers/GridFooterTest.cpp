@@ -120,3 +120,37 @@ TEST_F(GridFooter, CellEventsSeeTheTextAndANegativeRowCountIsIgnored) {
 
 }  // namespace
 }  // namespace ox
+
+namespace ox {
+namespace {
+
+// A footer with ToolTips whose text (as OnGetFooterParams leaves it) does not fit shows it in the
+// hint at once, with no pause; a fitting text, or a footer without ToolTips, shows none.
+TEST_F(GridFooter, FooterToolTipsShowACutTextAtOnce) {
+  SetUpFooters();
+  grid->SumList().SetActive(true);
+  Col(1).Footer().SetToolTips(true);
+  Col(0).Footer().SetToolTips(true);
+  grid->OnGetFooterParams = [](TObject*, int, int, TColumnOx& column, TFont&, TColor&, TAlignment&, TGridDrawStateOx,
+                               String& text) {
+    if (column.FieldName() == "Name") text = "A total far too long for the column it is in";
+  };
+  Settle();
+  const std::int32_t footerRow = grid->VertAxis().CelCount();
+  const auto centre = [&](int dataCol) {
+    const TRect r = grid->CellRect(grid->IndicatorOffset() + dataCol, footerRow);
+    return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  };
+  const TPoint name = centre(1), id = centre(0), amount = centre(2);
+  win->MouseMove(name.X, name.Y);
+  EXPECT_EQ(win->ShownHint(), "A total far too long for the column it is in") << "no pause for footers";
+  win->MouseMove(id.X, id.Y);
+  EXPECT_EQ(win->ShownHint(), "") << "the count fits";
+  Col(2).Footer().SetToolTips(false);
+  win->MouseMove(amount.X, amount.Y);
+  fake->Advance(grid->kHintPause * 2);
+  EXPECT_EQ(win->ShownHint(), "") << "no ToolTips on this footer";
+}
+
+}  // namespace
+}  // namespace ox

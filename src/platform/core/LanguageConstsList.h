@@ -48,6 +48,7 @@
   X(RefreshRecordOx, "Refresh data")                                                             \
   X(DeleteMultipleRecordsQuestionOx, "Delete %d selected records?")                              \
   X(DeleteAllRecordsQuestionOx, "Delete All records?")                                           \
+  X(DeleteRecordQuestionOx, "Delete record?")                                                    \
   X(DuplicateVarNameOx, "A Variable named '%s' already exists in the Collection")                \
   X(SearchPanelEditorPromptText, "Search...")                                                    \
   X(UnsupportedFieldTypeOx, "Unsupported field type (%s) in field %s")                           \
@@ -268,6 +269,14 @@
   X(PrintPageSetupDialog_PageHeader, "Page Header")                                              \
   X(PrintPageSetupDialog_PageFooter, "Page Footer")                                              \
   X(PrintPageSetupDialog_Center, "Center")                                                       \
+                                                                                                 \
+  X(STFilterRow_KeywordNot, "NOT")                                                               \
+  X(STFilterRow_KeywordAnd, "AND")                                                               \
+  X(STFilterRow_KeywordOr, "OR")                                                                 \
+  X(STFilterRow_KeywordIn, "IN")                                                                 \
+  X(STFilterRow_KeywordNull, "NULL")                                                             \
+  X(STFilterRow_KeywordLike, "LIKE")                                                             \
+  X(STFilterRow_MarkerMissing, "The query has no line beginning with /*FILTER*/ to put the filter in: ") \
                                                                                                  \
   X(Accessible_Required, "required")                                                             \
   X(Accessible_Footer, "Footer")                                                                 \

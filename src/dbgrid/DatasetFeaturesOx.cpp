@@ -8,6 +8,7 @@
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/dbgrid/ColumnOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxGrouping.h"
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/TextCompare.h"
 #include "orvex/platform/db/DataSet.h"
@@ -142,12 +143,19 @@ String TDatasetFeaturesOx::BuildSortingString(TCustomDBGridOx& grid, TDataSet&) 
 
 String MemTableSortOrderTextOx(TCustomDBGridOx& grid) {
   String out;
-  for (TColumnOx* c : grid.SortMarkedColumns()) {
-    TField* f = c->Field();
-    const String name = f ? f->FieldName() : c->FieldName();
+  auto add = [&out](const String& name, bool descending) {
     if (!out.empty()) out += ",";
     out += name.find_first_of(" \"',;[]") != String::npos ? Bracketed(name) : name;
-    if (Descending(*c)) out += " DESC";
+    if (descending) out += " DESC";
+  };
+  // While grouping, the view comes ordered by the group keys first, so a group's records are
+  // neighbours in the view and the keys move from group to group.
+  if (grid.DataGrouping().IsGroupingWorks())
+    for (TDBGridOxDataGroupLevelOx* level : grid.DataGrouping().ActiveLevels())
+      if (TField* f = level->Column()->Field()) add(f->FieldName(), level->SortOrder() == TSortOrderOx::soDescOx);
+  for (TColumnOx* c : grid.SortMarkedColumns()) {
+    TField* f = c->Field();
+    add(f ? f->FieldName() : c->FieldName(), Descending(*c));
   }
   return out;
 }

@@ -410,6 +410,27 @@ TEST_F(GridGrouping, ALevelWhoseColumnGoesIsLeftWithoutOne) {
   EXPECT_EQ(Rows(), 6);
 }
 
+TEST_F(GridGrouping, ASortByTitlesOrdersTheViewByTheGroupKeysFirst) {
+  BindCities();
+  grid->SetOptionsOx(grid->OptionsOx() + TDBGridOxOption::dghAutoSortMarking);
+  grid->SetSortLocal(true);
+  G().AddLevel(&Col(0)).SetSortOrder(TSortOrderOx::soDescOx);
+  G().SetDefaultStateExpanded(true);
+  G().SetActive(true);
+  Settle();
+  Col(2).Title().SetSortMarker(TSortMarkerOx::smDownOx);
+  grid->ApplySorting();
+  Settle();
+  EXPECT_EQ(table.SortOrder(), "Country DESC,Amount DESC");
+  // The view reads fr 5, 3, 1, then de 6, 4, 2: the rows of the grid, record for record.
+  std::vector<double> view;
+  for (table.First(); !table.Eof(); table.Next()) view.push_back(table.FieldByName("Amount")->AsFloat());
+  EXPECT_EQ(view, (std::vector<double>{5, 3, 1, 6, 4, 2}));
+  EXPECT_TRUE(RowShows(0, "Country: fr (3)"));
+  EXPECT_TRUE(RowShows(1, "5"));
+  EXPECT_TRUE(RowShows(5, "6"));
+}
+
 TEST_F(GridGrouping, PanelGeometryFollowsTheFontMetrics) {
   BindCities();
   G().SetGroupPanelVisible(true);

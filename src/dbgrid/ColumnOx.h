@@ -193,6 +193,11 @@ class TAxisBarOx : public TCollectionItem {
   TAxisBarOxType GetColumnType() const;
   // The bound field is a look-up field, or LookupParams are complete.
   bool IsLookup() const;
+  // The look-up definition of a look-up column (ColumnOxLookup.cpp); empty for other columns.
+  TColumnLookupDefOx LookupDefinition() const;
+  // Writes a list key (an array for several key fields, null to clear them) into the record's
+  // key fields through OnUpdateData, putting the dataset into edit first.
+  void SetLookupKeyValue(const TVariant& key);
   // The text a cell shows for the current record; empty when the dataset is closed.
   String DisplayText() const;
   // The text put into the in-place editor.
@@ -231,7 +236,7 @@ class TAxisBarOx : public TCollectionItem {
   // Copies, then clears; a column that cannot modify raises and leaves the clipboard alone.
   void CutValueToClipboard();
   void PasteValueFromClipboard();
-  // Opens the column's drop-down list; the drop-down forms come with the edit controls.
+  // Opens the column's drop-down list in its grid; raises when the column has none.
   void DropDown();
   // Width of the in-place editor's main button when it shows, and of all its buttons.
   int EditButtonWidth() const;
@@ -263,6 +268,8 @@ class TAxisBarOx : public TCollectionItem {
   void RefreshDefaultFont() const;
   // Writes a value through OnUpdateData and the field, putting the dataset into edit first.
   void WriteValue(const String& text, const TVariant& value, bool useText);
+  // A look-up column's text: the key of the list record showing it is written.
+  void SetLookupText(const String& text);
 
   String fieldName_;
   mutable TWeakRef field_;  // the resolved field, re-checked on every use

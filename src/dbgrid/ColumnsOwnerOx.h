@@ -47,6 +47,8 @@ class IColumnsOwnerOx {
   virtual void ColumnsLayoutChanged() = 0;
   // Something that only needs a repaint changed (colours, fonts, texts).
   virtual void ColumnChanged(TAxisBarOx* column) {}
+  // Opens the column's drop-down list (a column's DropDown); false when the grid cannot.
+  virtual bool ColumnDropDown(TAxisBarOx& column) { return false; }
 
   // ---- measuring ----
   // A canvas whose text metrics are the screen's; nullptr when the grid cannot measure yet

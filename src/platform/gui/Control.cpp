@@ -8,6 +8,7 @@
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/PopupWindow.h"
 
 namespace ox {
 
@@ -558,6 +559,10 @@ void TControlDispatch::StdNotify(TControl& c, TStdNotify what, int value, const 
 }
 
 bool TControlDispatch::CloseRequested(TControl& c) {
+  if (auto* popup = dynamic_cast<TPopupWindow*>(&c)) {
+    popup->Dismissed();
+    return true;
+  }
   if (auto* form = dynamic_cast<TForm*>(&c)) {
     form->Close();
     return false;  // the form hid (or freed) itself

@@ -1,5 +1,6 @@
 #include "orvex/dbgrid/ColumnEditSettingsOx.h"
 #include "orvex/dbgrid/ColumnsOxInt.h"
+#include "orvex/editors/DropDownFormOx.h"
 
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/DataSource.h"
@@ -20,6 +21,7 @@ void TColumnButtonOx::Assign(const TPersistent& source) {
   SetShortCut(src->ShortCut());
   OnClick = src->OnClick;
   OnDown = src->OnDown;
+  if (const TDropDownFormCallParamsOx* form = src->FindDropDownFormParams()) DropDownFormParams().Assign(*form);
   SetVisible(src->Visible());
 }
 

@@ -17,6 +17,7 @@
 #include "orvex/dbgrid/ColumnFooterOx.h"
 #include "orvex/dbgrid/ColumnTitleOx.h"
 #include "orvex/dbgrid/DBGridTypesOx.h"
+#include "orvex/editors/DropDownFormOx.h"
 #include "orvex/platform/core/Collection.h"
 #include "orvex/platform/core/DynVars.h"
 #include "orvex/platform/core/Strings.h"
@@ -249,6 +250,9 @@ class TAxisBarOx : public TCollectionItem {
   TColumnUpdateDataEvent OnUpdateData;
   TColumnNotInListEvent OnNotInList;
   TColumnButtonClickEvent OnEditButtonClick;
+  // The drop-down forms of the column's buttons; the editControl argument is the column.
+  TOpenDropDownFormEventOx OnOpenDropDownForm;
+  TCloseDropDownFormEventOx OnCloseDropDownForm;
   TColumnCellDataLinkClickEvent OnCellDataLinkClick;
   TColumnGetHideDuplicatesValueEvent OnGetHideDuplicatesValue;
 

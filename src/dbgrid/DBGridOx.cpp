@@ -75,7 +75,7 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   multiTitle_ = std::make_unique<TDBGridMultiTitleTreeListOx>();
   pictureCache_ = std::make_unique<TDBGridPictureCacheOx>();
   cellButtons_ = std::make_unique<CellButtonsState>();
-  dropDown_ = std::make_unique<DropDownState>();
+  dropDown_ = std::make_unique<DropDownState>(*this);
   columnDefValues_ = std::make_unique<TColumnDefValuesOx>();
   columns_ = std::make_unique<TDBGridColumnsOx>(this);
   dbOptions_ = DefaultDBGridOptions();

@@ -744,6 +744,9 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
  private:
   struct CellButtonsState;
   struct DropDownState;
+  struct DropDownFormCaller;
+  // Opens the drop-down form of a button of the current cell; false when it names none.
+  bool OpenCellDropDownForm(TColumnOx& column, TEditButtonOx* button);
   // Width the current cell's buttons take (the editor keeps clear of it).
   int CellButtonsWidth(TColumnOx& column, bool current) const;
   // Draws a cell's buttons and returns what is left of the cell for its content.
@@ -756,6 +759,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   bool ColumnHasDropDown(TColumnOx& column) const;
   void ListClosed(bool accept);
   std::unique_ptr<CellButtonsState> cellButtons_;
+  TColumnOx* heldButton_ = nullptr;  // the column whose own button is held while its form is open
   std::unique_ptr<DropDownState> dropDown_;
 };
 

@@ -82,6 +82,8 @@ TRect TCustomDBGridOx::DrawCellButtons(TCanvas& canvas, const TRect& cell, TColu
     if (held)
       for (const TEditButtonControlOx& c : s.Box.Controls())
         if (c.Button == button && c.Bounds == r) state = c.State();
+    // The own button stays down while its drop-down form is open.
+    if (button == &s.Main && current && heldButton_ == &column) state = TEditButtonStateOx::ebstPressedOx;
     DrawEditButton(canvas, button->Style(), r, state, EditButtonDrawsBack(button->DrawBackTime(back), state));
     if (UseRightToLeftAlignment())
       rest.Left = std::max(rest.Left, r.Right);
@@ -128,6 +130,10 @@ bool TCustomDBGridOx::CellButtonsMouseDown(TShiftState shift, int x, int y) {
       TColumnButtonOx& own = c->EditButton();
       if (own.OnClick) own.OnClick(&own, handled);
       if (!handled && c->OnEditButtonClick) c->OnEditButtonClick(c, handled);
+    };
+    box.DropDownForm = [this](TEditButtonOx* b) {
+      TColumnOx* c = cellButtons_->Column;
+      return OpenCellDropDownForm(*c, b == &cellButtons_->Main ? &c->EditButton() : b);
     };
     // The column's own button opens its list, and closes it when it is open.
     box.DefaultDown = [this](TEditButtonOx* b) {

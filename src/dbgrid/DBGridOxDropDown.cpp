@@ -47,6 +47,7 @@ class TListScan {
 }  // namespace
 
 bool TCustomDBGridOx::ColumnHasDropDown(TColumnOx& column) const {
+  if (column.EditButton().HasDropDownForm()) return true;
   switch (column.GetColumnType()) {
     case CT::ctPickList:
     case CT::ctKeyPickList: return column.PickList().Count() > 0;
@@ -60,14 +61,18 @@ bool TCustomDBGridOx::ColumnHasDropDown(TColumnOx& column) const {
 
 TPopupListBoxOx* TCustomDBGridOx::DropDownList() const { return dropDown_->List; }
 
-bool TCustomDBGridOx::DropDownOpen() const { return dropDown_->List && dropDown_->List->IsOpen(); }
+bool TCustomDBGridOx::DropDownOpen() const {
+  return (dropDown_->List && dropDown_->List->IsOpen()) || dropDown_->Forms.IsOpen();
+}
 
 bool TCustomDBGridOx::DropDownKey(Word key, TShiftState shift) {
   const bool alt = shift == TShiftState{TShiftStateItem::ssAlt};
   if (!((key == VK_F4 && shift.Empty()) || (alt && (key == VK_DOWN || key == VK_UP)))) return false;
   TColumnOx* c = SelectedColumn();
   if (!c || !ColumnHasDropDown(*c)) return false;
-  if (DropDownOpen())
+  if (dropDown_->Forms.IsOpen())
+    dropDown_->Forms.CloseForm();
+  else if (DropDownOpen())
     CloseUp(true);
   else
     ColumnDropDown(*c);
@@ -85,6 +90,8 @@ bool TCustomDBGridOx::ColumnDropDown(TAxisBarOx& bar) {
     Platform().Beep();
     return true;
   }
+
+  if (column->EditButton().HasDropDownForm()) return OpenCellDropDownForm(*column, &column->EditButton());
 
   DropDownState& d = *dropDown_;
   std::vector<String> items;
@@ -145,7 +152,65 @@ bool TCustomDBGridOx::ColumnDropDown(TAxisBarOx& bar) {
 }
 
 void TCustomDBGridOx::CloseUp(bool accept) {
-  if (DropDownOpen()) dropDown_->List->CloseUp(accept);
+  if (dropDown_->List && dropDown_->List->IsOpen()) dropDown_->List->CloseUp(accept);
+  if (!accept) dropDown_->Forms.CloseForm();
+}
+
+bool TCustomDBGridOx::OpenCellDropDownForm(TColumnOx& column, TEditButtonOx* button) {
+  if (!button || !button->HasDropDownForm()) return false;
+  if (&column != SelectedColumn() || !DataRowExists(CurCell().Y - topDataOffset_)) return false;
+  // What the user typed so far is the value the form starts from.
+  UpdateData();
+  dropDown_->FormCaller.column = &column;
+  return dropDown_->Forms.Open(button->DropDownFormParams(), dropDown_->FormCaller, button);
+}
+
+// ---- the current cell as a drop-down form's caller ----
+
+TDataSet* TCustomDBGridOx::DropDownFormCaller::CallerDataSet() const {
+  TField* f = column ? column->Field() : nullptr;
+  return f ? f->DataSet() : nullptr;
+}
+
+String TCustomDBGridOx::DropDownFormCaller::CallerFieldName() const {
+  TField* f = column ? column->Field() : nullptr;
+  return f ? f->FieldName() : String();
+}
+
+String TCustomDBGridOx::DropDownFormCaller::CallerText() const { return column ? column->EditText() : String(); }
+
+bool TCustomDBGridOx::DropDownFormCaller::CallerReadOnly() const {
+  return !column || grid.readOnly_ || !column->CanModify();
+}
+
+void TCustomDBGridOx::DropDownFormCaller::CallerSetValue(const TVariant& value) {
+  if (column) column->SetValueAsVariant(value);
+}
+
+TRect TCustomDBGridOx::DropDownFormCaller::CallerScreenRect() const {
+  const TRect cell = grid.CellRect(grid.CurCell().X, grid.CurCell().Y);
+  const TPoint p = grid.ClientToScreen(TPoint{cell.Left, cell.Top});
+  return TRect{p.X, p.Y, p.X + cell.Width(), p.Y + cell.Height()};
+}
+
+void TCustomDBGridOx::DropDownFormCaller::CallerButtonHeld(TEditButtonOx*, bool held) {
+  grid.heldButton_ = held ? column : nullptr;
+  grid.InvalidateCell(grid.CurCell().X, grid.CurCell().Y);
+  if (!held) {
+    // The values written back show in the editor too.
+    if (grid.EditorVisible() && column == grid.SelectedColumn()) grid.editor_->SetEditText(column->EditText());
+    grid.InvalidateDataRow(grid.CurrentDataRow());
+  }
+}
+
+void TCustomDBGridOx::DropDownFormCaller::CallerOpeningForm(TEditButtonOx* button, TCustomDropDownFormOx*& form,
+                                                           TDynVarsOx& params) {
+  if (column && column->OnOpenDropDownForm) column->OnOpenDropDownForm(column, button, form, params);
+}
+
+void TCustomDBGridOx::DropDownFormCaller::CallerFormClosed(TEditButtonOx* button, bool accept,
+                                                          TCustomDropDownFormOx* form, TDynVarsOx& params) {
+  if (column && column->OnCloseDropDownForm) column->OnCloseDropDownForm(column, button, accept, form, params);
 }
 
 void TCustomDBGridOx::ListClosed(bool accept) {

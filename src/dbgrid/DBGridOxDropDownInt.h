@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/editors/DropDownFormOx.h"
 #include "orvex/editors/EditButtonOx.h"
 #include "orvex/editors/PopupListBoxOx.h"
 
@@ -20,7 +21,26 @@ struct TCustomDBGridOx::CellButtonsState {
   TColumnOx* Column = nullptr;
 };
 
+// The current cell as the caller of a drop-down form.
+struct TCustomDBGridOx::DropDownFormCaller : IDropDownFormCallerOx {
+  explicit DropDownFormCaller(TCustomDBGridOx& g) : grid(g) {}
+  TDataSet* CallerDataSet() const override;
+  String CallerFieldName() const override;
+  String CallerText() const override;
+  bool CallerReadOnly() const override;
+  void CallerSetValue(const TVariant& value) override;
+  TRect CallerScreenRect() const override;
+  void CallerButtonHeld(TEditButtonOx* button, bool held) override;
+  void CallerOpeningForm(TEditButtonOx* button, TCustomDropDownFormOx*& form, TDynVarsOx& params) override;
+  void CallerFormClosed(TEditButtonOx* button, bool accept, TCustomDropDownFormOx* form, TDynVarsOx& params) override;
+  TCustomDBGridOx& grid;
+  TColumnOx* column = nullptr;
+};
+
 struct TCustomDBGridOx::DropDownState {
+  explicit DropDownState(TCustomDBGridOx& grid) : FormCaller(grid) {}
+  TDropDownFormRunnerOx Forms;
+  DropDownFormCaller FormCaller;
   enum class Kind { None, PickList, Lookup };
   TPopupListBoxOx* List = nullptr;  // a child component of the grid, made on first use
   Kind ListKind = Kind::None;

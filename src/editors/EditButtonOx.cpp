@@ -3,12 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orvex/editors/DropDownFormOx.h"
 #include "orvex/platform/gui/ActionList.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Menus.h"
 #include "orvex/platform/gui/Timer.h"
 
 namespace ox {
+
+TEditButtonOx::TEditButtonOx(TCollection* collection) : TCollectionItem(collection) {}
+
+TEditButtonOx::~TEditButtonOx() = default;
+
+TDropDownFormCallParamsOx& TEditButtonOx::DropDownFormParams() {
+  if (!dropDownFormParams_) dropDownFormParams_ = std::make_unique<TDropDownFormCallParamsOx>();
+  return *dropDownFormParams_;
+}
+
+bool TEditButtonOx::HasDropDownForm() const { return dropDownFormParams_ && dropDownFormParams_->Assigned(); }
 
 TEditButtonsOx::TEditButtonsOx(TPersistent* owner)
     : TCollection([](TCollection* c) -> TCollectionItem* { return new TVisibleEditButtonOx(c); }, owner) {}

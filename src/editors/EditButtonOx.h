@@ -15,6 +15,7 @@
 namespace ox {
 
 class TAction;
+class TDropDownFormCallParamsOx;
 class TPopupMenu;
 class TTimer;
 
@@ -28,7 +29,8 @@ struct TShortCutOx {
 class TEditButtonOx : public TCollectionItem {
  public:
   OX_CLASS_NAME(TEditButtonOx)
-  explicit TEditButtonOx(TCollection* collection = nullptr) : TCollectionItem(collection) {}
+  explicit TEditButtonOx(TCollection* collection = nullptr);
+  ~TEditButtonOx() override;
 
   TEditButtonStyleOx Style() const { return style_; }
   void SetStyle(TEditButtonStyleOx s) { style_ = s, Notify(); }
@@ -57,6 +59,12 @@ class TEditButtonOx : public TCollectionItem {
     return drawBackTime_.value_or(ownerDefault);
   }
   void SetDrawBackTime(TEditButtonDrawBackTimeOx t) { drawBackTime_ = t; }
+  // The drop-down form the button opens (made on first use).
+  TDropDownFormCallParamsOx& DropDownFormParams();
+  // Whether DropDownFormParams names a form.
+  bool HasDropDownForm() const;
+  // nullptr while DropDownFormParams was never asked for.
+  const TDropDownFormCallParamsOx* FindDropDownFormParams() const { return dropDownFormParams_.get(); }
 
   std::function<void(TObject*, bool& handled)> OnClick;
   std::function<void(TObject*, bool topButton, bool& autoRepeat, bool& handled)> OnDown;
@@ -80,6 +88,7 @@ class TEditButtonOx : public TCollectionItem {
   TPopupMenu* menu_ = nullptr;
   std::optional<bool> defaultAction_;
   std::optional<TEditButtonDrawBackTimeOx> drawBackTime_;
+  std::unique_ptr<TDropDownFormCallParamsOx> dropDownFormParams_;
 };
 
 inline const TShortCutOx kAltDownShortCutOx{VK_DOWN, {TShiftStateItem::ssAlt}};

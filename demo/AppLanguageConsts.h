@@ -57,6 +57,14 @@
   X(DBGridOx1PartCost, "Part Cost")                                                         \
   X(DBGridOx1PartQty, "Quantity")                                                           \
   X(DBGridOx1Preferred, "Preferred")                                                        \
+  X(EditVendorCaption, "Vendor")                                                           \
+  X(DDFVendorsAddress, "Address")                                                          \
+  X(DDFVendorsCity, "City")                                                                \
+  X(DDFVendorsAppend, "Append")                                                            \
+  X(DDFVendorsChange, "Change")                                                            \
+  X(DDFVendorsDelete, "Delete")                                                            \
+  X(DDFVendorsDeleteQuestion, "Delete record?")                                            \
+  X(DropDownFormsNotes, "Notes")                                                           \
   X(DBGridOx1Sum, "Sum")
 
 namespace ox {
@@ -74,7 +82,7 @@ class TApplicationLanguageConsts : public TComponent, public ITextTable {
     OX_APPLICATION_LANGUAGE_CONSTS(OX_APP_CONST_ENUM)
 #undef OX_APP_CONST_ENUM
   };
-  static constexpr int KeyCount = 45;
+  static constexpr int KeyCount = 53;
   // Index of VertMenuMainGrid; the menu keys follow it in row order.
   static constexpr int FirstVertMenuKey = static_cast<int>(Key::VertMenuMainGrid);
   static constexpr int VertMenuKeyCount = 25;

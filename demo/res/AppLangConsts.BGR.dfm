@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_BGR
   DBGridOx1PartQty = 'Количество'
   DBGridOx1Preferred = 'Предпочитан'
   DBGridOx1Sum = 'Сума'
+  EditVendorCaption = 'Доставчик'
+  DDFVendorsAddress = 'Адрес'
+  DDFVendorsCity = 'Град'
+  DDFVendorsAppend = 'Добавяне'
+  DDFVendorsChange = 'Промяна'
+  DDFVendorsDelete = 'Изтриване'
+  DDFVendorsDeleteQuestion = 'Изтриване на записа?'
+  DropDownFormsNotes = 'Бележки'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CHS
   DBGridOx1PartQty = '数量'
   DBGridOx1Preferred = '首选'
   DBGridOx1Sum = '合计'
+  EditVendorCaption = '供应商'
+  DDFVendorsAddress = '地址'
+  DDFVendorsCity = '城市'
+  DDFVendorsAppend = '追加'
+  DDFVendorsChange = '更改'
+  DDFVendorsDelete = '删除'
+  DDFVendorsDeleteQuestion = '删除记录?'
+  DropDownFormsNotes = '备注'
 end

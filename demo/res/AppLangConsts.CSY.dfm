@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CSY
   DBGridOx1PartQty = 'Množství'
   DBGridOx1Preferred = 'Upřednostněný'
   DBGridOx1Sum = 'Součet'
+  EditVendorCaption = 'Dodavatel'
+  DDFVendorsAddress = 'Adresa'
+  DDFVendorsCity = 'Město'
+  DDFVendorsAppend = 'Přidat'
+  DDFVendorsChange = 'Změnit'
+  DDFVendorsDelete = 'Odstranit'
+  DDFVendorsDeleteQuestion = 'Odstranit záznam?'
+  DropDownFormsNotes = 'Poznámky'
 end

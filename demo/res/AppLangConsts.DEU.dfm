@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_DEU
   DBGridOx1PartQty = 'Menge'
   DBGridOx1Preferred = 'Bevorzugt'
   DBGridOx1Sum = 'Summe'
+  EditVendorCaption = 'Lieferant'
+  DDFVendorsAddress = 'Adresse'
+  DDFVendorsCity = 'Ort'
+  DDFVendorsAppend = 'Anfügen'
+  DDFVendorsChange = 'Ändern'
+  DDFVendorsDelete = 'Löschen'
+  DDFVendorsDeleteQuestion = 'Datensatz löschen?'
+  DropDownFormsNotes = 'Notizen'
 end

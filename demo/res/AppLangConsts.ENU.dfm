@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ENU
   DBGridOx1PartQty = 'Quantity'
   DBGridOx1Preferred = 'Preferred'
   DBGridOx1Sum = 'Sum'
+  EditVendorCaption = 'Vendor'
+  DDFVendorsAddress = 'Address'
+  DDFVendorsCity = 'City'
+  DDFVendorsAppend = 'Append'
+  DDFVendorsChange = 'Change'
+  DDFVendorsDelete = 'Delete'
+  DDFVendorsDeleteQuestion = 'Delete record?'
+  DropDownFormsNotes = 'Notes'
 end

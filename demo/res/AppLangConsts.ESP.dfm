@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ESP
   DBGridOx1PartQty = 'Cantidad'
   DBGridOx1Preferred = 'Preferido'
   DBGridOx1Sum = 'Suma'
+  EditVendorCaption = 'Proveedor'
+  DDFVendorsAddress = 'Dirección'
+  DDFVendorsCity = 'Ciudad'
+  DDFVendorsAppend = 'Añadir'
+  DDFVendorsChange = 'Cambiar'
+  DDFVendorsDelete = 'Eliminar'
+  DDFVendorsDeleteQuestion = '¿Eliminar el registro?'
+  DropDownFormsNotes = 'Notas'
 end

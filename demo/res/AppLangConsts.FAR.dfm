@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FAR
   DBGridOx1PartQty = 'تعداد'
   DBGridOx1Preferred = 'ترجیحی'
   DBGridOx1Sum = 'جمع'
+  EditVendorCaption = 'فروشنده'
+  DDFVendorsAddress = 'نشانی'
+  DDFVendorsCity = 'شهر'
+  DDFVendorsAppend = 'افزودن'
+  DDFVendorsChange = 'تغییر'
+  DDFVendorsDelete = 'حذف'
+  DDFVendorsDeleteQuestion = 'رکورد حذف شود؟'
+  DropDownFormsNotes = 'یادداشت‌ها'
 end

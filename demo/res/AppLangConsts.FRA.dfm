@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FRA
   DBGridOx1PartQty = 'Quantité'
   DBGridOx1Preferred = 'Préféré'
   DBGridOx1Sum = 'Somme'
+  EditVendorCaption = 'Fournisseur'
+  DDFVendorsAddress = 'Adresse'
+  DDFVendorsCity = 'Ville'
+  DDFVendorsAppend = 'Ajouter'
+  DDFVendorsChange = 'Modifier'
+  DDFVendorsDelete = 'Supprimer'
+  DDFVendorsDeleteQuestion = 'Supprimer l''enregistrement ?'
+  DropDownFormsNotes = 'Remarques'
 end

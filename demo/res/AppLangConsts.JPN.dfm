@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_JPN
   DBGridOx1PartQty = '数量'
   DBGridOx1Preferred = '優先'
   DBGridOx1Sum = '合計'
+  EditVendorCaption = '仕入先'
+  DDFVendorsAddress = '住所'
+  DDFVendorsCity = '市区町村'
+  DDFVendorsAppend = '追加'
+  DDFVendorsChange = '変更'
+  DDFVendorsDelete = '削除'
+  DDFVendorsDeleteQuestion = 'レコードを削除しますか?'
+  DropDownFormsNotes = 'メモ'
 end

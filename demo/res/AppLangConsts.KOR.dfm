@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_KOR
   DBGridOx1PartQty = '수량'
   DBGridOx1Preferred = '우선'
   DBGridOx1Sum = '합계'
+  EditVendorCaption = '공급업체'
+  DDFVendorsAddress = '주소'
+  DDFVendorsCity = '도시'
+  DDFVendorsAppend = '추가'
+  DDFVendorsChange = '변경'
+  DDFVendorsDelete = '삭제'
+  DDFVendorsDeleteQuestion = '레코드를 삭제하시겠습니까?'
+  DropDownFormsNotes = '메모'
 end

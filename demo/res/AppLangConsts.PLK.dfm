@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PLK
   DBGridOx1PartQty = 'Ilość'
   DBGridOx1Preferred = 'Preferowany'
   DBGridOx1Sum = 'Suma'
+  EditVendorCaption = 'Dostawca'
+  DDFVendorsAddress = 'Adres'
+  DDFVendorsCity = 'Miasto'
+  DDFVendorsAppend = 'Dołącz'
+  DDFVendorsChange = 'Zmień'
+  DDFVendorsDelete = 'Usuń'
+  DDFVendorsDeleteQuestion = 'Usunąć rekord?'
+  DropDownFormsNotes = 'Notatki'
 end

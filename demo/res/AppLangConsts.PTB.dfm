@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PTB
   DBGridOx1PartQty = 'Quantidade'
   DBGridOx1Preferred = 'Preferido'
   DBGridOx1Sum = 'Soma'
+  EditVendorCaption = 'Fornecedor'
+  DDFVendorsAddress = 'Endereço'
+  DDFVendorsCity = 'Cidade'
+  DDFVendorsAppend = 'Acrescentar'
+  DDFVendorsChange = 'Alterar'
+  DDFVendorsDelete = 'Excluir'
+  DDFVendorsDeleteQuestion = 'Excluir registro?'
+  DropDownFormsNotes = 'Observações'
 end

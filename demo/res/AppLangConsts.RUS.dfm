@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_RUS
   DBGridOx1PartQty = 'Количество'
   DBGridOx1Preferred = 'Предпочтительный'
   DBGridOx1Sum = 'Сумма'
+  EditVendorCaption = 'Поставщик'
+  DDFVendorsAddress = 'Адрес'
+  DDFVendorsCity = 'Город'
+  DDFVendorsAppend = 'Добавить'
+  DDFVendorsChange = 'Изменить'
+  DDFVendorsDelete = 'Удалить'
+  DDFVendorsDeleteQuestion = 'Удалить запись?'
+  DropDownFormsNotes = 'Примечания'
 end

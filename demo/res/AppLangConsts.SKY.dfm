@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_SKY
   DBGridOx1PartQty = 'Množstvo'
   DBGridOx1Preferred = 'Uprednostnený'
   DBGridOx1Sum = 'Súčet'
+  EditVendorCaption = 'Dodávateľ'
+  DDFVendorsAddress = 'Adresa'
+  DDFVendorsCity = 'Mesto'
+  DDFVendorsAppend = 'Pridať'
+  DDFVendorsChange = 'Zmeniť'
+  DDFVendorsDelete = 'Odstrániť'
+  DDFVendorsDeleteQuestion = 'Odstrániť záznam?'
+  DropDownFormsNotes = 'Poznámky'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_TRK
   DBGridOx1PartQty = 'Miktar'
   DBGridOx1Preferred = 'Tercih edilen'
   DBGridOx1Sum = 'Toplam'
+  EditVendorCaption = 'Tedarikçi'
+  DDFVendorsAddress = 'Adres'
+  DDFVendorsCity = 'Şehir'
+  DDFVendorsAppend = 'Ekle'
+  DDFVendorsChange = 'Değiştir'
+  DDFVendorsDelete = 'Sil'
+  DDFVendorsDeleteQuestion = 'Kayıt silinsin mi?'
+  DropDownFormsNotes = 'Notlar'
 end

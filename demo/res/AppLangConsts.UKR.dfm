@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_UKR
   DBGridOx1PartQty = 'Кількість'
   DBGridOx1Preferred = 'Бажаний'
   DBGridOx1Sum = 'Сума'
+  EditVendorCaption = 'Постачальник'
+  DDFVendorsAddress = 'Адреса'
+  DDFVendorsCity = 'Місто'
+  DDFVendorsAppend = 'Додати'
+  DDFVendorsChange = 'Змінити'
+  DDFVendorsDelete = 'Видалити'
+  DDFVendorsDeleteQuestion = 'Видалити запис?'
+  DropDownFormsNotes = 'Примітки'
 end

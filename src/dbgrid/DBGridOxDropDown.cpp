@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "orvex/dbgrid/DBGridOxDropDownInt.h"
+#include "orvex/editors/ListScanOx.h"
 #include "orvex/editors/PopupPlacementOx.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
@@ -26,24 +27,6 @@ bool SameKey(const TVariant& a, const TVariant& b) {
   return true;
 }
 
-// Reads every record of a list dataset and puts its cursor back.
-class TListScan {
- public:
-  explicit TListScan(TDataSet& ds) : ds_(ds), mark_(ds.BookmarkAvailable() ? ds.GetBookmark() : TBookmark()) {
-    ds_.DisableControls();
-  }
-  ~TListScan() {
-    try {
-      if (!mark_.IsEmpty() && ds_.BookmarkValid(mark_)) ds_.GotoBookmark(mark_);
-    } catch (...) {
-    }
-    ds_.EnableControls();
-  }
-
- private:
-  TDataSet& ds_;
-  TBookmark mark_;
-};
 }  // namespace
 
 bool TCustomDBGridOx::ColumnHasDropDown(TColumnOx& column) const {
@@ -107,7 +90,7 @@ bool TCustomDBGridOx::ColumnDropDown(TAxisBarOx& bar) {
     }
     {
       TDataSet& list = *def.ListDataSet;
-      TListScan scan(list);
+      TListScanOx scan(list);
       TField* shown = list.FindField(def.ResultField);
       for (list.First(); !list.Eof(); list.Next()) {
         keys.push_back(list.GetFieldValue(def.ListKeyFields));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "orvex/platform/core/FormatSettings.h"
+#include "orvex/platform/core/LanguageConsts.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Clipboard.h"
@@ -77,7 +78,7 @@ void TCalculatorEngineOx::SetDisplayValue(double value) {
 
 void TCalculatorEngineOx::Fail() {
   status_ = kError;
-  display_ = "Error";
+  display_ = errorText_;
 }
 
 void TCalculatorEngineOx::Clear() {
@@ -87,9 +88,15 @@ void TCalculatorEngineOx::Clear() {
   operand_ = 0;
 }
 
-String TCalculatorEngineOx::EqualsCaption() const {
+bool TCalculatorEngineOx::EqualsComputes() const {
   // Whatever the operand: "0 - 3" then Return computes -3 rather than closing with 3.
-  return status_ == kEntering && IsBinary(pending_) ? "=" : "Ok";
+  return status_ == kEntering && IsBinary(pending_);
+}
+
+void TCalculatorEngineOx::SetTexts(const String& errorText, const String& okText) {
+  if (status_ == kError) display_ = errorText;
+  errorText_ = errorText;
+  okText_ = okText;
 }
 
 bool TCalculatorEngineOx::HasSeparator() const { return display_.find(separator_) != String::npos; }
@@ -196,6 +203,7 @@ TCalculatorOx::TCalculatorOx(TComponent* owner)
     : TCustomControl(owner), engine_(FormatSettings().DecimalSeparator) {
   SetBounds(0, 0, kWidth, kHeight);
   SetColor(clBtnFace);
+  engine_.SetTexts(OrvexLanguageConsts().Calculator_Error(), OrvexLanguageConsts().Calculator_Ok());
   // Five columns of 43 with gaps of 2 between margins of 5; the display strip above five rows.
   auto cell = [](int col, int row, int span = 1) {
     const int x = 5 + col * 45, y = 32 + row * 24;
@@ -203,7 +211,7 @@ TCalculatorOx::TCalculatorOx(TComponent* owner)
   };
   buttons_ = {
       {"<-", TCalculatorEngineOx::kBackspace, cell(0, 0), true}, {"C", U'C', cell(1, 0), true},
-      {"Cancel", U'A', cell(2, 0, 2), true},   {"sqrt", U'S', cell(4, 0), false},
+      {OrvexLanguageConsts().CancelButtonOx(), U'A', cell(2, 0, 2), true},   {"sqrt", U'S', cell(4, 0), false},
       {"7", U'7', cell(0, 1), false},          {"8", U'8', cell(1, 1), false},
       {"9", U'9', cell(2, 1), false},          {"/", U'/', cell(3, 1), true},
       {"%", U'%', cell(4, 1), false},          {"4", U'4', cell(0, 2), false},
@@ -213,7 +221,7 @@ TCalculatorOx::TCalculatorOx(TComponent* owner)
       {"3", U'3', cell(2, 3), false},          {"-", U'-', cell(3, 3), true},
       {"+/-", U'I', cell(4, 3), false},        {"0", U'0', cell(0, 4), false},
       {".", U'.', cell(1, 4), false},          {"+", U'+', cell(2, 4), true},
-      {"Ok", U'=', cell(3, 4, 2), true},
+      {engine_.EqualsCaption(), U'=', cell(3, 4, 2), true},
   };
 }
 
@@ -393,7 +401,7 @@ bool TPopupCalculatorFormOx::CloseKey(char32_t key) {
     return true;
   }
   // Return and "=" compute while the button reads "="; reading "Ok" they close accepting.
-  if ((key == TCalculatorEngineOx::kReturn || key == U'=') && calculator_->Engine().EqualsCaption() == "Ok") {
+  if ((key == TCalculatorEngineOx::kReturn || key == U'=') && !calculator_->Engine().EqualsComputes()) {
     CloseUp(true);
     return true;
   }

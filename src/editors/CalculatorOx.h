@@ -37,8 +37,12 @@ class TCalculatorEngineOx {
   bool InError() const { return status_ == kError; }
   char32_t PendingOperator() const { return pending_; }
   double Operand() const { return operand_; }
-  // "=" while a number is typed after + - * /: Return then computes; "Ok" otherwise.
-  String EqualsCaption() const;
+  // True while a number is typed after + - * /: Return then computes (the button reads "=");
+  // otherwise it reads "Ok" and a pop-up closes on it.
+  bool EqualsComputes() const;
+  String EqualsCaption() const { return EqualsComputes() ? String("=") : okText_; }
+  // The texts shown for the error state and on the equals button when it closes.
+  void SetTexts(const String& errorText, const String& okText);
   // Back to 0 with nothing pending.
   void Clear();
   // Takes a pasted text (trimmed) as the value; false (and nothing changes) when it is not a
@@ -58,6 +62,8 @@ class TCalculatorEngineOx {
   bool HasSeparator() const;
 
   String separator_;
+  String errorText_ = "Error";
+  String okText_ = "Ok";
   String display_ = "0";
   int status_ = kReady;
   char32_t pending_ = U'=';

@@ -31,6 +31,7 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   void SetDataField(const String& name) { link_.SetFieldName(name); }
   TField* Field() const { return link_.Field(); }
   TFieldDataLinkOx& DataLink() { return link_; }
+  const TFieldDataLinkOx& DataLink() const { return link_; }
 
   // The text shown. Writing it edits, sets the text and posts it (UpdateData); when that fails
   // the control shows the field's value again and the error goes on to the caller.
@@ -136,11 +137,16 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   // Whether the field takes this character (digits for a number field and so on).
   virtual bool IsValidChar(char32_t ch) const;
 
- private:
+  // Shows a text without it counting as the user's change.
   void ShowText(const String& text);
-  void UserEdited(const String& oldText, const String& newText);
+  // The user changed the widget's text from oldText to newText.
+  virtual void UserEdited(const String& oldText, const String& newText);
+  // Asks the link to edit (the dataset into edit mode); false when it cannot.
   bool StartEdit();
+  // The text changed: the link and the control are modified.
   void Changed();
+
+ private:
   int TextLength() const;
   void ApplyMask();
   void UpdateImageIndex();

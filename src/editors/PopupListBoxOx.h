@@ -36,10 +36,11 @@ class TPopupListBoxOx : public TPopupWindow {
   void Open(const TRect& screenRect);
 
   std::function<void(TPopupListBoxOx*, bool accept)> OnCloseUp;
+  // The list's keys; also what a control that keeps the keys hands on while the list is open.
+  void KeyDown(Word& key, TShiftState shift) override;
 
  protected:
   void Paint(TCanvas& canvas, const TRect& updateRect) override;
-  void KeyDown(Word& key, TShiftState shift) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_BGR
   PrintPageSetupDialog_PageHeader = 'Горен колонтитул на страницата'
   PrintPageSetupDialog_PageFooter = 'Долен колонтитул на страницата'
   PrintPageSetupDialog_Center = 'Център'
+  Calculator_Error = 'Грешка'
+  Calculator_Ok = 'ОК'
 end

@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CHS
   PrintPageSetupDialog_PageHeader = '页眉'
   PrintPageSetupDialog_PageFooter = '页脚'
   PrintPageSetupDialog_Center = '居中'
+  Calculator_Error = '错误'
+  Calculator_Ok = '确定'
 end

@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CSY
   PrintPageSetupDialog_PageHeader = 'Záhlaví stránky'
   PrintPageSetupDialog_PageFooter = 'Zápatí stránky'
   PrintPageSetupDialog_Center = 'Na střed'
+  Calculator_Error = 'Chyba'
+  Calculator_Ok = 'OK'
 end

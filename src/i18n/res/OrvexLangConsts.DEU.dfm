@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_DEU
   PrintPageSetupDialog_PageHeader = 'Seitenkopf'
   PrintPageSetupDialog_PageFooter = 'Seitenfuß'
   PrintPageSetupDialog_Center = 'Mitte'
+  Calculator_Error = 'Fehler'
+  Calculator_Ok = 'OK'
 end

@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ENU
   PrintPageSetupDialog_PageHeader = 'Page Header'
   PrintPageSetupDialog_PageFooter = 'Page Footer'
   PrintPageSetupDialog_Center = 'Center'
+  Calculator_Error = 'Error'
+  Calculator_Ok = 'Ok'
 end

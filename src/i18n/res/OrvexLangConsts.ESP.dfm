@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ESP
   PrintPageSetupDialog_PageHeader = 'Encabezado de página'
   PrintPageSetupDialog_PageFooter = 'Pie de página'
   PrintPageSetupDialog_Center = 'Centro'
+  Calculator_Error = 'Error'
+  Calculator_Ok = 'Aceptar'
 end

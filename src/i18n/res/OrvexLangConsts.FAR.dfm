@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FAR
   PrintPageSetupDialog_PageHeader = 'سرصفحه'
   PrintPageSetupDialog_PageFooter = 'پاصفحه'
   PrintPageSetupDialog_Center = 'وسط'
+  Calculator_Error = 'خطا'
+  Calculator_Ok = 'تأیید'
 end

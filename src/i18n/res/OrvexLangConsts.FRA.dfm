@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FRA
   PrintPageSetupDialog_PageHeader = 'En-tête de page'
   PrintPageSetupDialog_PageFooter = 'Pied de page'
   PrintPageSetupDialog_Center = 'Centre'
+  Calculator_Error = 'Erreur'
+  Calculator_Ok = 'OK'
 end

@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_JPN
   PrintPageSetupDialog_PageHeader = 'ページヘッダー'
   PrintPageSetupDialog_PageFooter = 'ページフッター'
   PrintPageSetupDialog_Center = '中央'
+  Calculator_Error = 'エラー'
+  Calculator_Ok = 'OK'
 end

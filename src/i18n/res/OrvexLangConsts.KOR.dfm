@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_KOR
   PrintPageSetupDialog_PageHeader = '페이지 머리글'
   PrintPageSetupDialog_PageFooter = '페이지 바닥글'
   PrintPageSetupDialog_Center = '가운데'
+  Calculator_Error = '오류'
+  Calculator_Ok = '확인'
 end

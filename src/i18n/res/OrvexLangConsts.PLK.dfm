@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PLK
   PrintPageSetupDialog_PageHeader = 'Nagłówek strony'
   PrintPageSetupDialog_PageFooter = 'Stopka strony'
   PrintPageSetupDialog_Center = 'Środek'
+  Calculator_Error = 'Błąd'
+  Calculator_Ok = 'OK'
 end

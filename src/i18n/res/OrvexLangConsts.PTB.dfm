@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PTB
   PrintPageSetupDialog_PageHeader = 'Cabeçalho da página'
   PrintPageSetupDialog_PageFooter = 'Rodapé da página'
   PrintPageSetupDialog_Center = 'Centro'
+  Calculator_Error = 'Erro'
+  Calculator_Ok = 'OK'
 end

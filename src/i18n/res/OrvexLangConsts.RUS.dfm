@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_RUS
   PrintPageSetupDialog_PageHeader = 'Верхний колонтитул страницы'
   PrintPageSetupDialog_PageFooter = 'Нижний колонтитул страницы'
   PrintPageSetupDialog_Center = 'По центру'
+  Calculator_Error = 'Ошибка'
+  Calculator_Ok = 'ОК'
 end

@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_SKY
   PrintPageSetupDialog_PageHeader = 'Hlavička strany'
   PrintPageSetupDialog_PageFooter = 'Päta strany'
   PrintPageSetupDialog_Center = 'Na stred'
+  Calculator_Error = 'Chyba'
+  Calculator_Ok = 'OK'
 end

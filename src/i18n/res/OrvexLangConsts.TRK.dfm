@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_TRK
   PrintPageSetupDialog_PageHeader = 'Sayfa üst bilgisi'
   PrintPageSetupDialog_PageFooter = 'Sayfa alt bilgisi'
   PrintPageSetupDialog_Center = 'Orta'
+  Calculator_Error = 'Hata'
+  Calculator_Ok = 'Tamam'
 end

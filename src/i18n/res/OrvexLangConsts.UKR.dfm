@@ -248,4 +248,6 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_UKR
   PrintPageSetupDialog_PageHeader = 'Верхній колонтитул сторінки'
   PrintPageSetupDialog_PageFooter = 'Нижній колонтитул сторінки'
   PrintPageSetupDialog_Center = 'По центру'
+  Calculator_Error = 'Помилка'
+  Calculator_Ok = 'ОК'
 end

@@ -23,7 +23,7 @@ class TOrvexLanguageConsts : public TComponent, public ITextTable {
     OX_ORVEX_LANGUAGE_CONSTS(OX_LANGUAGE_CONST_ENUM)
 #undef OX_LANGUAGE_CONST_ENUM
   };
-  static constexpr int KeyCount = 250;
+  static constexpr int KeyCount = 252;
 
   // Starts with the English texts.
   explicit TOrvexLanguageConsts(TComponent* owner = nullptr);

@@ -269,4 +269,7 @@
   X(PrintPageSetupDialog_PageFooter, "Page Footer")                                              \
   X(PrintPageSetupDialog_Center, "Center")                                                       \
                                                                                                  \
+  X(Calculator_Error, "Error")                                                                   \
+  X(Calculator_Ok, "Ok")                                                                         \
+                                                                                                 \
   X(MemoEditWin_Caption, "Memo")

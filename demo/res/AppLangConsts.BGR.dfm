@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_BGR
   DDFVendorsDelete = 'Изтриване'
   DDFVendorsDeleteQuestion = 'Изтриване на записа?'
   DropDownFormsNotes = 'Бележки'
+  TreeViewShowTreeLines = 'Показване на линиите на дървото'
+  TreeViewGlyphStyle = 'Стил на знаците:'
+  TreeViewGlyphClassic = 'Класически'
+  TreeViewGlyphThemed = 'Тематичен'
+  TreeViewGlyphArrows = 'Стрелки'
+  HugeDataSorting = 'Сортиране (Esc отказва)'
+  HugeDataSortCancelled = 'Сортирането е отказано'
 end

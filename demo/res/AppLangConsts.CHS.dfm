@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CHS
   DDFVendorsDelete = '删除'
   DDFVendorsDeleteQuestion = '删除记录?'
   DropDownFormsNotes = '备注'
+  TreeViewShowTreeLines = '显示树线'
+  TreeViewGlyphStyle = '图标样式：'
+  TreeViewGlyphClassic = '经典'
+  TreeViewGlyphThemed = '主题'
+  TreeViewGlyphArrows = '箭头'
+  HugeDataSorting = '正在排序（按 Esc 取消）'
+  HugeDataSortCancelled = '排序已取消'
 end

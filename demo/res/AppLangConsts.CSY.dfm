@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CSY
   DDFVendorsDelete = 'Odstranit'
   DDFVendorsDeleteQuestion = 'Odstranit záznam?'
   DropDownFormsNotes = 'Poznámky'
+  TreeViewShowTreeLines = 'Zobrazit čáry stromu'
+  TreeViewGlyphStyle = 'Styl symbolů:'
+  TreeViewGlyphClassic = 'Klasický'
+  TreeViewGlyphThemed = 'Motiv'
+  TreeViewGlyphArrows = 'Šipky'
+  HugeDataSorting = 'Řazení (Esc zruší)'
+  HugeDataSortCancelled = 'Řazení zrušeno'
 end

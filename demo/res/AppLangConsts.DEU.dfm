@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_DEU
   DDFVendorsDelete = 'Löschen'
   DDFVendorsDeleteQuestion = 'Datensatz löschen?'
   DropDownFormsNotes = 'Notizen'
+  TreeViewShowTreeLines = 'Baumlinien anzeigen'
+  TreeViewGlyphStyle = 'Symbolstil:'
+  TreeViewGlyphClassic = 'Klassisch'
+  TreeViewGlyphThemed = 'Design'
+  TreeViewGlyphArrows = 'Pfeile'
+  HugeDataSorting = 'Sortieren (Esc bricht ab)'
+  HugeDataSortCancelled = 'Sortieren abgebrochen'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ENU
   DDFVendorsDelete = 'Delete'
   DDFVendorsDeleteQuestion = 'Delete record?'
   DropDownFormsNotes = 'Notes'
+  TreeViewShowTreeLines = 'Show Tree Lines'
+  TreeViewGlyphStyle = 'Glyph style:'
+  TreeViewGlyphClassic = 'Classic'
+  TreeViewGlyphThemed = 'Themed'
+  TreeViewGlyphArrows = 'Arrows'
+  HugeDataSorting = 'Sorting (Esc cancels)'
+  HugeDataSortCancelled = 'Sort cancelled'
 end

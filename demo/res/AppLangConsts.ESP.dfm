@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ESP
   DDFVendorsDelete = 'Eliminar'
   DDFVendorsDeleteQuestion = '¿Eliminar el registro?'
   DropDownFormsNotes = 'Notas'
+  TreeViewShowTreeLines = 'Mostrar líneas del árbol'
+  TreeViewGlyphStyle = 'Estilo de los iconos:'
+  TreeViewGlyphClassic = 'Clásico'
+  TreeViewGlyphThemed = 'Con tema'
+  TreeViewGlyphArrows = 'Flechas'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenación cancelada'
 end

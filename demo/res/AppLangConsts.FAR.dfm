@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FAR
   DDFVendorsDelete = 'حذف'
   DDFVendorsDeleteQuestion = 'رکورد حذف شود؟'
   DropDownFormsNotes = 'یادداشت‌ها'
+  TreeViewShowTreeLines = 'نمایش خطوط درخت'
+  TreeViewGlyphStyle = 'سبک نمادها:'
+  TreeViewGlyphClassic = 'کلاسیک'
+  TreeViewGlyphThemed = 'با پوسته'
+  TreeViewGlyphArrows = 'پیکان‌ها'
+  HugeDataSorting = 'در حال مرتب‌سازی (Esc برای لغو)'
+  HugeDataSortCancelled = 'مرتب‌سازی لغو شد'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FRA
   DDFVendorsDelete = 'Supprimer'
   DDFVendorsDeleteQuestion = 'Supprimer l''enregistrement ?'
   DropDownFormsNotes = 'Remarques'
+  TreeViewShowTreeLines = 'Afficher les lignes de l''arbre'
+  TreeViewGlyphStyle = 'Style des symboles :'
+  TreeViewGlyphClassic = 'Classique'
+  TreeViewGlyphThemed = 'Thème'
+  TreeViewGlyphArrows = 'Flèches'
+  HugeDataSorting = 'Tri en cours (Échap annule)'
+  HugeDataSortCancelled = 'Tri annulé'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_KOR
   DDFVendorsDelete = '삭제'
   DDFVendorsDeleteQuestion = '레코드를 삭제하시겠습니까?'
   DropDownFormsNotes = '메모'
+  TreeViewShowTreeLines = '트리 선 표시'
+  TreeViewGlyphStyle = '기호 스타일:'
+  TreeViewGlyphClassic = '클래식'
+  TreeViewGlyphThemed = '테마'
+  TreeViewGlyphArrows = '화살표'
+  HugeDataSorting = '정렬 중 (Esc로 취소)'
+  HugeDataSortCancelled = '정렬이 취소되었습니다'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PLK
   DDFVendorsDelete = 'Usuń'
   DDFVendorsDeleteQuestion = 'Usunąć rekord?'
   DropDownFormsNotes = 'Notatki'
+  TreeViewShowTreeLines = 'Pokaż linie drzewa'
+  TreeViewGlyphStyle = 'Styl symboli:'
+  TreeViewGlyphClassic = 'Klasyczny'
+  TreeViewGlyphThemed = 'Motyw'
+  TreeViewGlyphArrows = 'Strzałki'
+  HugeDataSorting = 'Sortowanie (Esc anuluje)'
+  HugeDataSortCancelled = 'Sortowanie anulowane'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PTB
   DDFVendorsDelete = 'Excluir'
   DDFVendorsDeleteQuestion = 'Excluir registro?'
   DropDownFormsNotes = 'Observações'
+  TreeViewShowTreeLines = 'Mostrar linhas da árvore'
+  TreeViewGlyphStyle = 'Estilo dos símbolos:'
+  TreeViewGlyphClassic = 'Clássico'
+  TreeViewGlyphThemed = 'Com tema'
+  TreeViewGlyphArrows = 'Setas'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenação cancelada'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_RUS
   DDFVendorsDelete = 'Удалить'
   DDFVendorsDeleteQuestion = 'Удалить запись?'
   DropDownFormsNotes = 'Примечания'
+  TreeViewShowTreeLines = 'Показывать линии дерева'
+  TreeViewGlyphStyle = 'Стиль значков:'
+  TreeViewGlyphClassic = 'Классический'
+  TreeViewGlyphThemed = 'Тема'
+  TreeViewGlyphArrows = 'Стрелки'
+  HugeDataSorting = 'Сортировка (Esc — отмена)'
+  HugeDataSortCancelled = 'Сортировка отменена'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_SKY
   DDFVendorsDelete = 'Odstrániť'
   DDFVendorsDeleteQuestion = 'Odstrániť záznam?'
   DropDownFormsNotes = 'Poznámky'
+  TreeViewShowTreeLines = 'Zobraziť čiary stromu'
+  TreeViewGlyphStyle = 'Štýl symbolov:'
+  TreeViewGlyphClassic = 'Klasický'
+  TreeViewGlyphThemed = 'Motív'
+  TreeViewGlyphArrows = 'Šípky'
+  HugeDataSorting = 'Triedenie (Esc zruší)'
+  HugeDataSortCancelled = 'Triedenie zrušené'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_TRK
   DDFVendorsDelete = 'Sil'
   DDFVendorsDeleteQuestion = 'Kayıt silinsin mi?'
   DropDownFormsNotes = 'Notlar'
+  TreeViewShowTreeLines = 'Ağaç çizgilerini göster'
+  TreeViewGlyphStyle = 'Simge stili:'
+  TreeViewGlyphClassic = 'Klasik'
+  TreeViewGlyphThemed = 'Temalı'
+  TreeViewGlyphArrows = 'Oklar'
+  HugeDataSorting = 'Sıralanıyor (Esc iptal eder)'
+  HugeDataSortCancelled = 'Sıralama iptal edildi'
 end

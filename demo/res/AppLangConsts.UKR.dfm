@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_UKR
   DDFVendorsDelete = 'Видалити'
   DDFVendorsDeleteQuestion = 'Видалити запис?'
   DropDownFormsNotes = 'Примітки'
+  TreeViewShowTreeLines = 'Показувати лінії дерева'
+  TreeViewGlyphStyle = 'Стиль значків:'
+  TreeViewGlyphClassic = 'Класичний'
+  TreeViewGlyphThemed = 'Тема'
+  TreeViewGlyphArrows = 'Стрілки'
+  HugeDataSorting = 'Сортування (Esc — скасувати)'
+  HugeDataSortCancelled = 'Сортування скасовано'
 end

@@ -76,7 +76,7 @@ TRect TCustomDBGridOx::EditorRect() const {
     else
       r.Right = std::max(r.Left, r.Right - buttons);
   }
-  return r;
+  return TreeEditorRect(r);
 }
 
 void TCustomDBGridOx::ShowEditor() {

@@ -136,6 +136,7 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   virtual void WriteValue();
   // Whether the field takes this character (digits for a number field and so on).
   virtual bool IsValidChar(char32_t ch) const;
+  std::unique_ptr<TAccessible> CreateAccessible() override;  // DBEditOxAccessible.cpp
 
   // Shows a text without it counting as the user's change.
   void ShowText(const String& text);

@@ -64,6 +64,7 @@ TEST(LanguageConsts, KeysComeUngroupedFirstThenByGroupPrefix) {
       {"DBGridOxSimpleFilterDialog_", 6},
       {"DBGridOxFindDlg_", 20},
       {"PrintPageSetupDialog_", 36},
+      {"Accessible_", 4},
       {"Calculator_", 2},
       {"MemoEditWin_", 1},
   };

@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_BGR
   PrintPageSetupDialog_Center = 'Център'
   Calculator_Error = 'Грешка'
   Calculator_Ok = 'ОК'
+  Accessible_Required = 'задължително'
+  Accessible_Footer = 'Долен ред'
+  Accessible_TableSummary = '%d реда, %d колони'
+  Accessible_EditButton = 'Бутон'
 end

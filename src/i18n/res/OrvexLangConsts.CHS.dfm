@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CHS
   PrintPageSetupDialog_Center = '居中'
   Calculator_Error = '错误'
   Calculator_Ok = '确定'
+  Accessible_Required = '必填'
+  Accessible_Footer = '页脚'
+  Accessible_TableSummary = '%d 行，%d 列'
+  Accessible_EditButton = '按钮'
 end

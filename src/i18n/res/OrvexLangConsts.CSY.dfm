@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CSY
   PrintPageSetupDialog_Center = 'Na střed'
   Calculator_Error = 'Chyba'
   Calculator_Ok = 'OK'
+  Accessible_Required = 'povinné'
+  Accessible_Footer = 'Zápatí'
+  Accessible_TableSummary = '%d řádků, %d sloupců'
+  Accessible_EditButton = 'Tlačítko'
 end

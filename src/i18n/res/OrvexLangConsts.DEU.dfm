@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_DEU
   PrintPageSetupDialog_Center = 'Mitte'
   Calculator_Error = 'Fehler'
   Calculator_Ok = 'OK'
+  Accessible_Required = 'erforderlich'
+  Accessible_Footer = 'Fußzeile'
+  Accessible_TableSummary = '%d Zeilen, %d Spalten'
+  Accessible_EditButton = 'Schaltfläche'
 end

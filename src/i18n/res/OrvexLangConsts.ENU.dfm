@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ENU
   PrintPageSetupDialog_Center = 'Center'
   Calculator_Error = 'Error'
   Calculator_Ok = 'Ok'
+  Accessible_Required = 'required'
+  Accessible_Footer = 'Footer'
+  Accessible_TableSummary = '%d rows, %d columns'
+  Accessible_EditButton = 'Button'
 end

@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ESP
   PrintPageSetupDialog_Center = 'Centro'
   Calculator_Error = 'Error'
   Calculator_Ok = 'Aceptar'
+  Accessible_Required = 'obligatorio'
+  Accessible_Footer = 'Pie'
+  Accessible_TableSummary = '%d filas, %d columnas'
+  Accessible_EditButton = 'Botón'
 end

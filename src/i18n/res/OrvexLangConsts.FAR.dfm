@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FAR
   PrintPageSetupDialog_Center = 'وسط'
   Calculator_Error = 'خطا'
   Calculator_Ok = 'تأیید'
+  Accessible_Required = 'الزامی'
+  Accessible_Footer = 'پانویس'
+  Accessible_TableSummary = '%d سطر، %d ستون'
+  Accessible_EditButton = 'دکمه'
 end

@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FRA
   PrintPageSetupDialog_Center = 'Centre'
   Calculator_Error = 'Erreur'
   Calculator_Ok = 'OK'
+  Accessible_Required = 'obligatoire'
+  Accessible_Footer = 'Pied'
+  Accessible_TableSummary = '%d lignes, %d colonnes'
+  Accessible_EditButton = 'Bouton'
 end

@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_JPN
   PrintPageSetupDialog_Center = '中央'
   Calculator_Error = 'エラー'
   Calculator_Ok = 'OK'
+  Accessible_Required = '必須'
+  Accessible_Footer = 'フッター'
+  Accessible_TableSummary = '%d 行、%d 列'
+  Accessible_EditButton = 'ボタン'
 end

@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_KOR
   PrintPageSetupDialog_Center = '가운데'
   Calculator_Error = '오류'
   Calculator_Ok = '확인'
+  Accessible_Required = '필수'
+  Accessible_Footer = '바닥글'
+  Accessible_TableSummary = '%d행, %d열'
+  Accessible_EditButton = '단추'
 end

@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PLK
   PrintPageSetupDialog_Center = 'Środek'
   Calculator_Error = 'Błąd'
   Calculator_Ok = 'OK'
+  Accessible_Required = 'wymagane'
+  Accessible_Footer = 'Stopka'
+  Accessible_TableSummary = '%d wierszy, %d kolumn'
+  Accessible_EditButton = 'Przycisk'
 end

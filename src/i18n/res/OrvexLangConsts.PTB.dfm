@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PTB
   PrintPageSetupDialog_Center = 'Centro'
   Calculator_Error = 'Erro'
   Calculator_Ok = 'OK'
+  Accessible_Required = 'obrigatório'
+  Accessible_Footer = 'Rodapé'
+  Accessible_TableSummary = '%d linhas, %d colunas'
+  Accessible_EditButton = 'Botão'
 end

@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_RUS
   PrintPageSetupDialog_Center = 'По центру'
   Calculator_Error = 'Ошибка'
   Calculator_Ok = 'ОК'
+  Accessible_Required = 'обязательно'
+  Accessible_Footer = 'Нижний итог'
+  Accessible_TableSummary = '%d строк, %d столбцов'
+  Accessible_EditButton = 'Кнопка'
 end

@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_SKY
   PrintPageSetupDialog_Center = 'Na stred'
   Calculator_Error = 'Chyba'
   Calculator_Ok = 'OK'
+  Accessible_Required = 'povinné'
+  Accessible_Footer = 'Päta'
+  Accessible_TableSummary = '%d riadkov, %d stĺpcov'
+  Accessible_EditButton = 'Tlačidlo'
 end

@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_TRK
   PrintPageSetupDialog_Center = 'Orta'
   Calculator_Error = 'Hata'
   Calculator_Ok = 'Tamam'
+  Accessible_Required = 'zorunlu'
+  Accessible_Footer = 'Alt bilgi'
+  Accessible_TableSummary = '%d satır, %d sütun'
+  Accessible_EditButton = 'Düğme'
 end

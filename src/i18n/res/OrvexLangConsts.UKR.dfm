@@ -250,4 +250,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_UKR
   PrintPageSetupDialog_Center = 'По центру'
   Calculator_Error = 'Помилка'
   Calculator_Ok = 'ОК'
+  Accessible_Required = 'обов''язково'
+  Accessible_Footer = 'Нижній підсумок'
+  Accessible_TableSummary = '%d рядків, %d стовпців'
+  Accessible_EditButton = 'Кнопка'
 end

@@ -17,16 +17,6 @@ namespace ox {
 namespace {
 using CT = TAxisBarOxType;
 
-bool SameKey(const TVariant& a, const TVariant& b) {
-  if (a.IsArray() != b.IsArray()) return false;
-  if (!a.IsArray()) return VarSameValue(a, b);
-  if (a.ArrayCount() != b.ArrayCount()) return false;
-  for (int i = 0; i < a.ArrayCount(); ++i)
-    if (!VarSameValue(a.ArrayItems()[static_cast<std::size_t>(i)], b.ArrayItems()[static_cast<std::size_t>(i)]))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 bool TCustomDBGridOx::ColumnHasDropDown(TColumnOx& column) const {
@@ -101,7 +91,7 @@ bool TCustomDBGridOx::ColumnDropDown(TAxisBarOx& bar) {
     for (TField* f : def.KeyFields) names += (names.empty() ? "" : ";") + f->FieldName();
     const TVariant key = DataSet()->GetFieldValue(names);
     for (std::size_t i = 0; i < keys.size() && current < 0; ++i)
-      if (SameKey(keys[i], key)) current = static_cast<int>(i);
+      if (SameListKey(keys[i], key)) current = static_cast<int>(i);
     d.ListKind = DropDownState::Kind::Lookup;
   } else {
     for (int i = 0; i < column->PickList().Count(); ++i) items.push_back(column->PickList()[i]);

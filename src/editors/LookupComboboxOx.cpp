@@ -32,17 +32,6 @@ std::vector<String> Split(const String& names) {
   return out;
 }
 
-bool SameKey(const TVariant& a, const TVariant& b) {
-  if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
-  if (a.IsArray() != b.IsArray()) return false;
-  if (!a.IsArray()) return VarSameValue(a, b);
-  if (a.ArrayCount() != b.ArrayCount()) return false;
-  for (int i = 0; i < a.ArrayCount(); ++i)
-    if (!SameKey(a.ArrayItems()[static_cast<std::size_t>(i)], b.ArrayItems()[static_cast<std::size_t>(i)]))
-      return false;
-  return true;
-}
-
 int Length(const String& s) { return static_cast<int>(Utf8Length(s)); }
 
 // The first `n` code points of s.
@@ -205,7 +194,7 @@ void TCustomDBLookupComboboxOx::SetKeyValue(const TVariant& key) {
     return;  // configured but unbound: nothing to hold a key
   }
   ShowText(LookupText());
-  if (!SameKey(old, KeyValue()) && OnKeyValueChanged) OnKeyValueChanged(this);
+  if (!SameListKey(old, KeyValue()) && OnKeyValueChanged) OnKeyValueChanged(this);
 }
 
 bool TCustomDBLookupComboboxOx::LocateKey(const TVariant& key) {
@@ -227,7 +216,7 @@ bool TCustomDBLookupComboboxOx::KeyInList(const TVariant& key) const {
 String TCustomDBLookupComboboxOx::LookupText() const {
   const TVariant key = KeyValue();
   const TSpecRowOx& spec = dropDownBox_.SpecRow();
-  if (spec.Visible() && (SameKey(key, spec.Value()) || (spec.ShowIfNotInKeyList() && !KeyInList(key))))
+  if (spec.Visible() && (SameListKey(key, spec.Value()) || (spec.ShowIfNotInKeyList() && !KeyInList(key))))
     return spec.CellText(listFieldIndex_);
   TDataSet* list = ListDataSet();
   if (!list || !list->Active() || key.IsNull()) {
@@ -350,10 +339,10 @@ void TCustomDBLookupComboboxOx::SelectNextValue(bool isPrior) {
     isPrior ? list->Last() : list->First();
   } else if (isPrior) {
     list->Prior();
-    if (list->Bof() && SameKey(list->GetFieldValue(ListKeyFieldNames()), KeyValue())) return;
+    if (list->Bof() && SameListKey(list->GetFieldValue(ListKeyFieldNames()), KeyValue())) return;
   } else {
     list->Next();
-    if (list->Eof() && SameKey(list->GetFieldValue(ListKeyFieldNames()), KeyValue())) return;
+    if (list->Eof() && SameListKey(list->GetFieldValue(ListKeyFieldNames()), KeyValue())) return;
   }
   SetKeyValue(list->GetFieldValue(ListKeyFieldNames()));
   SelectAll();
@@ -471,7 +460,7 @@ void TCustomDBLookupComboboxOx::DropDown() {
   const TVariant key = KeyValue();
   int current = -1;
   for (std::size_t i = 0; i < listKeys_.size() && current < 0; ++i)
-    if (SameKey(listKeys_[i], key)) current = static_cast<int>(i);
+    if (SameListKey(listKeys_[i], key)) current = static_cast<int>(i);
   list_->SetItemIndex(current);
   const TPoint p = ClientToScreen(TPoint{0, 0});
   const TRect screen{p.X, p.Y, p.X + Width(), p.Y + Height()};

@@ -10,6 +10,7 @@
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
+#include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Platform.h"
 
@@ -264,7 +265,14 @@ void TCustomDBLookupComboboxOx::TypePrefix(const String& prefix) {
     Platform().Beep();
     return;
   }
-  const std::optional<Match> m = FindText(prefix, false);
+  std::optional<Match> m;
+  try {
+    m = FindText(prefix, false);
+  } catch (...) {
+    // A failing list is reported; the key stays as it was.
+    Application().HandleException(this);
+    return;
+  }
   if (!m) {
     Platform().Beep();
     return;
@@ -284,7 +292,13 @@ void TCustomDBLookupComboboxOx::UserEdited(const String& shownText, const String
     // A character typed at the end is completed from the list; the key follows when written.
     if (Text() == newText && newText.size() > oldText.size() && newText.compare(0, oldText.size(), oldText) == 0 &&
         selStart + selLength >= Length(oldText)) {
-      if (const std::optional<Match> m = FindText(newText, false); m && m->Text.size() > newText.size()) {
+      std::optional<Match> m;
+      try {
+        m = FindText(newText, false);
+      } catch (const Exception&) {
+        // No completion; writing the text reports what is wrong with the list.
+      }
+      if (m && m->Text.size() > newText.size()) {
         ShowText(m->Text);
         SetSel(Length(newText), Length(m->Text) - Length(newText));
       }

@@ -229,6 +229,34 @@ TEST_F(LookupCombo, FreeStyleCompletesAndAskesOnNotInListBeforeWriting) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(LookupCombo, AFailingListSearchReportsAndKeepsTheKey) {
+  // A key field the list lacks makes every search fail: that is an error, not "not found".
+  combo->SetStyle(TLookupComboboxStyleOx::csDropDownOx);
+  combo->SetKeyField("Nope");
+  combo->SetFocus();
+  win->UserEdit("Green");
+  other->SetFocus();
+  Application().ProcessMessages();
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(Key().AsInteger(), 1);
+  EXPECT_TRUE(combo->Focused());  // the user can put it right
+  combo->SetKeyField("Id");
+  win->UserEdit("Green");
+  other->SetFocus();
+  Application().ProcessMessages();
+  EXPECT_EQ(Key().AsInteger(), 2);
+  EXPECT_EQ(errors.size(), 1u);
+  // Typing in the list style reports it the same way, once, and keeps the key.
+  combo->SetStyle(TLookupComboboxStyleOx::csDropDownListOx);
+  combo->SetKeyField("Nope");
+  combo->SetFocus();
+  combo->SelectAll();
+  Type(U'R');
+  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_EQ(Key().AsInteger(), 2);
+  combo->SetKeyField("Id");
+}
+
 TEST_F(LookupCombo, DropDownSizeAndChoice) {
   TLookupComboboxDropDownBoxOx& box = combo->DropDownBox();
   const int rowH = [&] {

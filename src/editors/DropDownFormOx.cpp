@@ -8,6 +8,7 @@
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/db/Fields.h"
 #include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Platform.h"
 
 namespace ox {
@@ -97,6 +98,7 @@ void TDropDownFormCallParamsOx::Assign(const TPersistent& source) {
 
 TCustomDropDownFormOx::TCustomDropDownFormOx(TComponent* owner) : TForm(owner) {
   SetVisibleFlag(false);
+  SetNonClientMargins(TRect{1, 1, 1, 1});
   // Closed by the window system (its close button, Alt+F4): as Cancel.
   OnCloseQuery = [this](TObject*, bool& canClose) {
     if (!open_) return;
@@ -143,6 +145,12 @@ void TCustomDropDownFormOx::CloseDropDown(bool accept) {
   callbacks_ = {};
   params_ = nullptr;
   if (callbacks.Closed) callbacks.Closed(accept);
+}
+
+void TCustomDropDownFormOx::PaintNonClient(TCanvas& canvas, const TRect& windowRect) {
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.Brush().SetColor(clBtnShadow);
+  canvas.FrameRect(windowRect);
 }
 
 void TCustomDropDownFormOx::KeyDown(Word& key, TShiftState shift) {

@@ -113,6 +113,9 @@ class TCustomDropDownFormOx : public TForm {
   virtual void ReadOnlyChanged() {}
   // Esc closes without accepting.
   void KeyDown(Word& key, TShiftState shift) override;
+  TWindowKind WindowKind() const override { return TWindowKind::wkDropDownForm; }
+  // A one-pixel frame, the form having no title bar.
+  void PaintNonClient(TCanvas& canvas, const TRect& windowRect) override;
 
  private:
   bool readOnly_ = false;

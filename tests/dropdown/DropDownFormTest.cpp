@@ -179,6 +179,7 @@ TEST_F(DropDownForms, ThePressThatClosedTheFormDoesNotReopenItAndTheSizeIsRememb
   Bind("Name");
   Press();
   ASSERT_TRUE(ddf.DropDownOpen());
+  EXPECT_EQ(fake->Window(ddf).Kind(), TWindowKind::wkDropDownForm);
   EXPECT_EQ(ddf.inits, 1);
   Press();  // on the held button: nothing
   EXPECT_EQ(ddf.inits, 1);

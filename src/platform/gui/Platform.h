@@ -184,6 +184,7 @@ enum class TWindowKind {
   wkTopLevel,  // a form
   wkPopup,     // a top-level window that shows without taking the focus
   wkDropDown,  // a pop-up that owns keys and mouse while it shows; a click outside closes it
+  wkDropDownForm,  // a form standing over its window without a title bar (a drop-down form)
 };
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };

@@ -126,6 +126,7 @@ Qt::WindowFlags FlagsFor(TWindowKind kind) {
     case TWindowKind::wkTopLevel: return Qt::Window;
     case TWindowKind::wkPopup: return Qt::ToolTip | Qt::FramelessWindowHint;
     case TWindowKind::wkDropDown: return Qt::Popup | Qt::FramelessWindowHint;
+    case TWindowKind::wkDropDownForm: return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     default: return Qt::Widget;
   }
 }

@@ -1,16 +1,20 @@
-// The grid's drop-down list on the real Qt window (offscreen): F4 opens it as a pop-up of its own
+// Drop-downs on the real Qt window (offscreen): F4 opens the grid's list as a pop-up of its own
 // that takes the keys, and Return writes the chosen entry; the calculator pop-up computes and
-// accepts through the same key path.
+// accepts through the same key path; a drop-down form's window shows what it paints.
 #include <gtest/gtest.h>
 
 #include "orvex/data/MemTableOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/editors/CalculatorOx.h"
+#include "orvex/editors/DropDownFormOx.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/Canvas.h"
 #include "orvex/editors/PopupListBoxOx.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Platform.h"
+#include "orvex/platform/gui/StdCtrls.h"
 
 namespace ox {
 namespace {
@@ -72,6 +76,38 @@ TEST(GridDropDownQt, F4OpensAPopupThatTakesTheKeys) {
   source.SetDataSet(nullptr);
   Application().OnException = nullptr;
   EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
+}  // namespace ox
+
+namespace ox {
+namespace {
+
+// A drop-down form is a window of its own: what it shows must reach the screen, not just a grab.
+TEST(DropDownFormQt, TheOpenFormIsPaintedOnTheScreen) {
+  Platform();
+  TForm owner;
+  owner.SetClientSize(300, 200);
+  owner.Show();
+  Application().ProcessMessages();
+  TCustomDropDownFormOx form;
+  form.SetBounds(0, 0, 160, 100);
+  form.SetColor(TColor(0x00FF00));
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetBounds(0, 0, 40, 20);
+  auto* grid = new TDBGridOx(&form);
+  grid->SetParent(&form);
+  grid->SetBounds(0, 20, 60, 40);
+  TDynVarsOx params;
+  const TPoint at = owner.ClientToScreen({10, 10});
+  form.ExecuteNonModal(TRect{at.X, at.Y, at.X + 100, at.Y + 20}, TDropDownAlign::daLeft, params, {});
+  for (int i = 0; i < 5; ++i) Application().ProcessMessages();
+  TBitmap shown;
+  ASSERT_TRUE(form.Peer()->GrabShownImage(shown));
+  EXPECT_EQ(TCanvas::Resolve(shown.Pixel(80, 50)) & 0xFFFFFF, 0x00FF00u);
+  form.CloseDropDown(false);
 }
 
 }  // namespace

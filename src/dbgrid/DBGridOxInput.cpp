@@ -604,6 +604,7 @@ void TCustomDBGridOx::MouseDown(TMouseButton button, TShiftState shift, int x, i
     if (button == TMouseButton::mbLeft && CellButtonsMouseDown(shift, x, y)) return;
     // A title click is a press and release on the same title (its leaf part in a multi-level
     // header), not on a sizing edge.
+    CancelCellHint();
     const TGridCoord cell = MouseCoord(x, y);
     titlePressCell_ = button == TMouseButton::mbLeft && cell.Y >= 0 && cell.Y < topDataOffset_ &&
                               dbOptions_.Contains(O::dgTitles) && TitleLeafHit(cell.X, y)
@@ -617,6 +618,15 @@ void TCustomDBGridOx::MouseDown(TMouseButton button, TShiftState shift, int x, i
 }
 
 void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  // A data row's lower edge in the indicator sizes the rows (the base grid runs the drag).
+  bool horz = false;
+  std::int32_t edgeRow = -1;
+  if (button == TMouseButton::mbLeft && rowSizingAllowed_ && SizingEdgeAt(x, y, horz, edgeRow) && !horz &&
+      edgeRow >= topDataOffset_ && edgeRow < VertAxis().CelCount()) {
+    sizingRow_ = edgeRow;
+    TCustomDBAxisGridOx::MouseDown(button, shift, x, y);
+    return;
+  }
   TDataSet* ds = DataSet();
   TGridCoord cell = MouseCoord(x, y);
   const int dataRow = DataRowOfRow(cell.Y);
@@ -771,6 +781,7 @@ void TCustomDBGridOx::MouseMove(TShiftState shift, int x, int y) {
     if (dbState_ == TDBGridOxState::dgsNormal) {
       const TGridCoord hot = HotTrackCell();
       TCustomDBAxisGridOx::MouseMove(shift, x, y);
+      UpdateCellHint(x, y);
       const bool overLink = CellIsLink(HotTrackCell());
       if (overLink) SetCursor(TCursor::crHandPoint);
       if (HotTrackCell() != hot && (oxOptions_.Contains(OX::dghHotTrack) || overLink || CellIsLink(hot))) {
@@ -910,6 +921,7 @@ void TCustomDBGridOx::MouseUp(TMouseButton button, TShiftState shift, int x, int
 void TCustomDBGridOx::MouseLeave() {
   const TGridCoord hot = HotTrackCell();
   const bool wasLink = CellIsLink(hot);
+  CancelCellHint();
   TCustomDBAxisGridOx::MouseLeave();
   if ((oxOptions_.Contains(OX::dghHotTrack) || wasLink) && hot.X >= 0 && hot.Y >= 0) InvalidateCell(hot.X, hot.Y);
 }
@@ -934,6 +946,7 @@ void TCustomDBGridOx::EndInput() {
 void TCustomDBGridOx::CancelMode() {
   EndInput();
   pressedCell_ = {};
+  sizingRow_ = -1;
   TCustomDBAxisGridOx::CancelMode();
 }
 

@@ -114,6 +114,13 @@ class FakeWindow : public TScrollBarPeer, public TStdControlPeer {
   bool Focused() const override;
   void SetCursor(TCursor cursor) override { cursor_ = cursor; }
   void BringToFront() override { ++raised_; }
+  void ShowHint(const String& text, TPoint pos) override {
+    shownHint_ = text;
+    hintPos_ = pos;
+  }
+  // The hint window's text now ("" when hidden) and where it was asked for.
+  const String& ShownHint() const { return shownHint_; }
+  TPoint ShownHintPos() const { return hintPos_; }
   void SetScrollParams(const TScrollParams& params, bool enabled) override;
 
   TStdControlPeer* Std() override { return stdKind_ ? this : nullptr; }
@@ -167,6 +174,9 @@ class FakeWindow : public TScrollBarPeer, public TStdControlPeer {
   void Orphan() { platform_ = nullptr; }
 
  private:
+  String shownHint_;
+  TPoint hintPos_;
+
   TPoint ClientOriginOnScreen() const;
   int marginLeft_ = 0, marginRight_ = 0, selStart_ = 0, selLength_ = 0, overlayInvalidations_ = 0;
   TEditOverlay* overlay_ = nullptr;
@@ -293,6 +303,8 @@ class FakePlatform : public TPlatform {
   TCanvas& MeasureCanvas() override;
   TShiftState ShiftState() const override { return shift_; }
   TPoint CursorPos() const override { return cursor_; }
+  int ScreenPixelsPerInch() const override { return ppi_; }
+  void SetScreenPixelsPerInch(int ppi) { ppi_ = ppi; }
   int DoubleClickTime() const override { return doubleClick_; }
   int ScrollBarSize() const override { return scrollBarSize_; }
   TRect WorkAreaAt(TPoint) const override { return workArea_; }
@@ -331,6 +343,7 @@ class FakePlatform : public TPlatform {
   friend class FakeWindow;
   int beeps_ = 0;
   int exceptInputCalls_ = 0, escapeAfter_ = -1;
+  int ppi_ = 96;
   friend class FakeTimer;
   struct TimerSlot;
   struct TimerRegistry;

@@ -51,6 +51,8 @@ class TWindowPeer {
   virtual bool Focused() const = 0;
   virtual void SetCursor(TCursor cursor) = 0;
   virtual void BringToFront() = 0;
+  // A small hint window with `text` near client point `pos`; an empty text hides it.
+  virtual void ShowHint(const String& text, TPoint pos) {}
   // The standard-control side of the peer; nullptr for windows the control paints itself.
   virtual class TStdControlPeer* Std() { return nullptr; }
   // Draws the window with its child windows (scroll bars, panels) into `bitmap`, resized to the
@@ -240,6 +242,8 @@ class TPlatform {
   // ---- Input state and metrics ----
   virtual TShiftState ShiftState() const = 0;
   virtual TPoint CursorPos() const = 0;
+  // Logical pixels per inch of the main screen (96 where the platform cannot tell).
+  virtual int ScreenPixelsPerInch() const { return 96; }
   virtual int DoubleClickTime() const = 0;  // ms
   virtual int ScrollBarSize() const = 0;    // thickness of a system scroll bar in pixels
   // The work area (the screen less task bars and docks) of the monitor nearest to a screen

@@ -63,6 +63,7 @@ TEST(LanguageConsts, KeysComeUngroupedFirstThenByGroupPrefix) {
                                       "PrintPageSetupDialog_",
                                       "STFilterRow_",
                                       "Accessible_",
+                                      "Calculator_",
                                       "MemoEditWin_"};
   std::vector<String> runs;
   std::vector<int> sizes;

@@ -283,4 +283,7 @@
   X(Accessible_TableSummary, "%d rows, %d columns")                                              \
   X(Accessible_EditButton, "Button")                                                             \
                                                                                                  \
+  X(Calculator_Error, "Error")                                                                   \
+  X(Calculator_Ok, "Ok")                                                                         \
+                                                                                                 \
   X(MemoEditWin_Caption, "Memo")

@@ -18,8 +18,8 @@ set(OX_PACKAGE_LAYERS
   ox_workbook workbook impexp/workbook
   ox_gui gui platform/gui
   ox_grids grids grids
-  ox_dbgrid dbgrid dbgrid
   ox_editors editors editors
+  ox_dbgrid dbgrid dbgrid
   ox_gridexport gridexport impexp/grid)
 
 # Headers of ox_axis; the rest of grids/ goes with ox_grids.

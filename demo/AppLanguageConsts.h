@@ -75,6 +75,14 @@
   X(ImpExpRtfFile, "Rtf file")                                                              \
   X(ImpExpXlsFile, "Xls file")                                                              \
   X(ImpExpXlsxFile, "Xlsx file")                                                            \
+  X(EditVendorCaption, "Vendor")                                                           \
+  X(DDFVendorsAddress, "Address")                                                          \
+  X(DDFVendorsCity, "City")                                                                \
+  X(DDFVendorsAppend, "Append")                                                            \
+  X(DDFVendorsChange, "Change")                                                            \
+  X(DDFVendorsDelete, "Delete")                                                            \
+  X(DDFVendorsDeleteQuestion, "Delete record?")                                            \
+  X(DropDownFormsNotes, "Notes")                                                           \
   X(TreeViewShowTreeLines, "Show Tree Lines")                                             \
   X(TreeViewGlyphStyle, "Glyph style:")                                                   \
   X(TreeViewGlyphClassic, "Classic")                                                      \

@@ -2,6 +2,7 @@
 // line. A screenshot is taken from the toolkit's own rendering of the window, the one place here
 // that reaches past the windowing layer.
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
@@ -66,7 +67,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ox_demo: the window to take a picture of was not found\n");
         return 1;
       }
-      if (!window->grab().save(QString::fromStdString(cl.Screenshot), "PNG")) {
+      // Drop-downs and drop-down forms are windows of their own: they go into the picture where
+      // they stand over the main window.
+      QPixmap picture = window->grab();
+      {
+        QPainter painter(&picture);
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (top != window && top->isVisible() && top->isWindow())
+            painter.drawPixmap(top->geometry().topLeft() - window->geometry().topLeft(), top->grab());
+      }
+      if (!picture.save(QString::fromStdString(cl.Screenshot), "PNG")) {
         std::fprintf(stderr, "ox_demo: cannot write \"%s\"\n", cl.Screenshot.c_str());
         return 1;
       }

@@ -1,5 +1,6 @@
 #include "orvex/dbgrid/ColumnEditSettingsOx.h"
 #include "orvex/dbgrid/ColumnsOxInt.h"
+#include "orvex/editors/DropDownFormOx.h"
 
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/DataSource.h"
@@ -10,38 +11,28 @@ using columns_detail::Store;
 
 // ---- buttons ----
 
-void TColumnButtonOx::Notify() {
-  if (OnChange) OnChange(this);
-  Changed();
-}
-void TColumnButtonOx::SetVisible(bool value) {
-  if (Store(visible_, value)) Notify();
-}
-void TColumnButtonOx::SetWidth(int value) {
-  if (Store(width_, value < 0 ? 0 : value)) Notify();
-}
-void TColumnButtonOx::SetStyle(TColumnButtonStyleOx value) {
-  if (Store(style_, value)) Notify();
-}
-void TColumnButtonOx::SetEnabled(bool value) {
-  if (Store(enabled_, value)) Notify();
-}
-void TColumnButtonOx::SetHint(const String& value) {
-  if (Store(hint_, value)) Notify();
-}
 void TColumnButtonOx::Assign(const TPersistent& source) {
-  auto* src = dynamic_cast<const TColumnButtonOx*>(&source);
+  auto* src = dynamic_cast<const TEditButtonOx*>(&source);
   if (!src) return TCollectionItem::Assign(source);
-  visible_ = src->visible_;
-  width_ = src->width_;
-  style_ = src->style_;
-  enabled_ = src->enabled_;
-  hint_ = src->hint_;
-  Notify();
+  SetStyle(src->Style());
+  SetEnabled(src->Enabled());
+  SetWidth(src->Width());
+  SetHint(src->Hint());
+  SetShortCut(src->ShortCut());
+  OnClick = src->OnClick;
+  OnDown = src->OnDown;
+  if (const TDropDownFormCallParamsOx* form = src->FindDropDownFormParams()) DropDownFormParams().Assign(*form);
+  SetVisible(src->Visible());
 }
 
 TColumnButtonsOx::TColumnButtonsOx(TPersistent* owner)
-    : TCollection([](TCollection* c) -> TCollectionItem* { return new TColumnButtonOx(c); }, owner) {}
+    : TCollection(
+          [](TCollection* c) -> TCollectionItem* {
+            auto* b = new TColumnButtonOx(c);
+            b->SetVisible(true);
+            return b;
+          },
+          owner) {}
 
 int TColumnButtonsOx::VisibleWidth() const {
   int sum = 0;

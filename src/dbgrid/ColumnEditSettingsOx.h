@@ -4,7 +4,9 @@
 // drop-downs and pressing buttons belongs to those layers.
 #pragma once
 #include <functional>
+#include <vector>
 
+#include "orvex/editors/EditButtonOx.h"
 #include "orvex/platform/core/Collection.h"
 #include "orvex/platform/core/Variant.h"
 
@@ -12,46 +14,26 @@ namespace ox {
 
 class TDataSet;
 class TDataSource;
+class TField;
 
-enum class TColumnButtonStyleOx {
-  ebsDropDownOx, ebsEllipsisOx, ebsUpDownOx, ebsPlusOx, ebsMinusOx, ebsGlyphOx, ebsAltDropDownOx,
-  ebsAltUpDownOx
-};
+// The styles are the edit controls' own: a column's buttons are edit buttons.
+using TColumnButtonStyleOx = TEditButtonStyleOx;
 
 // Width of a button whose Width is 0.
 inline constexpr int kDefaultEditButtonWidth = 16;
 
-// One button of an in-place editor or a cell.
-class TColumnButtonOx : public TCollectionItem {
+// One button of an in-place editor or a cell: an edit button (its OnClick and OnDown run when the
+// grid's button is clicked or pressed) with the grid's default width.
+class TColumnButtonOx : public TEditButtonOx {
  public:
   OX_CLASS_NAME(TColumnButtonOx)
-  explicit TColumnButtonOx(TCollection* collection = nullptr) : TCollectionItem(collection) {}
-
-  bool Visible() const { return visible_; }
-  void SetVisible(bool value);
+  explicit TColumnButtonOx(TCollection* collection = nullptr) : TEditButtonOx(collection) {}
   // 0 = kDefaultEditButtonWidth.
-  int Width() const { return width_; }
-  void SetWidth(int value);
-  int DrawnWidth() const { return width_ > 0 ? width_ : kDefaultEditButtonWidth; }
-  TColumnButtonStyleOx Style() const { return style_; }
-  void SetStyle(TColumnButtonStyleOx value);
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool value);
-  const String& Hint() const { return hint_; }
-  void SetHint(const String& value);
-
+  int DrawnWidth() const { return Width() > 0 ? Width() : kDefaultEditButtonWidth; }
   void Assign(const TPersistent& source) override;
-  std::function<void(TColumnButtonOx* sender)> OnChange;
-
- private:
-  void Notify();
-  bool visible_ = false;
-  int width_ = 0;
-  TColumnButtonStyleOx style_ = TColumnButtonStyleOx::ebsDropDownOx;
-  bool enabled_ = true;
-  String hint_;
 };
 
+// Items added to the collection show, as the edit controls' EditButtons items do.
 class TColumnButtonsOx : public TCollection {
  public:
   OX_CLASS_NAME(TColumnButtonsOx)
@@ -88,6 +70,15 @@ class TColumnLookupParamsOx : public TPersistent {
   TWeakRef lookupDataSet_;
   String lookupKeyFieldNames_;
   String lookupDisplayFieldName_;
+};
+
+// What a look-up column reads and writes, from its look-up field or its LookupParams: the key
+// fields of the edited record, the list dataset, the list's key fields and the field shown.
+struct TColumnLookupDefOx {
+  std::vector<TField*> KeyFields;
+  TDataSet* ListDataSet = nullptr;
+  String ListKeyFields;
+  String ResultField;
 };
 
 class TColumnDropDownBoxOx : public TPersistent {

@@ -357,6 +357,8 @@ void TAxisBarOx::Assign(const TPersistent& source) {
   OnUpdateData = src->OnUpdateData;
   OnNotInList = src->OnNotInList;
   OnEditButtonClick = src->OnEditButtonClick;
+  OnOpenDropDownForm = src->OnOpenDropDownForm;
+  OnCloseDropDownForm = src->OnCloseDropDownForm;
   OnCellDataLinkClick = src->OnCellDataLinkClick;
   OnGetHideDuplicatesValue = src->OnGetHideDuplicatesValue;
   LayoutChanged();

@@ -18,6 +18,7 @@
 #include "orvex/dbgrid/ColumnTitleOx.h"
 #include "orvex/dbgrid/DBGridOxHints.h"
 #include "orvex/dbgrid/DBGridTypesOx.h"
+#include "orvex/editors/DropDownFormOx.h"
 #include "orvex/grids/GridTypesOx.h"
 #include "orvex/platform/core/Collection.h"
 #include "orvex/platform/core/DynVars.h"
@@ -200,6 +201,11 @@ class TAxisBarOx : public TCollectionItem {
   TAxisBarOxType GetColumnType() const;
   // The bound field is a look-up field, or LookupParams are complete.
   bool IsLookup() const;
+  // The look-up definition of a look-up column (ColumnOxLookup.cpp); empty for other columns.
+  TColumnLookupDefOx LookupDefinition() const;
+  // Writes a list key (an array for several key fields, null to clear them) into the record's
+  // key fields through OnUpdateData, putting the dataset into edit first.
+  void SetLookupKeyValue(const TVariant& key);
   // The text a cell shows for the current record; empty when the dataset is closed.
   String DisplayText() const;
   // The text put into the in-place editor.
@@ -247,7 +253,7 @@ class TAxisBarOx : public TCollectionItem {
   // dataset is editing or inserting, the field is required and null; OnCheckDrawRequiredState
   // has the last word.
   bool RequiredMarkShown() const;
-  // Opens the column's drop-down list; the drop-down forms come with the edit controls.
+  // Opens the column's drop-down list in its grid; raises when the column has none.
   void DropDown();
   // Width of the in-place editor's main button when it shows, and of all its buttons.
   int EditButtonWidth() const;
@@ -260,6 +266,9 @@ class TAxisBarOx : public TCollectionItem {
   TColumnUpdateDataEvent OnUpdateData;
   TColumnNotInListEvent OnNotInList;
   TColumnButtonClickEvent OnEditButtonClick;
+  // The drop-down forms of the column's buttons; the editControl argument is the column.
+  TOpenDropDownFormEventOx OnOpenDropDownForm;
+  TCloseDropDownFormEventOx OnCloseDropDownForm;
   TColumnCellDataLinkClickEvent OnCellDataLinkClick;
   TColumnGetHideDuplicatesValueEvent OnGetHideDuplicatesValue;
   TColumnAdvDrawDataCellEvent OnAdvDrawDataCell;
@@ -284,6 +293,8 @@ class TAxisBarOx : public TCollectionItem {
   void RefreshDefaultFont() const;
   // Writes a value through OnUpdateData and the field, putting the dataset into edit first.
   void WriteValue(const String& text, const TVariant& value, bool useText);
+  // A look-up column's text: the key of the list record showing it is written.
+  void SetLookupText(const String& text);
 
   String fieldName_;
   mutable TWeakRef field_;  // the resolved field, re-checked on every use

@@ -274,33 +274,8 @@ void TAxisBarOx::SetValueAsText(const String& text) {
         throw EInvalidOperation("'" + text + "' is not a value of the list");
       return WriteValue(keyList_[i], TVariant(keyList_[i]), true);
     }
-    case TAxisBarOxType::ctLookupField: {
-      TField* field = Field();
-      if (!field->Lookup())
-        throw EInvalidOperation("Writing a look-up column by its LookupParams is not yet supported");
-      TDataSet* dataSet = field->DataSet();
-      std::vector<TField*> keys = dataSet->GetFieldList(field->KeyFields());
-      TDataSet* lookupSet = field->LookupDataSet();
-      if (keys.size() != 1 || !lookupSet || !lookupSet->Active())
-        throw EInvalidOperation("Writing a look-up over several key fields is not yet supported");
-      if (!CanModify()) return WriteValue(text, TVariant(text), true);  // raises the usual error
-      TVariant key = TVariant::Null();
-      if (!text.empty()) {
-        key = lookupSet->Lookup(field->LookupResultField(), TVariant(text), field->LookupKeyFields());
-        if (key.IsNull()) throw EInvalidOperation("'" + text + "' is not a value of the list");
-      }
-      String t = text;
-      TVariant v = key;
-      bool useText = false, handled = false;
-      if (OnUpdateData) OnUpdateData(this, t, v, useText, handled);
-      if (handled) return;
-      if (dataSet->State() == TDataSetState::dsBrowse) dataSet->Edit();
-      if (useText)
-        keys[0]->SetText(t);
-      else
-        keys[0]->SetValue(v);
-      return;
-    }
+    case TAxisBarOxType::ctLookupField:
+      return SetLookupText(text);
     default:
       return WriteValue(text, TVariant(text), true);
   }
@@ -420,6 +395,10 @@ bool TAxisBarOx::RequiredMarkShown() const {
   return draw;
 }
 
-void TAxisBarOx::DropDown() { throw EInvalidOperation("Drop-down lists of grid columns are not yet supported"); }
+void TAxisBarOx::DropDown() {
+  IColumnsOwnerOx* grid = Grid();
+  if (!grid || !grid->ColumnDropDown(*this))
+    throw EInvalidOperation("Column '" + DisplayName() + "' has no drop-down list to open");
+}
 
 }  // namespace ox

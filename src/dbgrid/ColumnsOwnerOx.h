@@ -47,6 +47,8 @@ class IColumnsOwnerOx {
   virtual void ColumnsLayoutChanged() = 0;
   // Something that only needs a repaint changed (colours, fonts, texts).
   virtual void ColumnChanged(TAxisBarOx* column) {}
+  // Opens the column's drop-down list (a column's DropDown); false when the grid cannot.
+  virtual bool ColumnDropDown(TAxisBarOx& column) { return false; }
 
   // ---- areas ----
   // How many columns from the start are frozen and from the end are pinned at the right, as the

@@ -8,6 +8,7 @@
 #include "orvex/data/IMemTableOx.h"
 #include "orvex/dbgrid/ColumnMultiTitleOx.h"
 #include "orvex/dbgrid/DBGridOxCenter.h"
+#include "orvex/dbgrid/DBGridOxDropDownInt.h"
 #include "orvex/dbgrid/DBGridOxGrouping.h"
 #include "orvex/dbgrid/DBGridOxPictureCache.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
@@ -75,6 +76,8 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   TLevel building(inLayout_);
   multiTitle_ = std::make_unique<TDBGridMultiTitleTreeListOx>();
   pictureCache_ = std::make_unique<TDBGridPictureCacheOx>();
+  cellButtons_ = std::make_unique<CellButtonsState>();
+  dropDown_ = std::make_unique<DropDownState>(*this);
   columnDefValues_ = std::make_unique<TColumnDefValuesOx>();
   columns_ = std::make_unique<TDBGridColumnsOx>(this);
   stFilter_ = std::make_unique<TSTDBGridOxFilter>(*this);

@@ -52,6 +52,8 @@ class TDBGridMultiTitleNodeOx;
 class TDBGridMultiTitleTreeListOx;
 class TDBGridOxDataGroupsOx;
 class TDBGridPictureCacheOx;
+class TEditButtonOx;
+class TPopupListBoxOx;
 class TDataSource;
 class TDataSet;
 class TField;
@@ -894,6 +896,43 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void DrawFilterCell(TCanvas& canvas, std::int32_t col, const TRect& rect);
   // A press on the filter row opens the editor there; true when it was one.
   bool FilterRowMouseDown(TMouseButton button, int x, int y);
+
+ public:
+  // ---- buttons in cells and the columns' drop-down lists ----
+  // (DBGridOxCellButtons.cpp, DBGridOxDropDown.cpp.) A column's own edit button and its
+  // EditButtons show in the current cell while it can be edited (in every cell with
+  // AlwaysShowEditButton); its CellButtons show in every cell.
+  bool ColumnDropDown(TAxisBarOx& column) override;
+  // The list opened from a cell, or nullptr while none is open.
+  TPopupListBoxOx* DropDownList() const;
+  bool DropDownOpen() const;
+  // Closes the open list, writing the chosen value when accepting.
+  void CloseUp(bool accept);
+  // The buttons a data cell shows, laid out in it (the column's own button first, then its
+  // EditButtons, then its CellButtons; a hidden one takes no room).
+  std::vector<std::pair<TEditButtonOx*, TRect>> CellButtonRects(TColumnOx& column, const TRect& cell,
+                                                               bool current) const;
+
+ private:
+  struct CellButtonsState;
+  struct DropDownState;
+  struct DropDownFormCaller;
+  // Opens the drop-down form of a button of the current cell; false when it names none.
+  bool OpenCellDropDownForm(TColumnOx& column, TEditButtonOx* button);
+  // Width the current cell's buttons take (the editor keeps clear of it).
+  int CellButtonsWidth(TColumnOx& column, bool current) const;
+  // Draws a cell's buttons and returns what is left of the cell for its content.
+  TRect DrawCellButtons(TCanvas& canvas, const TRect& cell, TColumnOx& column, bool current);
+  bool CellButtonsMouseDown(TShiftState shift, int x, int y);
+  bool CellButtonsMouseMove(int x, int y);
+  bool CellButtonsMouseUp(int x, int y);
+  // Alt+Down and F4 open (and close) the current column's list.
+  bool DropDownKey(Word key, TShiftState shift);
+  bool ColumnHasDropDown(TColumnOx& column) const;
+  void ListClosed(bool accept);
+  std::unique_ptr<CellButtonsState> cellButtons_;
+  TColumnOx* heldButton_ = nullptr;  // the column whose own button is held while its form is open
+  std::unique_ptr<DropDownState> dropDown_;
 };
 
 class TDBGridOx : public TCustomDBGridOx {

@@ -23,10 +23,10 @@ bool InList(TColumnOx& column, const String& text) {
   switch (column.GetColumnType()) {
     case CT::ctPickList: return column.PickList().IndexOf(text) >= 0;
     case CT::ctLookupField: {
-      TField* f = column.Field();
-      TDataSet* lookup = f ? f->LookupDataSet() : nullptr;
-      if (!lookup || !lookup->Active()) return true;  // SetValueAsText reports what is missing
-      return !lookup->Lookup(f->LookupResultField(), TVariant(text), f->LookupKeyFields()).IsNull();
+      const TColumnLookupDefOx def = column.LookupDefinition();
+      if (!def.ListDataSet || !def.ListDataSet->Active()) return true;  // SetValueAsText reports what is missing
+      TVariant key = def.ListDataSet->Lookup(def.ResultField, TVariant(text), def.ListKeyFields);
+      return !key.IsNull();
     }
     default: return true;
   }
@@ -68,6 +68,14 @@ TRect TCustomDBGridOx::EditorRect() const {
   const int line = GridLineWidth();
   if (dbOptions_.Contains(O::dgColLines)) r.Right -= line;
   if (dbOptions_.Contains(O::dgRowLines)) r.Bottom -= line;
+  // The cell's buttons stay visible and clickable beside the editor.
+  if (TColumnOx* c = SelectedColumn()) {
+    const int buttons = CellButtonsWidth(*c, true);
+    if (UseRightToLeftAlignment())
+      r.Left = std::min(r.Right, r.Left + buttons);
+    else
+      r.Right = std::max(r.Left, r.Right - buttons);
+  }
   return TreeEditorRect(r);
 }
 

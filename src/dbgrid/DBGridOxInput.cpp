@@ -385,6 +385,10 @@ void TCustomDBGridOx::DoKeyDown(Word& key, TShiftState shift) {
     TCustomDBAxisGridOx::KeyDown(key, shift);
     return;
   }
+  if (DropDownKey(key, shift)) {
+    key = 0;
+    return;
+  }
   const bool ctrl = shift.Contains(kCtrl);
   const bool ext = shift.Contains(kShift);
   const bool multi = dbOptions_.Contains(O::dgMultiSelect);
@@ -608,6 +612,7 @@ void TCustomDBGridOx::SearchTimerTick() { StopInplaceSearch(); }
 
 void TCustomDBGridOx::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   try {
+    if (button == TMouseButton::mbLeft && CellButtonsMouseDown(shift, x, y)) return;
     // A title click is a press and release on the same title (its leaf part in a multi-level
     // header), not on a sizing edge.
     CancelCellHint();
@@ -788,6 +793,7 @@ void TCustomDBGridOx::SelectRowsByDrag(int dataRow) {
 
 void TCustomDBGridOx::MouseMove(TShiftState shift, int x, int y) {
   try {
+    if (CellButtonsMouseMove(x, y)) return;
     if (dbState_ == TDBGridOxState::dgsNormal) {
       const TGridCoord hot = HotTrackCell();
       TCustomDBAxisGridOx::MouseMove(shift, x, y);
@@ -882,6 +888,7 @@ void TCustomDBGridOx::MouseUp(TMouseButton button, TShiftState shift, int x, int
       CancelMode();
       return;
     }
+    if (button == TMouseButton::mbLeft && CellButtonsMouseUp(x, y)) return;
     const bool wasSelecting = dbState_ != TDBGridOxState::dgsNormal;
     const bool moving = dbState_ == TDBGridOxState::dgsRowMoving;
     const int moveTo = dragLastRow_;

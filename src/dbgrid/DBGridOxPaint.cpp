@@ -338,7 +338,8 @@ void TCustomDBGridOx::DefaultDrawDataCell(TCanvas& canvas, const TRect& rect, TC
     if (frame3D) Draw3DFrame(canvas, rect);
     return;
   }
-  DrawCellContent(canvas, fillRect, column, params, background);
+  const TRect content = DrawCellButtons(canvas, fillRect, column, params.State().Contains(S::gdCurrent));
+  DrawCellContent(canvas, content, column, params, background);
   if (frame3D) Draw3DFrame(canvas, rect);
 }
 

@@ -3,6 +3,7 @@
 // states, text placement, sort markers, footer kinds and the state of the column collection.
 // Kept apart from the classes so that export, printing and settings can name them cheaply.
 #pragma once
+#include "orvex/editors/EditButtonTypesOx.h"
 #include "orvex/platform/core/Set.h"
 
 namespace ox {
@@ -86,8 +87,6 @@ enum class TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, f
 // csDefault: the columns were made from the dataset's fields and are made again when the
 // fields change. csCustomized: the application defined them and they persist.
 enum class TDBGridBarsState { csDefault, csCustomized };
-
-enum class TEditButtonDrawBackTimeOx { edbtAlwaysOx, edbtNeverOx, edbtWhenHotOx };
 
 enum class TImeModeOx {
   imDisable,

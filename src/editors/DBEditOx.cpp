@@ -39,6 +39,9 @@ TCustomDBEditOx::TCustomDBEditOx(TComponent* owner)
   box_.OwnerClick = [this](bool& handled) {
     if (OnButtonClick) OnButtonClick(this, handled);
   };
+  box_.DropDownForm = [this](TEditButtonOx* b) {
+    return b->HasDropDownForm() && formRunner_.Open(b->DropDownFormParams(), *this, b);
+  };
   editButtons_.OnChange = [this](TCollection*, TCollectionItem*) { UpdateButtons(); };
   UpdateButtons();
   link_.OnDataChange = [this] { DataChanged(); };

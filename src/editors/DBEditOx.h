@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "orvex/editors/ControlLabelOx.h"
+#include "orvex/editors/DropDownFormOx.h"
 #include "orvex/editors/EditButtonOx.h"
 #include "orvex/editors/EditExtrasOx.h"
 #include "orvex/editors/FieldDataLinkOx.h"
@@ -18,7 +19,7 @@ namespace ox {
 
 class TDataSource;
 
-class TCustomDBEditOx : public TEdit, private TEditOverlay {
+class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFormCallerOx {
  public:
   OX_CLASS_NAME(TCustomDBEditOx)
   explicit TCustomDBEditOx(TComponent* owner = nullptr);
@@ -30,6 +31,7 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay {
   void SetDataField(const String& name) { link_.SetFieldName(name); }
   TField* Field() const { return link_.Field(); }
   TFieldDataLinkOx& DataLink() { return link_; }
+  const TFieldDataLinkOx& DataLink() const { return link_; }
 
   // The text shown. Writing it edits, sets the text and posts it (UpdateData); when that fails
   // the control shows the field's value again and the error goes on to the caller.
@@ -111,6 +113,10 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay {
   std::function<void(TObject*, int& imageIndex)> OnGetImageIndex;
   std::function<void(TObject*, bool topButton, bool& autoRepeat, bool& handled)> OnButtonDown;
   std::function<void(TObject*, bool& handled)> OnButtonClick;
+  TOpenDropDownFormEventOx OnOpenDropDownForm;
+  TCloseDropDownFormEventOx OnCloseDropDownForm;
+  // The drop-down forms of the buttons (DropDownFormParams), one open at a time.
+  TDropDownFormRunnerOx& DropDownForms() { return formRunner_; }
 
   // Supplies the value to show instead of the field's.
   std::function<void(TObject*, TVariant& value, bool& handled)> OnGetFieldData;
@@ -132,11 +138,16 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay {
   virtual bool IsValidChar(char32_t ch) const;
   std::unique_ptr<TAccessible> CreateAccessible() override;  // DBEditOxAccessible.cpp
 
- private:
+  // Shows a text without it counting as the user's change.
   void ShowText(const String& text);
-  void UserEdited(const String& oldText, const String& newText);
+  // The user changed the widget's text from oldText to newText.
+  virtual void UserEdited(const String& oldText, const String& newText);
+  // Asks the link to edit (the dataset into edit mode); false when it cannot.
   bool StartEdit();
+  // The text changed: the link and the control are modified.
   void Changed();
+
+ private:
   int TextLength() const;
   void ApplyMask();
   void UpdateImageIndex();
@@ -146,6 +157,16 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay {
   void RepaintOverlay();
   void PaintOverlay(TCanvas& canvas, const TRect& client) override;
   bool OverlayMouse(int what, int x, int y) override;
+  // ---- IDropDownFormCallerOx (DBEditOxDropDown.cpp) ----
+  TDataSet* CallerDataSet() const override;
+  String CallerFieldName() const override;
+  String CallerText() const override { return Text(); }
+  bool CallerReadOnly() const override;
+  void CallerSetValue(const TVariant& value) override { SetValue(value); }
+  TRect CallerScreenRect() const override;
+  void CallerButtonHeld(TEditButtonOx* button, bool held) override;
+  void CallerOpeningForm(TEditButtonOx* button, TCustomDropDownFormOx*& form, TDynVarsOx& params) override;
+  void CallerFormClosed(TEditButtonOx* button, bool accept, TCustomDropDownFormOx* form, TDynVarsOx& params) override;
 
   TFieldDataLinkOx link_;
   String editMask_;
@@ -171,6 +192,7 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay {
   int imageIndex_ = -1;
   TControlLabelOx* label_ = nullptr;
   TControlLabelLocationOx labelLocation_;
+  TDropDownFormRunnerOx formRunner_;
 };
 
 class TDBEditOx : public TCustomDBEditOx {

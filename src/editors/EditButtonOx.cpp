@@ -3,12 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orvex/editors/DropDownFormOx.h"
 #include "orvex/platform/gui/ActionList.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Menus.h"
 #include "orvex/platform/gui/Timer.h"
 
 namespace ox {
+
+TEditButtonOx::TEditButtonOx(TCollection* collection) : TCollectionItem(collection) {}
+
+TEditButtonOx::~TEditButtonOx() = default;
+
+TDropDownFormCallParamsOx& TEditButtonOx::DropDownFormParams() {
+  if (!dropDownFormParams_) dropDownFormParams_ = std::make_unique<TDropDownFormCallParamsOx>();
+  return *dropDownFormParams_;
+}
+
+bool TEditButtonOx::HasDropDownForm() const { return dropDownFormParams_ && dropDownFormParams_->Assigned(); }
 
 TEditButtonsOx::TEditButtonsOx(TPersistent* owner)
     : TCollection([](TCollection* c) -> TCollectionItem* { return new TVisibleEditButtonOx(c); }, owner) {}
@@ -101,6 +113,19 @@ TEditButtonsBoxOx::~TEditButtonsBoxOx() = default;
 void TEditButtonsBoxOx::SetButtons(TEditButtonOx* own, TEditButtonsOx* items) {
   own_ = own;
   items_ = items;
+  listMode_ = false;
+  list_.clear();
+  StopRepeat();
+  pressed_ = -1;
+  dirty_ = true;
+}
+
+void TEditButtonsBoxOx::SetButtons(std::vector<TEditButtonOx*> buttons) {
+  if (buttons.empty()) buttons.push_back(nullptr);
+  own_ = buttons.front();
+  items_ = nullptr;
+  listMode_ = true;
+  list_ = std::move(buttons);
   StopRepeat();
   pressed_ = -1;
   dirty_ = true;
@@ -109,6 +134,12 @@ void TEditButtonsBoxOx::SetButtons(TEditButtonOx* own, TEditButtonsOx* items) {
 void TEditButtonsBoxOx::Sync() const {
   if (!dirty_) return;
   dirty_ = false;
+  if (listMode_) {
+    controls_.resize(list_.size());
+    for (std::size_t i = 0; i < list_.size(); ++i) controls_[i].Button = list_[i];
+    for (auto& c : controls_) c.ControlEnabled = controlEnabled_;
+    return;
+  }
   const std::size_t n = 1 + static_cast<std::size_t>(items_ ? items_->Count() : 0);
   // Kept controls keep their state; only the count changes.
   controls_.resize(n);
@@ -153,6 +184,12 @@ int TEditButtonsBoxOx::HitTest(int x, int y) const {
       return static_cast<int>(i);
   }
   return -1;
+}
+
+TEditButtonOx* TEditButtonsBoxOx::ButtonAt(int x, int y) const {
+  Sync();
+  const int i = HitTest(x, y);
+  return i < 0 ? nullptr : controls_[static_cast<std::size_t>(i)].Button;
 }
 
 bool TEditButtonsBoxOx::OnPressedHalf(int index, int x, int y) const {
@@ -271,46 +308,52 @@ void TEditButtonsBoxOx::SetHeldDown(TEditButtonOx* b, bool on) {
   if (TEditButtonControlOx* c = GetEditButtonControlByEditButton(b)) c->HeldDown = on;
 }
 
+void DrawEditButton(TCanvas& canvas, TEditButtonStyleOx style, const TRect& r, TEditButtonStateOx state,
+                    bool drawBack) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  if (drawBack) {
+    TThemedState ts;
+    if (state == TEditButtonStateOx::ebstPressedOx) ts += TThemedStateItem::tsPressed;
+    if (state == TEditButtonStateOx::ebstHotOx) ts += TThemedStateItem::tsHot;
+    if (state == TEditButtonStateOx::ebstDisabledOx) ts += TThemedStateItem::tsDisabled;
+    canvas.DrawThemeElement(TThemedElement::tePushButton, ts, r);
+  }
+  const TColor ink = state == TEditButtonStateOx::ebstDisabledOx ? clGrayText : clBtnText;
+  canvas.Brush().SetColor(ink);
+  canvas.Pen().SetColor(ink);
+  canvas.Pen().SetStyle(TPenStyle::psSolid);
+  canvas.Pen().SetWidth(1);
+  const int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+  auto triangle = [&](int y, bool down) {
+    const int d = down ? 1 : -1;
+    const TPoint pts[] = {{cx - 3, y - d}, {cx + 3, y - d}, {cx, y + 2 * d}};
+    canvas.Polygon(pts);
+  };
+  switch (style) {
+    case TEditButtonStyleOx::ebsDropDownOx:
+    case TEditButtonStyleOx::ebsAltDropDownOx: triangle(cy, true); break;
+    case TEditButtonStyleOx::ebsEllipsisOx:
+      for (int dx : {-4, 0, 4}) canvas.FillRect(TRect{cx + dx - 1, cy, cx + dx + 1, cy + 2});
+      break;
+    case TEditButtonStyleOx::ebsUpDownOx:
+    case TEditButtonStyleOx::ebsAltUpDownOx:
+      triangle(cy - (r.Bottom - r.Top) / 4, false);
+      triangle(cy + (r.Bottom - r.Top) / 4, true);
+      break;
+    case TEditButtonStyleOx::ebsPlusOx:
+      canvas.FillRect(TRect{cx - 1, cy - 4, cx + 1, cy + 4});
+      [[fallthrough]];
+    case TEditButtonStyleOx::ebsMinusOx: canvas.FillRect(TRect{cx - 4, cy - 1, cx + 4, cy + 1}); break;
+    case TEditButtonStyleOx::ebsGlyphOx: break;  // the owner's image, drawn by the owner
+  }
+}
+
 void DrawEditButtons(TCanvas& canvas, const TEditButtonsBoxOx& box, TEditButtonDrawBackTimeOx ownerDefault) {
   for (const TEditButtonControlOx& c : box.Controls()) {
-    const TRect& r = c.Bounds;
-    if (!c.Button || r.Right <= r.Left || r.Bottom <= r.Top) continue;
+    if (!c.Button) continue;
     const TEditButtonStateOx state = c.State();
-    if (EditButtonDrawsBack(c.Button->DrawBackTime(ownerDefault), state)) {
-      TThemedState ts;
-      if (state == TEditButtonStateOx::ebstPressedOx) ts += TThemedStateItem::tsPressed;
-      if (state == TEditButtonStateOx::ebstHotOx) ts += TThemedStateItem::tsHot;
-      if (state == TEditButtonStateOx::ebstDisabledOx) ts += TThemedStateItem::tsDisabled;
-      canvas.DrawThemeElement(TThemedElement::tePushButton, ts, r);
-    }
-    const TColor ink = state == TEditButtonStateOx::ebstDisabledOx ? clGrayText : clBtnText;
-    canvas.Brush().SetColor(ink);
-    canvas.Pen().SetColor(ink);
-    canvas.Pen().SetStyle(TPenStyle::psSolid);
-    canvas.Pen().SetWidth(1);
-    const int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
-    auto triangle = [&](int y, bool down) {
-      const int d = down ? 1 : -1;
-      const TPoint pts[] = {{cx - 3, y - d}, {cx + 3, y - d}, {cx, y + 2 * d}};
-      canvas.Polygon(pts);
-    };
-    switch (c.Button->Style()) {
-      case TEditButtonStyleOx::ebsDropDownOx:
-      case TEditButtonStyleOx::ebsAltDropDownOx: triangle(cy, true); break;
-      case TEditButtonStyleOx::ebsEllipsisOx:
-        for (int dx : {-4, 0, 4}) canvas.FillRect(TRect{cx + dx - 1, cy, cx + dx + 1, cy + 2});
-        break;
-      case TEditButtonStyleOx::ebsUpDownOx:
-      case TEditButtonStyleOx::ebsAltUpDownOx:
-        triangle(cy - (r.Bottom - r.Top) / 4, false);
-        triangle(cy + (r.Bottom - r.Top) / 4, true);
-        break;
-      case TEditButtonStyleOx::ebsPlusOx:
-        canvas.FillRect(TRect{cx - 1, cy - 4, cx + 1, cy + 4});
-        [[fallthrough]];
-      case TEditButtonStyleOx::ebsMinusOx: canvas.FillRect(TRect{cx - 4, cy - 1, cx + 4, cy + 1}); break;
-      case TEditButtonStyleOx::ebsGlyphOx: break;  // the owner's image, drawn by the owner
-    }
+    DrawEditButton(canvas, c.Button->Style(), c.Bounds, state,
+                   EditButtonDrawsBack(c.Button->DrawBackTime(ownerDefault), state));
   }
 }
 

@@ -8,27 +8,16 @@
 #include <optional>
 #include <vector>
 
+#include "orvex/editors/EditButtonTypesOx.h"
 #include "orvex/platform/core/Collection.h"
 #include "orvex/platform/gui/Control.h"
 
 namespace ox {
 
 class TAction;
+class TDropDownFormCallParamsOx;
 class TPopupMenu;
 class TTimer;
-
-enum class TEditButtonStyleOx {
-  ebsDropDownOx,
-  ebsEllipsisOx,
-  ebsGlyphOx,
-  ebsUpDownOx,
-  ebsPlusOx,
-  ebsMinusOx,
-  ebsAltDropDownOx,
-  ebsAltUpDownOx
-};
-enum class TEditButtonDrawBackTimeOx { edbtAlwaysOx, edbtNeverOx, edbtWhenHotOx };
-enum class TEditButtonStateOx { ebstNormalOx, ebstControlHotOx, ebstHotOx, ebstPressedOx, ebstDisabledOx };
 
 struct TShortCutOx {
   Word Key = 0;
@@ -40,20 +29,21 @@ struct TShortCutOx {
 class TEditButtonOx : public TCollectionItem {
  public:
   OX_CLASS_NAME(TEditButtonOx)
-  explicit TEditButtonOx(TCollection* collection = nullptr) : TCollectionItem(collection) {}
+  explicit TEditButtonOx(TCollection* collection = nullptr);
+  ~TEditButtonOx() override;
 
   TEditButtonStyleOx Style() const { return style_; }
-  void SetStyle(TEditButtonStyleOx s) { style_ = s, Changed(); }
+  void SetStyle(TEditButtonStyleOx s) { style_ = s, Notify(); }
   bool IsUpDown() const {
     return style_ == TEditButtonStyleOx::ebsUpDownOx || style_ == TEditButtonStyleOx::ebsAltUpDownOx;
   }
   bool Visible() const { return visible_; }
-  void SetVisible(bool on) { visible_ = on, Changed(); }
+  void SetVisible(bool on) { visible_ = on, Notify(); }
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool on) { enabled_ = on, Changed(); }
+  void SetEnabled(bool on) { enabled_ = on, Notify(); }
   // 0: automatic.
   int Width() const { return width_; }
-  void SetWidth(int w) { width_ = w < 0 ? 0 : w, Changed(); }
+  void SetWidth(int w) { width_ = w < 0 ? 0 : w, Notify(); }
   const String& Hint() const { return hint_; }
   void SetHint(const String& h) { hint_ = h; }
   const TShortCutOx& ShortCut() const { return shortCut_; }
@@ -69,9 +59,23 @@ class TEditButtonOx : public TCollectionItem {
     return drawBackTime_.value_or(ownerDefault);
   }
   void SetDrawBackTime(TEditButtonDrawBackTimeOx t) { drawBackTime_ = t; }
+  // The drop-down form the button opens (made on first use).
+  TDropDownFormCallParamsOx& DropDownFormParams();
+  // Whether DropDownFormParams names a form.
+  bool HasDropDownForm() const;
+  // nullptr while DropDownFormParams was never asked for.
+  const TDropDownFormCallParamsOx* FindDropDownFormParams() const { return dropDownFormParams_.get(); }
 
   std::function<void(TObject*, bool& handled)> OnClick;
   std::function<void(TObject*, bool topButton, bool& autoRepeat, bool& handled)> OnDown;
+  // A look-changing property changed; a button outside a collection has no other way to say so.
+  std::function<void(TEditButtonOx*)> OnChange;
+
+ protected:
+  void Notify() {
+    if (OnChange) OnChange(this);
+    Changed();
+  }
 
  private:
   TEditButtonStyleOx style_ = TEditButtonStyleOx::ebsDropDownOx;
@@ -84,6 +88,7 @@ class TEditButtonOx : public TCollectionItem {
   TPopupMenu* menu_ = nullptr;
   std::optional<bool> defaultAction_;
   std::optional<TEditButtonDrawBackTimeOx> drawBackTime_;
+  std::unique_ptr<TDropDownFormCallParamsOx> dropDownFormParams_;
 };
 
 inline const TShortCutOx kAltDownShortCutOx{VK_DOWN, {TShiftStateItem::ssAlt}};
@@ -150,6 +155,9 @@ bool EditButtonDrawsBack(TEditButtonDrawBackTimeOx time, TEditButtonStateOx stat
 // ---- Behaviour ----
 
 class TEditButtonsBoxOx;
+// Draws one button in `r`: its back (as `drawBack` says) and the style's sign.
+void DrawEditButton(TCanvas& canvas, TEditButtonStyleOx style, const TRect& r, TEditButtonStateOx state,
+                    bool drawBack);
 // Draws the laid-out buttons: back (as DrawBackTime says) and the style's glyph.
 void DrawEditButtons(TCanvas& canvas, const TEditButtonsBoxOx& box,
                      TEditButtonDrawBackTimeOx ownerDefault = TEditButtonDrawBackTimeOx::edbtAlwaysOx);
@@ -179,6 +187,12 @@ class TEditButtonsBoxOx {
   // follow the collection when next asked for (its items may still be under construction when
   // it announces a change).
   void SetButtons(TEditButtonOx* own, TEditButtonsOx* items);
+  // A fixed list instead: the first stands for the control's own button (nullptr for none).
+  void SetButtons(std::vector<TEditButtonOx*> buttons);
+  // The button under a point of the control's client area, or nullptr.
+  TEditButtonOx* ButtonAt(int x, int y) const;
+  // Whether a button is pressed now (between MouseDown and MouseUp).
+  bool Pressing() const { return pressed_ >= 0; }
   void Layout(const TEditButtonsLayoutParamsOx& params);
   const TEditButtonsLayoutOx& CurrentLayout() const { return layout_; }
   // Made and dropped to match the buttons; kept across layouts.
@@ -232,6 +246,8 @@ class TEditButtonsBoxOx {
 
   TEditButtonOx* own_ = nullptr;
   TEditButtonsOx* items_ = nullptr;
+  std::vector<TEditButtonOx*> list_;
+  bool listMode_ = false;
   mutable std::vector<TEditButtonControlOx> controls_;
   mutable bool dirty_ = true;
   TEditButtonsLayoutOx layout_;

@@ -63,6 +63,7 @@ TEST(LanguageConsts, KeysComeUngroupedFirstThenByGroupPrefix) {
                                       "PrintPageSetupDialog_",
                                       "STFilterRow_",
                                       "Accessible_",
+                                      "Calculator_",
                                       "DataGrouping_",
                                       "MemoEditWin_"};
   std::vector<String> runs;

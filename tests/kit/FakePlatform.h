@@ -266,6 +266,7 @@ class FakePlatform : public TPlatform {
   void SetCursorPos(TPoint p) { cursor_ = p; }
   void SetDoubleClickTime(int ms) { doubleClick_ = ms; }
   void SetScrollBarSize(int px) { scrollBarSize_ = px; }
+  void SetWorkArea(const TRect& r) { workArea_ = r; }
   // Input that PeekInput will find waiting.
   void QueueInput(TInputKind kind, Word key = 0);
   size_t QueuedInput() const { return queued_.size(); }
@@ -306,6 +307,7 @@ class FakePlatform : public TPlatform {
   void SetScreenPixelsPerInch(int ppi) { ppi_ = ppi; }
   int DoubleClickTime() const override { return doubleClick_; }
   int ScrollBarSize() const override { return scrollBarSize_; }
+  TRect WorkAreaAt(TPoint) const override { return workArea_; }
   bool PeekInput(TInputKind kind, Word key, bool remove) override;
   std::int64_t TickCount() const override { return now_; }
   void SendKey(TControl& target, Word key, TShiftState shift, char32_t character) override;
@@ -357,6 +359,7 @@ class FakePlatform : public TPlatform {
   TPoint cursor_;
   int doubleClick_ = 500;
   int scrollBarSize_ = 17;
+  TRect workArea_{0, 0, 1920, 1040};
   std::int64_t now_ = 0;
   std::shared_ptr<TimerRegistry> timers_;  // shared with the timers, which may outlive us
   std::uint64_t timerSerial_ = 0;

@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_BGR
   STFilterRow_KeywordNull = 'ПРАЗНО'
   STFilterRow_KeywordLike = 'КАТО'
   STFilterRow_MarkerMissing = 'Заявката няма ред, започващ с /*FILTER*/, за филтъра: '
+  Calculator_Error = 'Грешка'
+  Calculator_Ok = 'ОК'
   Accessible_Required = 'задължително'
   Accessible_Footer = 'Долен ред'
   Accessible_TableSummary = '%d реда, %d колони'

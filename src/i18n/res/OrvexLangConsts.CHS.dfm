@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CHS
   STFilterRow_KeywordNull = '空'
   STFilterRow_KeywordLike = '类似'
   STFilterRow_MarkerMissing = '查询中没有以 /*FILTER*/ 开头的行可放置筛选条件: '
+  Calculator_Error = '错误'
+  Calculator_Ok = '确定'
   Accessible_Required = '必填'
   Accessible_Footer = '页脚'
   Accessible_TableSummary = '%d 行，%d 列'

@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CSY
   STFilterRow_KeywordNull = 'PRÁZDNÉ'
   STFilterRow_KeywordLike = 'JAKO'
   STFilterRow_MarkerMissing = 'Dotaz nemá řádek začínající /*FILTER*/ pro vložení filtru: '
+  Calculator_Error = 'Chyba'
+  Calculator_Ok = 'OK'
   Accessible_Required = 'povinné'
   Accessible_Footer = 'Zápatí'
   Accessible_TableSummary = '%d řádků, %d sloupců'

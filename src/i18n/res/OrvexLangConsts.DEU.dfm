@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_DEU
   STFilterRow_KeywordNull = 'LEER'
   STFilterRow_KeywordLike = 'WIE'
   STFilterRow_MarkerMissing = 'Die Abfrage hat keine mit /*FILTER*/ beginnende Zeile für den Filter: '
+  Calculator_Error = 'Fehler'
+  Calculator_Ok = 'OK'
   Accessible_Required = 'erforderlich'
   Accessible_Footer = 'Fußzeile'
   Accessible_TableSummary = '%d Zeilen, %d Spalten'

@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ENU
   STFilterRow_KeywordNull = 'NULL'
   STFilterRow_KeywordLike = 'LIKE'
   STFilterRow_MarkerMissing = 'The query has no line beginning with /*FILTER*/ to put the filter in: '
+  Calculator_Error = 'Error'
+  Calculator_Ok = 'Ok'
   Accessible_Required = 'required'
   Accessible_Footer = 'Footer'
   Accessible_TableSummary = '%d rows, %d columns'

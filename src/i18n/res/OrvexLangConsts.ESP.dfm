@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ESP
   STFilterRow_KeywordNull = 'NULO'
   STFilterRow_KeywordLike = 'COMO'
   STFilterRow_MarkerMissing = 'La consulta no tiene una línea que empiece por /*FILTER*/ para el filtro: '
+  Calculator_Error = 'Error'
+  Calculator_Ok = 'Aceptar'
   Accessible_Required = 'obligatorio'
   Accessible_Footer = 'Pie'
   Accessible_TableSummary = '%d filas, %d columnas'

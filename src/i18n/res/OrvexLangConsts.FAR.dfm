@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FAR
   STFilterRow_KeywordNull = 'تهی'
   STFilterRow_KeywordLike = 'مانند'
   STFilterRow_MarkerMissing = 'پرس‌وجو سطری که با /*FILTER*/ آغاز شود برای فیلتر ندارد: '
+  Calculator_Error = 'خطا'
+  Calculator_Ok = 'تأیید'
   Accessible_Required = 'الزامی'
   Accessible_Footer = 'پانویس'
   Accessible_TableSummary = '%d سطر، %d ستون'

@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FRA
   STFilterRow_KeywordNull = 'NUL'
   STFilterRow_KeywordLike = 'COMME'
   STFilterRow_MarkerMissing = 'La requête n''a pas de ligne commençant par /*FILTER*/ pour le filtre : '
+  Calculator_Error = 'Erreur'
+  Calculator_Ok = 'OK'
   Accessible_Required = 'obligatoire'
   Accessible_Footer = 'Pied'
   Accessible_TableSummary = '%d lignes, %d colonnes'

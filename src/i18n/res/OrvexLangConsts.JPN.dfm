@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_JPN
   STFilterRow_KeywordNull = '空'
   STFilterRow_KeywordLike = '類似'
   STFilterRow_MarkerMissing = 'クエリにフィルターを入れる /*FILTER*/ で始まる行がありません: '
+  Calculator_Error = 'エラー'
+  Calculator_Ok = 'OK'
   Accessible_Required = '必須'
   Accessible_Footer = 'フッター'
   Accessible_TableSummary = '%d 行、%d 列'

@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_KOR
   STFilterRow_KeywordNull = '없음'
   STFilterRow_KeywordLike = '유사'
   STFilterRow_MarkerMissing = '쿼리에 필터를 넣을 /*FILTER*/ 로 시작하는 줄이 없습니다: '
+  Calculator_Error = '오류'
+  Calculator_Ok = '확인'
   Accessible_Required = '필수'
   Accessible_Footer = '바닥글'
   Accessible_TableSummary = '%d행, %d열'

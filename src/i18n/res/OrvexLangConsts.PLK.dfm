@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PLK
   STFilterRow_KeywordNull = 'PUSTE'
   STFilterRow_KeywordLike = 'JAK'
   STFilterRow_MarkerMissing = 'Zapytanie nie ma wiersza zaczynającego się od /*FILTER*/ dla filtru: '
+  Calculator_Error = 'Błąd'
+  Calculator_Ok = 'OK'
   Accessible_Required = 'wymagane'
   Accessible_Footer = 'Stopka'
   Accessible_TableSummary = '%d wierszy, %d kolumn'

@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PTB
   STFilterRow_KeywordNull = 'NULO'
   STFilterRow_KeywordLike = 'COMO'
   STFilterRow_MarkerMissing = 'A consulta não tem uma linha iniciada por /*FILTER*/ para o filtro: '
+  Calculator_Error = 'Erro'
+  Calculator_Ok = 'OK'
   Accessible_Required = 'obrigatório'
   Accessible_Footer = 'Rodapé'
   Accessible_TableSummary = '%d linhas, %d colunas'

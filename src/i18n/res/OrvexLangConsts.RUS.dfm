@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_RUS
   STFilterRow_KeywordNull = 'ПУСТО'
   STFilterRow_KeywordLike = 'КАК'
   STFilterRow_MarkerMissing = 'В запросе нет строки, начинающейся с /*FILTER*/, для фильтра: '
+  Calculator_Error = 'Ошибка'
+  Calculator_Ok = 'ОК'
   Accessible_Required = 'обязательно'
   Accessible_Footer = 'Нижний итог'
   Accessible_TableSummary = '%d строк, %d столбцов'

@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_SKY
   STFilterRow_KeywordNull = 'PRÁZDNE'
   STFilterRow_KeywordLike = 'AKO'
   STFilterRow_MarkerMissing = 'Dopyt nemá riadok začínajúci /*FILTER*/ na vloženie filtra: '
+  Calculator_Error = 'Chyba'
+  Calculator_Ok = 'OK'
   Accessible_Required = 'povinné'
   Accessible_Footer = 'Päta'
   Accessible_TableSummary = '%d riadkov, %d stĺpcov'

@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_TRK
   STFilterRow_KeywordNull = 'BOŞ'
   STFilterRow_KeywordLike = 'BENZER'
   STFilterRow_MarkerMissing = 'Sorguda filtre için /*FILTER*/ ile başlayan satır yok: '
+  Calculator_Error = 'Hata'
+  Calculator_Ok = 'Tamam'
   Accessible_Required = 'zorunlu'
   Accessible_Footer = 'Alt bilgi'
   Accessible_TableSummary = '%d satır, %d sütun'

@@ -263,6 +263,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_UKR
   STFilterRow_KeywordNull = 'ПОРОЖНЄ'
   STFilterRow_KeywordLike = 'ЯК'
   STFilterRow_MarkerMissing = 'У запиті немає рядка, що починається з /*FILTER*/, для фільтра: '
+  Calculator_Error = 'Помилка'
+  Calculator_Ok = 'ОК'
   Accessible_Required = 'обов''язково'
   Accessible_Footer = 'Нижній підсумок'
   Accessible_TableSummary = '%d рядків, %d стовпців'

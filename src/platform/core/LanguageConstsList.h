@@ -283,6 +283,9 @@
   X(Accessible_TableSummary, "%d rows, %d columns")                                              \
   X(Accessible_EditButton, "Button")                                                             \
                                                                                                  \
+  X(Calculator_Error, "Error")                                                                   \
+  X(Calculator_Ok, "Ok")                                                                         \
+                                                                                                 \
   X(DataGrouping_PanelPrompt, "Drag a column header here to group by that column")               \
   X(DataGrouping_NotPossible, "Grouping by this column is not possible")                         \
   X(DataGrouping_FuncSum, "Sum = ")                                                              \

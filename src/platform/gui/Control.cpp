@@ -9,6 +9,7 @@
 #include "orvex/platform/gui/Accessible.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/PopupWindow.h"
 
 namespace ox {
 
@@ -574,6 +575,10 @@ void TControlDispatch::StdNotify(TControl& c, TStdNotify what, int value, const 
 }
 
 bool TControlDispatch::CloseRequested(TControl& c) {
+  if (auto* popup = dynamic_cast<TPopupWindow*>(&c)) {
+    popup->Dismissed();
+    return true;
+  }
   if (auto* form = dynamic_cast<TForm*>(&c)) {
     form->Close();
     return false;  // the form hid (or freed) itself

@@ -185,6 +185,8 @@ enum class TWindowKind {
   wkChild,     // a child window inside its parent's client area
   wkTopLevel,  // a form
   wkPopup,     // a top-level window that shows without taking the focus
+  wkDropDown,  // a pop-up that owns keys and mouse while it shows; a click outside closes it
+  wkDropDownForm,  // a form standing over its window without a title bar (a drop-down form)
 };
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -244,6 +246,9 @@ class TPlatform {
   virtual int ScreenPixelsPerInch() const { return 96; }
   virtual int DoubleClickTime() const = 0;  // ms
   virtual int ScrollBarSize() const = 0;    // thickness of a system scroll bar in pixels
+  // The work area (the screen less task bars and docks) of the monitor nearest to a screen
+  // point, in screen coordinates: where pop-ups must stay.
+  virtual TRect WorkAreaAt(TPoint screenPos) const { return TRect{0, 0, 1920, 1040}; }
   // Whether a mouse or key event (with `key` a virtual-key code, or any key for 0) is waiting to
   // be handled; with `remove` the first such event is taken out of the queue.
   virtual bool PeekInput(TInputKind kind, Word key, bool remove) = 0;

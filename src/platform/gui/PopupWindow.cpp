@@ -16,4 +16,9 @@ void TPopupWindow::Popup(const TRect& screenRect) {
   if (Peer()) Peer()->BringToFront();
 }
 
+void TPopupWindow::Dismissed() {
+  if (Visible()) Hide();
+  if (OnDismissed) OnDismissed(this);
+}
+
 }  // namespace ox

@@ -282,6 +282,13 @@ class QtPlatform : public TPlatform {
   }
   int DoubleClickTime() const override { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
   int ScrollBarSize() const override { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+  TRect WorkAreaAt(TPoint p) const override {
+    QScreen* screen = QGuiApplication::screenAt(QPoint(p.X, p.Y));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return TPlatform::WorkAreaAt(p);
+    const QRect r = screen->availableGeometry();
+    return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  }
 
   bool PeekInput(TInputKind kind, Word key, bool remove) override {
     PeekFilter filter;

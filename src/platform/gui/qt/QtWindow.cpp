@@ -126,6 +126,8 @@ Qt::WindowFlags FlagsFor(TWindowKind kind) {
   switch (kind) {
     case TWindowKind::wkTopLevel: return Qt::Window;
     case TWindowKind::wkPopup: return Qt::ToolTip | Qt::FramelessWindowHint;
+    case TWindowKind::wkDropDown: return Qt::Popup | Qt::FramelessWindowHint;
+    case TWindowKind::wkDropDownForm: return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     default: return Qt::Widget;
   }
 }
@@ -144,6 +146,11 @@ OxWidget::OxWidget(TControl& control, TWindowKind kind, QWidget* parent)
   if (kind == TWindowKind::wkPopup) {
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     setFocusPolicy(Qt::NoFocus);
+  } else if (kind == TWindowKind::wkDropDown) {
+    // The click that closes a drop-down must not reach the window below: on the button that
+    // opened it, it would open it again.
+    setAttribute(Qt::WA_NoMouseReplay, true);
+    setFocusPolicy(Qt::StrongFocus);
   } else {
     // No focus from Qt's own click handling: it would hand the focus of a click on a widget that
     // takes none (a tool button) to the nearest window above that does (the panel holding the

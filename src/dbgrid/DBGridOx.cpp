@@ -10,6 +10,7 @@
 #include "orvex/dbgrid/DBGridOxCenter.h"
 #include "orvex/dbgrid/DBGridOxPictureCache.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
+#include "orvex/dbgrid/DBGridSearchPanelOx.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
@@ -115,6 +116,8 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
 TCustomDBGridOx::~TCustomDBGridOx() {
   // Leave the data source before the columns go: the link's last notification would lay them out.
   ++inLayout_;
+  // The search filter leaves the dataset while the grid can still reach it.
+  searchPanel_.reset();
   // The dataset gets its handlers back from the summaries first.
   sumList_->SetActive(false);
   DataLink().SetDataSource(nullptr);
@@ -652,6 +655,7 @@ void TCustomDBGridOx::BuildMultiTitle() {
 
 void TCustomDBGridOx::Resize() {
   TCustomDBAxisGridOx::Resize();
+  if (searchPanel_) searchPanel_->GridResized();
   LayoutChanged();
 }
 
@@ -863,6 +867,7 @@ void TCustomDBGridOx::LinkDataSetChanged() {
   FollowSumListDataSet();
   if (inLayout_ > 0) return;
   AggregateChanged();
+  if (searchPanel_) searchPanel_->GridDataChanged();
   LayoutChanged();
   RefreshEditor();
 }

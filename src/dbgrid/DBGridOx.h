@@ -45,6 +45,7 @@ class TBitmap;
 class TDBGridMultiTitleNodeOx;
 class TDBGridMultiTitleTreeListOx;
 class TDBGridPictureCacheOx;
+class TDBGridSearchPanelOx;
 class TDataSource;
 class TDataSet;
 class TField;
@@ -332,6 +333,13 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
       OnDrawFooterCell;
   TNotifyEventOx OnSumListRecalcAll;
   TNotifyEventOx OnSumListAfterRecalcAll;
+
+  // ---- the search panel (DBGridOxSearch*.cpp) ----
+  // Made on first use.
+  TDBGridSearchPanelOx& SearchPanel();
+  // Search mode: on shows the panel when needed and focuses its editor; off gives the focus back.
+  bool SearchPanelMode() const;
+  void SetSearchPanelMode(bool on);
 
   // ---- incremental search ----
   bool InplaceSearching() const { return searching_; }
@@ -707,6 +715,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   mutable std::int64_t lastRecNo_ = 1;
   int dbWheelRest_ = 0;
   std::unique_ptr<TDBGridOxSumList> sumList_;
+  std::unique_ptr<TDBGridSearchPanelOx> searchPanel_;
   int footerRowCount_ = 0;
   bool footerSumsStale_ = true;
   TDBGridFooterParamsOx footerParams_;

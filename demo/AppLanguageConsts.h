@@ -57,6 +57,14 @@
   X(DBGridOx1PartCost, "Part Cost")                                                         \
   X(DBGridOx1PartQty, "Quantity")                                                           \
   X(DBGridOx1Preferred, "Preferred")                                                        \
+  X(SearchPageFilterOnTyping, "FilterOnTyping")                                         \
+  X(SearchPagePersistentShow, "Persistent Show")                                        \
+  X(SearchPageFilterEnabled, "Filter Enabled")                                          \
+  X(SearchPageYes, "(Yes)")                                                             \
+  X(SearchPageNo, "(No)")                                                               \
+  X(SearchPageInGridTop, "SearchPanel in the Grid Top")                                 \
+  X(SearchPageInScrollBar, "SearchPanel in the ScrollBar ExtraPanel")                   \
+  X(SearchPageInCell, "SearchPanel in the Cell (Inplace)")                              \
   X(DBGridOx1Sum, "Sum")
 
 namespace ox {
@@ -74,7 +82,7 @@ class TApplicationLanguageConsts : public TComponent, public ITextTable {
     OX_APPLICATION_LANGUAGE_CONSTS(OX_APP_CONST_ENUM)
 #undef OX_APP_CONST_ENUM
   };
-  static constexpr int KeyCount = 45;
+  static constexpr int KeyCount = 53;
   // Index of VertMenuMainGrid; the menu keys follow it in row order.
   static constexpr int FirstVertMenuKey = static_cast<int>(Key::VertMenuMainGrid);
   static constexpr int VertMenuKeyCount = 25;

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_BGR
   DBGridOx1PartQty = 'Количество'
   DBGridOx1Preferred = 'Предпочитан'
   DBGridOx1Sum = 'Сума'
+  SearchPageFilterOnTyping = 'Филтър при въвеждане'
+  SearchPagePersistentShow = 'Постоянно показване'
+  SearchPageFilterEnabled = 'Филтърът е разрешен'
+  SearchPageYes = '(Да)'
+  SearchPageNo = '(Не)'
+  SearchPageInGridTop = 'Панел за търсене над таблицата'
+  SearchPageInScrollBar = 'Панел за търсене в лентата за превъртане'
+  SearchPageInCell = 'Търсене в клетката (на място)'
 end

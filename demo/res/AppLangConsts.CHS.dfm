@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CHS
   DBGridOx1PartQty = '数量'
   DBGridOx1Preferred = '首选'
   DBGridOx1Sum = '合计'
+  SearchPageFilterOnTyping = '输入时筛选'
+  SearchPagePersistentShow = '始终显示'
+  SearchPageFilterEnabled = '允许筛选'
+  SearchPageYes = '(是)'
+  SearchPageNo = '(否)'
+  SearchPageInGridTop = '搜索面板位于表格顶部'
+  SearchPageInScrollBar = '搜索面板位于滚动条附加面板'
+  SearchPageInCell = '在单元格中搜索（就地）'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CSY
   DBGridOx1PartQty = 'Množství'
   DBGridOx1Preferred = 'Upřednostněný'
   DBGridOx1Sum = 'Součet'
+  SearchPageFilterOnTyping = 'Filtr při psaní'
+  SearchPagePersistentShow = 'Trvale zobrazit'
+  SearchPageFilterEnabled = 'Filtr povolen'
+  SearchPageYes = '(Ano)'
+  SearchPageNo = '(Ne)'
+  SearchPageInGridTop = 'Panel hledání nad mřížkou'
+  SearchPageInScrollBar = 'Panel hledání v panelu posuvníku'
+  SearchPageInCell = 'Hledání v buňce (na místě)'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_DEU
   DBGridOx1PartQty = 'Menge'
   DBGridOx1Preferred = 'Bevorzugt'
   DBGridOx1Sum = 'Summe'
+  SearchPageFilterOnTyping = 'Filter beim Tippen'
+  SearchPagePersistentShow = 'Immer anzeigen'
+  SearchPageFilterEnabled = 'Filter aktiviert'
+  SearchPageYes = '(Ja)'
+  SearchPageNo = '(Nein)'
+  SearchPageInGridTop = 'Suchleiste über dem Raster'
+  SearchPageInScrollBar = 'Suchleiste im Zusatzfeld der Bildlaufleiste'
+  SearchPageInCell = 'Suche in der Zelle (direkt)'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ENU
   DBGridOx1PartQty = 'Quantity'
   DBGridOx1Preferred = 'Preferred'
   DBGridOx1Sum = 'Sum'
+  SearchPageFilterOnTyping = 'FilterOnTyping'
+  SearchPagePersistentShow = 'Persistent Show'
+  SearchPageFilterEnabled = 'Filter Enabled'
+  SearchPageYes = '(Yes)'
+  SearchPageNo = '(No)'
+  SearchPageInGridTop = 'SearchPanel in the Grid Top'
+  SearchPageInScrollBar = 'SearchPanel in the ScrollBar ExtraPanel'
+  SearchPageInCell = 'SearchPanel in the Cell (Inplace)'
 end

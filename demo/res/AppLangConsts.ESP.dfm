@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ESP
   DBGridOx1PartQty = 'Cantidad'
   DBGridOx1Preferred = 'Preferido'
   DBGridOx1Sum = 'Suma'
+  SearchPageFilterOnTyping = 'Filtrar al escribir'
+  SearchPagePersistentShow = 'Mostrar siempre'
+  SearchPageFilterEnabled = 'Filtro activado'
+  SearchPageYes = '(Sí)'
+  SearchPageNo = '(No)'
+  SearchPageInGridTop = 'Panel de búsqueda encima de la cuadrícula'
+  SearchPageInScrollBar = 'Panel de búsqueda en la barra de desplazamiento'
+  SearchPageInCell = 'Búsqueda en la celda (en el lugar)'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FAR
   DBGridOx1PartQty = 'تعداد'
   DBGridOx1Preferred = 'ترجیحی'
   DBGridOx1Sum = 'جمع'
+  SearchPageFilterOnTyping = 'فیلتر هنگام تایپ'
+  SearchPagePersistentShow = 'نمایش دائمی'
+  SearchPageFilterEnabled = 'فیلتر فعال'
+  SearchPageYes = '(بله)'
+  SearchPageNo = '(خیر)'
+  SearchPageInGridTop = 'پنل جستجو در بالای جدول'
+  SearchPageInScrollBar = 'پنل جستجو در نوار پیمایش'
+  SearchPageInCell = 'جستجو در خانه (درجا)'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FRA
   DBGridOx1PartQty = 'Quantité'
   DBGridOx1Preferred = 'Préféré'
   DBGridOx1Sum = 'Somme'
+  SearchPageFilterOnTyping = 'Filtrer à la saisie'
+  SearchPagePersistentShow = 'Affichage permanent'
+  SearchPageFilterEnabled = 'Filtre activé'
+  SearchPageYes = '(Oui)'
+  SearchPageNo = '(Non)'
+  SearchPageInGridTop = 'Panneau de recherche en haut de la grille'
+  SearchPageInScrollBar = 'Panneau de recherche dans la barre de défilement'
+  SearchPageInCell = 'Recherche dans la cellule (sur place)'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_JPN
   DBGridOx1PartQty = '数量'
   DBGridOx1Preferred = '優先'
   DBGridOx1Sum = '合計'
+  SearchPageFilterOnTyping = '入力中にフィルター'
+  SearchPagePersistentShow = '常に表示'
+  SearchPageFilterEnabled = 'フィルター有効'
+  SearchPageYes = '(はい)'
+  SearchPageNo = '(いいえ)'
+  SearchPageInGridTop = 'グリッド上部の検索パネル'
+  SearchPageInScrollBar = 'スクロールバー追加パネルの検索パネル'
+  SearchPageInCell = 'セル内で検索（インプレース）'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_KOR
   DBGridOx1PartQty = '수량'
   DBGridOx1Preferred = '우선'
   DBGridOx1Sum = '합계'
+  SearchPageFilterOnTyping = '입력 시 필터'
+  SearchPagePersistentShow = '항상 표시'
+  SearchPageFilterEnabled = '필터 사용'
+  SearchPageYes = '(예)'
+  SearchPageNo = '(아니요)'
+  SearchPageInGridTop = '그리드 위쪽의 검색 패널'
+  SearchPageInScrollBar = '스크롤 막대 추가 패널의 검색 패널'
+  SearchPageInCell = '셀 내 검색(제자리)'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PLK
   DBGridOx1PartQty = 'Ilość'
   DBGridOx1Preferred = 'Preferowany'
   DBGridOx1Sum = 'Suma'
+  SearchPageFilterOnTyping = 'Filtr podczas pisania'
+  SearchPagePersistentShow = 'Zawsze pokazuj'
+  SearchPageFilterEnabled = 'Filtr włączony'
+  SearchPageYes = '(Tak)'
+  SearchPageNo = '(Nie)'
+  SearchPageInGridTop = 'Panel wyszukiwania nad siatką'
+  SearchPageInScrollBar = 'Panel wyszukiwania na pasku przewijania'
+  SearchPageInCell = 'Wyszukiwanie w komórce (w miejscu)'
 end

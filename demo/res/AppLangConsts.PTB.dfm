@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PTB
   DBGridOx1PartQty = 'Quantidade'
   DBGridOx1Preferred = 'Preferido'
   DBGridOx1Sum = 'Soma'
+  SearchPageFilterOnTyping = 'Filtrar ao digitar'
+  SearchPagePersistentShow = 'Mostrar sempre'
+  SearchPageFilterEnabled = 'Filtro ativado'
+  SearchPageYes = '(Sim)'
+  SearchPageNo = '(Não)'
+  SearchPageInGridTop = 'Painel de pesquisa no topo da grade'
+  SearchPageInScrollBar = 'Painel de pesquisa na barra de rolagem'
+  SearchPageInCell = 'Pesquisa na célula (no local)'
 end

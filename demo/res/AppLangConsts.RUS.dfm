@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_RUS
   DBGridOx1PartQty = 'Количество'
   DBGridOx1Preferred = 'Предпочтительный'
   DBGridOx1Sum = 'Сумма'
+  SearchPageFilterOnTyping = 'Фильтр при вводе'
+  SearchPagePersistentShow = 'Всегда показывать'
+  SearchPageFilterEnabled = 'Фильтр включён'
+  SearchPageYes = '(Да)'
+  SearchPageNo = '(Нет)'
+  SearchPageInGridTop = 'Панель поиска над таблицей'
+  SearchPageInScrollBar = 'Панель поиска в полосе прокрутки'
+  SearchPageInCell = 'Поиск в ячейке (на месте)'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_SKY
   DBGridOx1PartQty = 'Množstvo'
   DBGridOx1Preferred = 'Uprednostnený'
   DBGridOx1Sum = 'Súčet'
+  SearchPageFilterOnTyping = 'Filter pri písaní'
+  SearchPagePersistentShow = 'Trvalo zobraziť'
+  SearchPageFilterEnabled = 'Filter povolený'
+  SearchPageYes = '(Áno)'
+  SearchPageNo = '(Nie)'
+  SearchPageInGridTop = 'Panel hľadania nad mriežkou'
+  SearchPageInScrollBar = 'Panel hľadania v paneli posúvača'
+  SearchPageInCell = 'Hľadanie v bunke (na mieste)'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_TRK
   DBGridOx1PartQty = 'Miktar'
   DBGridOx1Preferred = 'Tercih edilen'
   DBGridOx1Sum = 'Toplam'
+  SearchPageFilterOnTyping = 'Yazarken filtrele'
+  SearchPagePersistentShow = 'Sürekli göster'
+  SearchPageFilterEnabled = 'Filtre etkin'
+  SearchPageYes = '(Evet)'
+  SearchPageNo = '(Hayır)'
+  SearchPageInGridTop = 'Arama paneli tablonun üstünde'
+  SearchPageInScrollBar = 'Arama paneli kaydırma çubuğunda'
+  SearchPageInCell = 'Hücre içinde arama (yerinde)'
 end

@@ -44,4 +44,12 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_UKR
   DBGridOx1PartQty = 'Кількість'
   DBGridOx1Preferred = 'Бажаний'
   DBGridOx1Sum = 'Сума'
+  SearchPageFilterOnTyping = 'Фільтр під час введення'
+  SearchPagePersistentShow = 'Завжди показувати'
+  SearchPageFilterEnabled = 'Фільтр увімкнено'
+  SearchPageYes = '(Так)'
+  SearchPageNo = '(Ні)'
+  SearchPageInGridTop = 'Панель пошуку над таблицею'
+  SearchPageInScrollBar = 'Панель пошуку в смузі прокручування'
+  SearchPageInCell = 'Пошук у клітинці (на місці)'
 end

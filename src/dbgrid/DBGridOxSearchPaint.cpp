@@ -77,7 +77,8 @@ int TDBGridSearchPanelOx::PaintHighlights(TCanvas& canvas, const TRect& textRect
 void TDBGridSearchPanelOx::PaintHitCountBox(TCanvas& canvas, const TRect& cellRect, int count) {
   if (count <= 0) return;
   const TFontData keep = canvas.Font().Data();
-  canvas.Font().SetSize(std::max(1, grid_.Font().Size() / 2));
+  // Half the grid's font, but never below what can be read.
+  canvas.Font().SetSize(std::max(6, grid_.Font().Size() / 2));
   canvas.Font().SetColor(clBlack);
   const String n = std::to_string(count);
   const int w = canvas.TextWidth(n) + 4, h = canvas.TextHeight(n) + 1;

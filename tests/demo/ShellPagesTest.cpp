@@ -19,6 +19,10 @@
 #include "pages/FrameFishFact.h"
 #include "pages/FrameLiveRestructure.h"
 #include "pages/FrameMemTableSaveLoad.h"
+#include "pages/FrameSearchPanel.h"
+#include "orvex/dbgrid/DBGridSearchPanelOx.h"
+#include "orvex/platform/gui/Menus.h"
+#include "orvex/platform/gui/StdCtrls.h"
 
 namespace ox::demo {
 namespace {
@@ -239,6 +243,45 @@ TEST_F(ShellPages, FishFactShowsEveryFishWithPictureAndNotes) {
     ++checked;
   }
   EXPECT_EQ(checked, 3);
+  EXPECT_TRUE(form_->ReportedErrors().empty());
+}
+
+TEST_F(ShellPages, SearchPanelPageSwitchesItsOptionsAndFindsTheCustomers) {
+  auto& page = Show<TfrSearchPanel>(14);
+  EXPECT_EQ(page.Heading(), "Search Panel");
+  TDemoGrid& grid = *page.DBGridOx1();
+  TDBGridSearchPanelOx& sp = grid.SearchPanel();
+  EXPECT_TRUE(sp.Enabled());
+  EXPECT_TRUE(sp.Visible());
+  EXPECT_EQ(page.FilterOnTypingButton()->Caption(), "FilterOnTyping (No)");
+  EXPECT_EQ(page.PersistentShowButton()->Caption(), "Persistent Show (Yes)");
+  EXPECT_EQ(page.FilterEnabledButton()->Caption(), "Filter Enabled (Yes)");
+  EXPECT_EQ(page.LocationButton()->Caption(), "SearchPanel in the Grid Top");
+  fake->Window(*page.FilterOnTypingButton()).UserClick();
+  EXPECT_TRUE(sp.FilterOnTyping());
+  EXPECT_EQ(page.FilterOnTypingButton()->Caption(), "FilterOnTyping (Yes)");
+  fake->Window(*page.PersistentShowButton()).UserClick();
+  EXPECT_FALSE(sp.PersistentShowing());
+  EXPECT_FALSE(sp.Visible());  // nothing typed
+  fake->Window(*page.FilterEnabledButton()).UserClick();
+  EXPECT_FALSE(sp.FilterEnabled());
+  fake->Window(*page.FilterEnabledButton()).UserClick();
+  // Typing filters the customers to those with the text in a visible column.
+  auto cursor = form_->DatabaseProvider(TDemoDatabase::ddbDBTest).SQLConnection()->OpenCursor(
+      "select count(*) from Customer where Company like '%dive%' or Addr1 like '%dive%' or City like '%dive%'"
+      " or Country like '%dive%' or Phone like '%dive%' or Contact like '%dive%' or cast(CustNo as text) like '%dive%'");
+  ASSERT_TRUE(cursor->Next());
+  const int expected = cursor->Value(0).AsInteger();
+  ASSERT_GT(expected, 0);
+  sp.SetSearchingText("dive");
+  EXPECT_TRUE(sp.Visible());
+  EXPECT_EQ(page.mtCustomer()->RecordCount(), expected);
+  sp.UpdateHitCount(-1);
+  EXPECT_GE(sp.FoundCells(), expected);
+  // Only the top of the grid is offered as a place yet.
+  ASSERT_EQ(page.LocationMenu()->Items().Count(), 3);
+  EXPECT_TRUE(page.LocationMenu()->Items().Items(0)->Enabled());
+  EXPECT_FALSE(page.LocationMenu()->Items().Items(1)->Enabled());
   EXPECT_TRUE(form_->ReportedErrors().empty());
 }
 

@@ -10,6 +10,7 @@
 #include "orvex/dbgrid/DBGridOxCenter.h"
 #include "orvex/dbgrid/DBGridOxPictureCache.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
+#include "orvex/dbgrid/DBGridOxNavigatorOx.h"
 #include "orvex/dbgrid/DBGridSearchPanelOx.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/DataSource.h"
@@ -118,6 +119,7 @@ TCustomDBGridOx::~TCustomDBGridOx() {
   ++inLayout_;
   // The search filter leaves the dataset while the grid can still reach it.
   searchPanel_.reset();
+  extraPanel_.reset();
   // The dataset gets its handlers back from the summaries first.
   sumList_->SetActive(false);
   DataLink().SetDataSource(nullptr);
@@ -868,6 +870,7 @@ void TCustomDBGridOx::LinkDataSetChanged() {
   if (inLayout_ > 0) return;
   AggregateChanged();
   if (searchPanel_) searchPanel_->GridDataChanged();
+  if (extraPanel_ && extraPanel_->Panel()) extraPanel_->Panel()->UpdateState();
   LayoutChanged();
   RefreshEditor();
 }

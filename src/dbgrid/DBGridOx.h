@@ -46,6 +46,8 @@ class TDBGridMultiTitleNodeOx;
 class TDBGridMultiTitleTreeListOx;
 class TDBGridPictureCacheOx;
 class TDBGridSearchPanelOx;
+class TDBGridOxScrollBarPanel;
+enum class TNavigateBtnOx;
 class TDataSource;
 class TDataSet;
 class TField;
@@ -340,6 +342,12 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // Search mode: on shows the panel when needed and focuses its editor; off gives the focus back.
   bool SearchPanelMode() const;
   void SetSearchPanelMode(bool on);
+
+  // ---- the navigator panel in the horizontal scroll-bar strip (DBGridOxNavigator*.cpp) ----
+  // Made on first use.
+  TDBGridOxScrollBarPanel& HorzScrollBarExtraPanel();
+  // A navigator button pressed: a true `processed` skips the built-in action.
+  std::function<void(TCustomDBGridOx* grid, TNavigateBtnOx button, bool& processed)> OnNavigatorPanelButtonClick;
 
   // ---- incremental search ----
   bool InplaceSearching() const { return searching_; }
@@ -716,6 +724,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   int dbWheelRest_ = 0;
   std::unique_ptr<TDBGridOxSumList> sumList_;
   std::unique_ptr<TDBGridSearchPanelOx> searchPanel_;
+  std::unique_ptr<TDBGridOxScrollBarPanel> extraPanel_;
   int footerRowCount_ = 0;
   bool footerSumsStale_ = true;
   TDBGridFooterParamsOx footerParams_;

@@ -9,6 +9,7 @@
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/dbgrid/DBGridOxInt.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
+#include "orvex/dbgrid/DBGridOxNavigatorOx.h"
 #include "orvex/dbgrid/DBGridSearchPanelOx.h"
 #include "orvex/platform/core/Utf8.h"
 #include "orvex/platform/db/DataSet.h"
@@ -126,6 +127,7 @@ int TCustomDBGridOx::DataColOf(std::int32_t col) const {
 void TCustomDBGridOx::SelectionChanged() {
   AggregateChanged();
   InvalidateGrid();
+  if (extraPanel_ && extraPanel_->Panel()) extraPanel_->Panel()->UpdateState();
   if (OnSelectionChanged) OnSelectionChanged(this);
 }
 

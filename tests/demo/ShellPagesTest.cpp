@@ -19,7 +19,10 @@
 #include "pages/FrameFishFact.h"
 #include "pages/FrameLiveRestructure.h"
 #include "pages/FrameMemTableSaveLoad.h"
+#include "pages/FrameMasterDetail.h"
 #include "pages/FrameSearchPanel.h"
+#include "orvex/data/drivers/SQLDataDriverOx.h"
+#include "orvex/dbgrid/DBGridOxNavigatorOx.h"
 #include "orvex/dbgrid/DBGridSearchPanelOx.h"
 #include "orvex/platform/gui/Menus.h"
 #include "orvex/platform/gui/StdCtrls.h"
@@ -282,6 +285,75 @@ TEST_F(ShellPages, SearchPanelPageSwitchesItsOptionsAndFindsTheCustomers) {
   ASSERT_EQ(page.LocationMenu()->Items().Count(), 3);
   EXPECT_TRUE(page.LocationMenu()->Items().Items(0)->Enabled());
   EXPECT_FALSE(page.LocationMenu()->Items().Items(1)->Enabled());
+  EXPECT_TRUE(form_->ReportedErrors().empty());
+}
+
+TEST_F(ShellPages, MasterDetailReadsItemsByABoundParameterAndWritesThroughTheDrivers) {
+  // The page writes to DBTest.sqlite: it works on a copy.
+  TempDir data;
+  for (const auto& entry : std::filesystem::directory_iterator(testing::GeneratedSampleData().Path()))
+    std::filesystem::copy(entry.path(), data.Path() / entry.path().filename());
+  TDemoShellOptions o;
+  o.ProgramFolder = dir.Path();
+  o.DataDir = data.Path();
+  o.IniFileName = dir.Path() / "ox_demo.Ini";
+  form_ = std::make_unique<TForm1>(o);
+  form_->Show();
+  form_->SelectMenuRow(2);
+  auto* page = dynamic_cast<TfrMasterDetail*>(form_->Frame());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Heading(), "Master/Detail relation");
+  TMemTableOx& orders = *page->mtTable1();
+  TMemTableOx& items = *page->mtTable2();
+  TSQLConnection second;
+  second.SetConnectionString("sqlite:" + (data.Path() / "DBTest.sqlite").string());
+  second.Open();
+  ASSERT_EQ(orders.RecordCount(), testing::Count(second, "select count(*) from Orders"));
+  // Every move of the orders runs the items' select once, with the number bound, never in the text.
+  std::vector<String> texts;
+  std::vector<TVariant> bound;
+  page->ItemsDriver()->OnExecuteCommand = [&](TCustomSQLDataDriverOx*, TCustomSQLCommandOx* command,
+                                              std::unique_ptr<TDataSet>&, std::int64_t&, bool&) {
+    texts.push_back(command->FinalCommandText());
+    if (TParams* p = command->GetParams(); p && p->Count() > 0) bound.push_back(p->Items(0)->Value());
+  };
+  const int moves = std::min(orders.RecordCount() - 1, 40);
+  for (int i = 0; i < moves; ++i) {
+    orders.Next();
+    const int no = orders.FieldByName("OrderNo")->AsInteger();
+    EXPECT_EQ(items.RecordCount(),
+              testing::Count(second, "select count(*) from Items where OrderNo = " + std::to_string(no)));
+  }
+  ASSERT_EQ(static_cast<int>(texts.size()), moves);
+  for (const String& t : texts) EXPECT_EQ(t, texts.front());
+  EXPECT_NE(texts.front().find(":OrderNo"), String::npos);
+  ASSERT_EQ(static_cast<int>(bound.size()), moves);
+  EXPECT_EQ(bound.back().AsInteger(), orders.FieldByName("OrderNo")->AsInteger());
+  page->ItemsDriver()->OnExecuteCommand = nullptr;
+  // The items' navigator: insert, post and delete reach the database file.
+  const int order = orders.FieldByName("OrderNo")->AsInteger();
+  const String itemsOf = "select count(*) from Items where OrderNo = " + std::to_string(order);
+  const std::int64_t before = testing::Count(second, itemsOf);
+  TDBGridOxNavigatorPanel& nav = *page->DBGridOx2()->HorzScrollBarExtraPanel().Panel();
+  ASSERT_TRUE(nav.ButtonEnabled(TNavigateBtnOx::nbInsertOx));
+  nav.ClickButton(TNavigateBtnOx::nbInsertOx);
+  items.FieldByName("PartNo")->SetAsInteger(testing::Count(second, "select min(PartNo) from Parts"));
+  items.FieldByName("Qty")->SetAsInteger(7);
+  ASSERT_TRUE(nav.ButtonEnabled(TNavigateBtnOx::nbPostOx));
+  nav.ClickButton(TNavigateBtnOx::nbPostOx);
+  EXPECT_EQ(testing::Count(second, itemsOf), before + 1);
+  EXPECT_EQ(testing::Count(second, itemsOf + " and Qty = 7"), 1);
+  fake->Dialogs().Expect("Delete record?", TModalResult::mrYes);
+  nav.ClickButton(TNavigateBtnOx::nbDeleteOx);
+  EXPECT_EQ(testing::Count(second, itemsOf), before);
+  // The orders' navigator edits through its own driver.
+  TDBGridOxNavigatorPanel& ordersNav = *page->DBGridOx1()->HorzScrollBarExtraPanel().Panel();
+  ordersNav.ClickButton(TNavigateBtnOx::nbEditOx);
+  orders.FieldByName("ShipVIA")->SetAsString("Barge");
+  ordersNav.ClickButton(TNavigateBtnOx::nbPostOx);
+  EXPECT_EQ(testing::Count(second, "select count(*) from Orders where ShipVIA = 'Barge' and OrderNo = " +
+                                       std::to_string(order)),
+            1);
   EXPECT_TRUE(form_->ReportedErrors().empty());
 }
 

@@ -3,7 +3,11 @@
 // BM_FooterEditCost: one edit (Edit, new value, Post) followed by reading the footer's sum and its
 // text, on tables of 10^4, 10^6 and 10^7 rows in one run; the producer follows the view's row
 // events, so the cost must not grow with the row count. Counters: us_per_edit per size and
-// ratio_1e7_1e4. The footer text is formatted, not painted (no window in this benchmark).
+// ratio_1e7_1e4. The footer text is formatted, not painted (no window in this benchmark). The
+// same tables then take appended records (Append, a value, Post) each followed by deleting that
+// record: us_per_insdel per size and insdel_ratio_1e7_1e4, which must not grow with the row count
+// either. (Appended, because a record inserted in the middle of the store moves every record
+// after it, whatever the footers do.)
 //
 // BM_FooterFullPassVsSqlite: the full pass over 10^6 rows with three summing footers (sum of a,
 // average of b, count of c) against SQLite's SELECT sum(a), avg(b), count(c) over the same values
@@ -78,7 +82,7 @@ struct Footers {
 
 void BM_FooterEditCost(benchmark::State& state) {
   const int sizes[] = {10000, 1000000, 10000000};
-  double perEdit[3] = {};
+  double perEdit[3] = {}, perInsDel[3] = {};
   std::size_t textBytes = 0;
   for (auto _ : state) {
     for (int s = 0; s < 3; ++s) {
@@ -101,6 +105,17 @@ void BM_FooterEditCost(benchmark::State& state) {
         textBytes += CurrToStr(f.sum->SumValue()).size();
       }
       perEdit[s] = Since(start) / kEdits * 1e6;
+      constexpr int kInserts = 500;
+      start = Clock::now();
+      for (int i = 0; i < kInserts; ++i) {
+        t->Append();
+        a->SetAsFloat(i * 0.75);
+        t->Post();
+        t->Delete();
+        textBytes += CurrToStr(f.sum->SumValue()).size();
+      }
+      perInsDel[s] = Since(start) / kInserts * 1e6;
+      if (t->RecordCount() != sizes[s]) state.SkipWithError("inserts and deletes did not balance");
     }
   }
   benchmark::DoNotOptimize(textBytes);
@@ -108,6 +123,9 @@ void BM_FooterEditCost(benchmark::State& state) {
   state.counters["us_per_edit_1e6"] = perEdit[1];
   state.counters["us_per_edit_1e7"] = perEdit[2];
   state.counters["ratio_1e7_1e4"] = perEdit[2] / perEdit[0];
+  state.counters["us_per_insdel_1e4"] = perInsDel[0];
+  state.counters["us_per_insdel_1e7"] = perInsDel[2];
+  state.counters["insdel_ratio_1e7_1e4"] = perInsDel[2] / perInsDel[0];
 }
 BENCHMARK(BM_FooterEditCost)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -13,4 +13,6 @@ set(OX_PRIVATE_HEADER_HOMES "src/platform/gui/qt=src/platform/gui")
 # the reason. "tests/file.cpp|header relative to src/".
 set(OX_PRIVATE_HEADER_TEST_USES
   # the password masking of connection strings, checked directly on its edge cases
-  "tests/db/SQLConnectionTest.cpp|platform/db/SQLBackend.h")
+  "tests/db/SQLConnectionTest.cpp|platform/db/SQLBackend.h"
+  # the footer row-share blocks, checked against a plain vector across block splits and merges
+  "tests/footers/FooterRowSharesTest.cpp|dbgrid/DBSumRowSharesOxInt.h")

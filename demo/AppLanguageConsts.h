@@ -65,6 +65,13 @@
   X(SearchPageInGridTop, "SearchPanel in the Grid Top")                                 \
   X(SearchPageInScrollBar, "SearchPanel in the ScrollBar ExtraPanel")                   \
   X(SearchPageInCell, "SearchPanel in the Cell (Inplace)")                              \
+  X(TreeViewShowTreeLines, "Show Tree Lines")                                             \
+  X(TreeViewGlyphStyle, "Glyph style:")                                                   \
+  X(TreeViewGlyphClassic, "Classic")                                                      \
+  X(TreeViewGlyphThemed, "Themed")                                                        \
+  X(TreeViewGlyphArrows, "Arrows")                                                        \
+  X(HugeDataSorting, "Sorting (Esc cancels)")                                               \
+  X(HugeDataSortCancelled, "Sort cancelled")                                                 \
   X(DBGridOx1Sum, "Sum")
 
 namespace ox {
@@ -81,8 +88,10 @@ class TApplicationLanguageConsts : public TComponent, public ITextTable {
 #define OX_APP_CONST_ENUM(name, text) name,
     OX_APPLICATION_LANGUAGE_CONSTS(OX_APP_CONST_ENUM)
 #undef OX_APP_CONST_ENUM
+    Count_
   };
-  static constexpr int KeyCount = 53;
+  // Follows the list: branches that add texts do not also edit a number.
+  static constexpr int KeyCount = static_cast<int>(Key::Count_);
   // Index of VertMenuMainGrid; the menu keys follow it in row order.
   static constexpr int FirstVertMenuKey = static_cast<int>(Key::VertMenuMainGrid);
   static constexpr int VertMenuKeyCount = 25;

@@ -1,5 +1,7 @@
 #include "MainForm.h"
 
+#include "ToolBarGlyphs.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -312,16 +314,18 @@ void TForm1::CreateActions() {
   actAbout = make("actAbout", "About");
   actAbout->OnExecute = [this](TAction*) { ShowAbout(); };
 
-  ToolBar1->AddButton(actExit);
+  // Each button with its image, drawn in code.
+  const auto add = [this](TAction* action, TToolGlyph glyph) { ToolBar1->AddButton(action)->SetImage(MakeToolGlyph(glyph).get()); };
+  add(actExit, TToolGlyph::tgExit);
   ToolBar1->AddSeparator();
-  ToolBar1->AddButton(actPreview);
+  add(actPreview, TToolGlyph::tgPreview);
   ToolBar1->AddSeparator();
-  ToolBar1->AddButton(actEditCut);
-  ToolBar1->AddButton(actEditCopy);
-  ToolBar1->AddButton(actEditPaste);
+  add(actEditCut, TToolGlyph::tgCut);
+  add(actEditCopy, TToolGlyph::tgCopy);
+  add(actEditPaste, TToolGlyph::tgPaste);
   ToolBar1->AddSeparator();
-  ToolBar1->AddButton(actShowObjInspector);
-  ToolBar1->AddButton(actAbout);
+  add(actShowObjInspector, TToolGlyph::tgInspector);
+  add(actAbout, TToolGlyph::tgAbout);
 }
 
 void TForm1::FormCreate() {

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <exception>
 
+#include "AppLanguageConsts.h"
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/drivers/ConnectionProviderOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
+#include "orvex/platform/core/Exception.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/SQLConnection.h"
 #include "orvex/platform/gui/Application.h"
@@ -59,8 +61,19 @@ TfrWorkingWithHugeData::TfrWorkingWithHugeData(TComponent* owner, IDemoShell& sh
   grid_->SetOptionsOx(grid_->OptionsOx() + TDBGridOxOption::dghAutoSortMarking + TDBGridOxOption::dghMultiSortMarking);
   grid_->SetSortLocal(true);
   grid_->OnSortMarkingChanged = [this](TObject*) {
-    const long long ms = TimedMs([&] { grid_->DefaultApplySorting(); });
-    sortTime_->SetCaption("Title sort: " + std::to_string(ms) + " ms");
+    try {
+      const long long ms = TimedMs([&] { grid_->DefaultApplySorting(); });
+      sortTime_->SetCaption("Title sort: " + std::to_string(ms) + " ms");
+    } catch (const EAbort&) {
+      sortTime_->SetCaption(ApplicationLanguageConsts().HugeDataSortCancelled());
+      throw;
+    }
+  };
+  // A long title sort fills the progress bar and can be stopped with Esc.
+  grid_->OnSortProgress = [this](TObject*, int percent, bool&) {
+    if (progress_->Max() != 100) progress_->SetRange(0, 100);
+    progress_->SetPosition(percent);
+    sortTime_->SetCaption(ApplicationLanguageConsts().HugeDataSorting() + ": " + std::to_string(percent) + "%");
   };
 
   openSmall_ = MakeButton("Open Small Table", [this] { OpenTable(kHugeDataSmallTable); });

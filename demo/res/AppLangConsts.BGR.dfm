@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_BGR
   SearchPageInGridTop = 'Панел за търсене над таблицата'
   SearchPageInScrollBar = 'Панел за търсене в лентата за превъртане'
   SearchPageInCell = 'Търсене в клетката (на място)'
+  TreeViewShowTreeLines = 'Показване на линиите на дървото'
+  TreeViewGlyphStyle = 'Стил на знаците:'
+  TreeViewGlyphClassic = 'Класически'
+  TreeViewGlyphThemed = 'Тематичен'
+  TreeViewGlyphArrows = 'Стрелки'
+  HugeDataSorting = 'Сортиране (Esc отказва)'
+  HugeDataSortCancelled = 'Сортирането е отказано'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CHS
   SearchPageInGridTop = '搜索面板位于表格顶部'
   SearchPageInScrollBar = '搜索面板位于滚动条附加面板'
   SearchPageInCell = '在单元格中搜索（就地）'
+  TreeViewShowTreeLines = '显示树线'
+  TreeViewGlyphStyle = '图标样式：'
+  TreeViewGlyphClassic = '经典'
+  TreeViewGlyphThemed = '主题'
+  TreeViewGlyphArrows = '箭头'
+  HugeDataSorting = '正在排序（按 Esc 取消）'
+  HugeDataSortCancelled = '排序已取消'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CSY
   SearchPageInGridTop = 'Panel hledání nad mřížkou'
   SearchPageInScrollBar = 'Panel hledání v panelu posuvníku'
   SearchPageInCell = 'Hledání v buňce (na místě)'
+  TreeViewShowTreeLines = 'Zobrazit čáry stromu'
+  TreeViewGlyphStyle = 'Styl symbolů:'
+  TreeViewGlyphClassic = 'Klasický'
+  TreeViewGlyphThemed = 'Motiv'
+  TreeViewGlyphArrows = 'Šipky'
+  HugeDataSorting = 'Řazení (Esc zruší)'
+  HugeDataSortCancelled = 'Řazení zrušeno'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_DEU
   SearchPageInGridTop = 'Suchleiste über dem Raster'
   SearchPageInScrollBar = 'Suchleiste im Zusatzfeld der Bildlaufleiste'
   SearchPageInCell = 'Suche in der Zelle (direkt)'
+  TreeViewShowTreeLines = 'Baumlinien anzeigen'
+  TreeViewGlyphStyle = 'Symbolstil:'
+  TreeViewGlyphClassic = 'Klassisch'
+  TreeViewGlyphThemed = 'Design'
+  TreeViewGlyphArrows = 'Pfeile'
+  HugeDataSorting = 'Sortieren (Esc bricht ab)'
+  HugeDataSortCancelled = 'Sortieren abgebrochen'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ENU
   SearchPageInGridTop = 'SearchPanel in the Grid Top'
   SearchPageInScrollBar = 'SearchPanel in the ScrollBar ExtraPanel'
   SearchPageInCell = 'SearchPanel in the Cell (Inplace)'
+  TreeViewShowTreeLines = 'Show Tree Lines'
+  TreeViewGlyphStyle = 'Glyph style:'
+  TreeViewGlyphClassic = 'Classic'
+  TreeViewGlyphThemed = 'Themed'
+  TreeViewGlyphArrows = 'Arrows'
+  HugeDataSorting = 'Sorting (Esc cancels)'
+  HugeDataSortCancelled = 'Sort cancelled'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ESP
   SearchPageInGridTop = 'Panel de búsqueda encima de la cuadrícula'
   SearchPageInScrollBar = 'Panel de búsqueda en la barra de desplazamiento'
   SearchPageInCell = 'Búsqueda en la celda (en el lugar)'
+  TreeViewShowTreeLines = 'Mostrar líneas del árbol'
+  TreeViewGlyphStyle = 'Estilo de los iconos:'
+  TreeViewGlyphClassic = 'Clásico'
+  TreeViewGlyphThemed = 'Con tema'
+  TreeViewGlyphArrows = 'Flechas'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenación cancelada'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FAR
   SearchPageInGridTop = 'پنل جستجو در بالای جدول'
   SearchPageInScrollBar = 'پنل جستجو در نوار پیمایش'
   SearchPageInCell = 'جستجو در خانه (درجا)'
+  TreeViewShowTreeLines = 'نمایش خطوط درخت'
+  TreeViewGlyphStyle = 'سبک نمادها:'
+  TreeViewGlyphClassic = 'کلاسیک'
+  TreeViewGlyphThemed = 'با پوسته'
+  TreeViewGlyphArrows = 'پیکان‌ها'
+  HugeDataSorting = 'در حال مرتب‌سازی (Esc برای لغو)'
+  HugeDataSortCancelled = 'مرتب‌سازی لغو شد'
 end

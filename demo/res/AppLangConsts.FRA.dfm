@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FRA
   SearchPageInGridTop = 'Panneau de recherche en haut de la grille'
   SearchPageInScrollBar = 'Panneau de recherche dans la barre de défilement'
   SearchPageInCell = 'Recherche dans la cellule (sur place)'
+  TreeViewShowTreeLines = 'Afficher les lignes de l''arbre'
+  TreeViewGlyphStyle = 'Style des symboles :'
+  TreeViewGlyphClassic = 'Classique'
+  TreeViewGlyphThemed = 'Thème'
+  TreeViewGlyphArrows = 'Flèches'
+  HugeDataSorting = 'Tri en cours (Échap annule)'
+  HugeDataSortCancelled = 'Tri annulé'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_JPN
   SearchPageInGridTop = 'グリッド上部の検索パネル'
   SearchPageInScrollBar = 'スクロールバー追加パネルの検索パネル'
   SearchPageInCell = 'セル内で検索（インプレース）'
+  TreeViewShowTreeLines = 'ツリー線を表示'
+  TreeViewGlyphStyle = '記号のスタイル:'
+  TreeViewGlyphClassic = 'クラシック'
+  TreeViewGlyphThemed = 'テーマ'
+  TreeViewGlyphArrows = '矢印'
+  HugeDataSorting = '並べ替え中（Esc で中止）'
+  HugeDataSortCancelled = '並べ替えを中止しました'
 end

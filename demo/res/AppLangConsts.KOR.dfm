@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_KOR
   SearchPageInGridTop = '그리드 위쪽의 검색 패널'
   SearchPageInScrollBar = '스크롤 막대 추가 패널의 검색 패널'
   SearchPageInCell = '셀 내 검색(제자리)'
+  TreeViewShowTreeLines = '트리 선 표시'
+  TreeViewGlyphStyle = '기호 스타일:'
+  TreeViewGlyphClassic = '클래식'
+  TreeViewGlyphThemed = '테마'
+  TreeViewGlyphArrows = '화살표'
+  HugeDataSorting = '정렬 중 (Esc로 취소)'
+  HugeDataSortCancelled = '정렬이 취소되었습니다'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PLK
   SearchPageInGridTop = 'Panel wyszukiwania nad siatką'
   SearchPageInScrollBar = 'Panel wyszukiwania na pasku przewijania'
   SearchPageInCell = 'Wyszukiwanie w komórce (w miejscu)'
+  TreeViewShowTreeLines = 'Pokaż linie drzewa'
+  TreeViewGlyphStyle = 'Styl symboli:'
+  TreeViewGlyphClassic = 'Klasyczny'
+  TreeViewGlyphThemed = 'Motyw'
+  TreeViewGlyphArrows = 'Strzałki'
+  HugeDataSorting = 'Sortowanie (Esc anuluje)'
+  HugeDataSortCancelled = 'Sortowanie anulowane'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PTB
   SearchPageInGridTop = 'Painel de pesquisa no topo da grade'
   SearchPageInScrollBar = 'Painel de pesquisa na barra de rolagem'
   SearchPageInCell = 'Pesquisa na célula (no local)'
+  TreeViewShowTreeLines = 'Mostrar linhas da árvore'
+  TreeViewGlyphStyle = 'Estilo dos símbolos:'
+  TreeViewGlyphClassic = 'Clássico'
+  TreeViewGlyphThemed = 'Com tema'
+  TreeViewGlyphArrows = 'Setas'
+  HugeDataSorting = 'Ordenando (Esc cancela)'
+  HugeDataSortCancelled = 'Ordenação cancelada'
 end

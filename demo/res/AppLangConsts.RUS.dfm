@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_RUS
   SearchPageInGridTop = 'Панель поиска над таблицей'
   SearchPageInScrollBar = 'Панель поиска в полосе прокрутки'
   SearchPageInCell = 'Поиск в ячейке (на месте)'
+  TreeViewShowTreeLines = 'Показывать линии дерева'
+  TreeViewGlyphStyle = 'Стиль значков:'
+  TreeViewGlyphClassic = 'Классический'
+  TreeViewGlyphThemed = 'Тема'
+  TreeViewGlyphArrows = 'Стрелки'
+  HugeDataSorting = 'Сортировка (Esc — отмена)'
+  HugeDataSortCancelled = 'Сортировка отменена'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_SKY
   SearchPageInGridTop = 'Panel hľadania nad mriežkou'
   SearchPageInScrollBar = 'Panel hľadania v paneli posúvača'
   SearchPageInCell = 'Hľadanie v bunke (na mieste)'
+  TreeViewShowTreeLines = 'Zobraziť čiary stromu'
+  TreeViewGlyphStyle = 'Štýl symbolov:'
+  TreeViewGlyphClassic = 'Klasický'
+  TreeViewGlyphThemed = 'Motív'
+  TreeViewGlyphArrows = 'Šípky'
+  HugeDataSorting = 'Triedenie (Esc zruší)'
+  HugeDataSortCancelled = 'Triedenie zrušené'
 end

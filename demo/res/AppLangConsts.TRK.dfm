@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_TRK
   SearchPageInGridTop = 'Arama paneli tablonun üstünde'
   SearchPageInScrollBar = 'Arama paneli kaydırma çubuğunda'
   SearchPageInCell = 'Hücre içinde arama (yerinde)'
+  TreeViewShowTreeLines = 'Ağaç çizgilerini göster'
+  TreeViewGlyphStyle = 'Simge stili:'
+  TreeViewGlyphClassic = 'Klasik'
+  TreeViewGlyphThemed = 'Temalı'
+  TreeViewGlyphArrows = 'Oklar'
+  HugeDataSorting = 'Sıralanıyor (Esc iptal eder)'
+  HugeDataSortCancelled = 'Sıralama iptal edildi'
 end

@@ -52,4 +52,11 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_UKR
   SearchPageInGridTop = 'Панель пошуку над таблицею'
   SearchPageInScrollBar = 'Панель пошуку в смузі прокручування'
   SearchPageInCell = 'Пошук у клітинці (на місці)'
+  TreeViewShowTreeLines = 'Показувати лінії дерева'
+  TreeViewGlyphStyle = 'Стиль значків:'
+  TreeViewGlyphClassic = 'Класичний'
+  TreeViewGlyphThemed = 'Тема'
+  TreeViewGlyphArrows = 'Стрілки'
+  HugeDataSorting = 'Сортування (Esc — скасувати)'
+  HugeDataSortCancelled = 'Сортування скасовано'
 end

@@ -236,6 +236,8 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   // The current record's node; nullptr outside tree mode or without a record.
   TMemTreeNodeOx* TreeNode();
   bool TreeNodeLineAtRow(int) override { return false; }
+  // While a record is being inserted, TreeNodeExpanded and TreeNodeHasVisibleChildren read and
+  // their setters set the state its node takes when posted (the defaults until set).
   bool TreeNodeExpanded() override;
   // Asks and tells like any expansion; collapsing over the cursor moves it to the node.
   void SetTreeNodeExpanded(bool value);
@@ -405,6 +407,14 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void CheckTreeLoop(TMemoryRecordOx* record, const TRecDataValues& values);
   bool MoveTreeRecord(int fromIndex, int toIndex, bool checkOnly, int treeLevel);
   void ExpandTo(TMemTreeNodeOx* node);
+  // The buffer of the record being inserted while it is the one read, in tree mode; else null.
+  TBuf* NewTreeNodeBuffer() const;
+  // Gives a just-posted record's node the tree state its insert buffer held.
+  void ApplyNewTreeNodeState(TMemoryRecordOx* record, const TBuf& buffer);
+  // The records rows from..to stand for in tree mode: each row's node and, under a collapsed
+  // node, its hidden visible descendants, in tree order. The count costs O(depth x log siblings).
+  int TreeRecordCountInRows(int from, int to);
+  void ForEachTreeRecordInRows(int from, int to, const std::function<void(const TMemoryRecordOx*)>& visit);
 
   // view events, filters, master/detail (MemTableOxEvents.cpp)
   void ViewDataEvent(TMemoryRecordOx* record, int row, TRecordsListNotification event);

@@ -15,6 +15,9 @@ struct TCustomMemTableOx::TBuf : public TRecordBuffer {
   int RecordNumber = -1;  // view row when filled, -1 for a new record
   std::vector<TVariant> Values;
   bool UseMemRec = false;
+  // Tree state the record being inserted gives its node when posted.
+  bool NewTreeNodeExpanded = false;
+  bool NewTreeNodeHasChildren = false;
 };
 
 // Watches the store itself (the view only reports what it shows): keeps the serial -> record map

@@ -34,6 +34,8 @@ void TCustomMemTableOx::InternalInitRecord(TRecordBuffer* buffer) {
   b->MemRec = nullptr;
   b->RecordNumber = -1;
   b->UseMemRec = false;
+  b->NewTreeNodeExpanded = treeList_->DefaultNodeExpanded();
+  b->NewTreeNodeHasChildren = treeList_->DefaultNodeHasChildren();
   b->Values.assign(static_cast<std::size_t>(MemTableData()->DataStruct()->Count()), TVariant::Null());
 }
 
@@ -433,6 +435,7 @@ void TCustomMemTableOx::InternalAddRecord(TRecordBuffer* buffer, bool append) {
       view_->AddRecord(rec);
     else
       view_->InsertRecord(std::clamp(cursor_, 0, view_->ViewItemsCount()), rec);
+    ApplyNewTreeNodeState(rec, *Buf(buffer));
   } catch (...) {
     if (!rec->Attached()) rec->Cancel();
     throw;
@@ -459,6 +462,7 @@ void TCustomMemTableOx::InternalPost() {
         view_->AddRecord(rec);
       else
         view_->InsertRecord(row, rec);
+      ApplyNewTreeNodeState(rec, *b);
     } catch (...) {
       // Refused (by a check or by the database): the table stays inserting with the typed values.
       if (!rec->Attached()) rec->Cancel();

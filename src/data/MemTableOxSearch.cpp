@@ -469,7 +469,9 @@ void TCustomMemTableOx::GetAggregatedValuesForRange(const TBookmark& fromBM, con
   if (from > to) std::swap(from, to);
   if (n == 0) return;
   if (fieldName.empty()) {
-    if (funcs == TAggrFunctionsOx{TAggrFunctionOx::agfCountOx}) result[1] = TVariant(to - from + 1);
+    // In tree mode a collapsed node's row counts its hidden records too.
+    if (funcs == TAggrFunctionsOx{TAggrFunctionOx::agfCountOx})
+      result[1] = TVariant(Tree() ? TreeRecordCountInRows(from, to) : to - from + 1);
     return;
   }
   TField* field = FieldByName(fieldName);
@@ -479,18 +481,22 @@ void TCustomMemTableOx::GetAggregatedValuesForRange(const TBookmark& fromBM, con
   bool wantSum = funcs.Contains(TAggrFunctionOx::agfSumOx) || funcs.Contains(TAggrFunctionOx::agfAvg);
   TVariant sum = TVariant::Null(), mn = TVariant::Null(), mx = TVariant::Null();
   int count = 0;
-  for (int row = from; row <= to; ++row) {
-    const TVariant& v = view_->GetViewRecord(row)->Data()[static_cast<std::size_t>(index)];
-    if (v.IsNull() || v.IsEmpty()) continue;
+  auto take = [&](const TMemoryRecordOx* rec) {
+    const TVariant& v = rec->Data()[static_cast<std::size_t>(index)];
+    if (v.IsNull() || v.IsEmpty()) return;
     if (wantCount) ++count;
     TVarType t = v.VarType();
     bool numeric = v.IsNumeric();
     bool dateTime = t == TVarType::varDate || t == TVarType::varSQLTimeStamp || t == TVarType::varSQLTimeStampOffset;
-    if (!numeric && !dateTime) continue;
+    if (!numeric && !dateTime) return;
     if (numeric && wantSum) sum = sum.IsNull() ? v : VarAdd(sum, v);
     if (mn.IsNull() || VarCompareValue(v, mn) == TVariantRelationship::vrLessThan) mn = v;
     if (mx.IsNull() || VarCompareValue(v, mx) == TVariantRelationship::vrGreaterThan) mx = v;
-  }
+  };
+  if (Tree())
+    ForEachTreeRecordInRows(from, to, take);  // the records collapsed nodes hide as well
+  else
+    for (int row = from; row <= to; ++row) take(view_->GetViewRecord(row));
   if (funcs.Contains(TAggrFunctionOx::agfSumOx)) result[0] = sum;
   if (funcs.Contains(TAggrFunctionOx::agfCountOx)) result[1] = TVariant(count);
   // The average of no values stays null.

@@ -258,12 +258,35 @@ TMemTreeNodeOx* TCustomMemTableOx::CurrentTreeNode() {
 
 TMemTreeNodeOx* TCustomMemTableOx::TreeNode() { return CurrentTreeNode(); }
 
+TCustomMemTableOx::TBuf* TCustomMemTableOx::NewTreeNodeBuffer() const {
+  if (!Tree() || State() != TDataSetState::dsInsert) return nullptr;
+  // While reading rows, only the insert row reads the new record.
+  if (instant_->Active() && (insertRow_ < 0 || instant_->Row() != insertRow_)) return nullptr;
+  return Buf(ActiveBuffer());
+}
+
+void TCustomMemTableOx::ApplyNewTreeNodeState(TMemoryRecordOx* record, const TBuf& buffer) {
+  TMemoryTreeListOx* tree = Tree();
+  if (!tree) return;
+  // The tree found the node's place by the record and keeps the record map while it does.
+  TMemTreeNodeOx* n = tree->NodeOfRec(record);
+  if (!n) return;
+  n->AssignExpanded(buffer.NewTreeNodeExpanded);
+  // Once it has children the button follows them.
+  if (!n->HasChildren()) n->SetHasVisibleChildren(buffer.NewTreeNodeHasChildren);
+}
+
 bool TCustomMemTableOx::TreeNodeExpanded() {
+  if (const TBuf* b = NewTreeNodeBuffer()) return b->NewTreeNodeExpanded;
   TMemTreeNodeOx* n = CurrentTreeNode();
   return n && n->Expanded();
 }
 
 void TCustomMemTableOx::SetTreeNodeExpanded(bool value) {
+  if (TBuf* b = NewTreeNodeBuffer()) {
+    b->NewTreeNodeExpanded = value;
+    return;
+  }
   TMemTreeNodeOx* n = CurrentTreeNode();
   if (!n) return;
   CheckBrowseMode();
@@ -276,11 +299,16 @@ bool TCustomMemTableOx::TreeNodeHasChildren() {
 }
 
 bool TCustomMemTableOx::TreeNodeHasVisibleChildren() {
+  if (const TBuf* b = NewTreeNodeBuffer()) return b->NewTreeNodeHasChildren;
   TMemTreeNodeOx* n = CurrentTreeNode();
   return n && n->HasVisibleChildren();
 }
 
 void TCustomMemTableOx::SetTreeNodeHasVisibleChildren(bool value) {
+  if (TBuf* b = NewTreeNodeBuffer()) {
+    b->NewTreeNodeHasChildren = value;
+    return;
+  }
   TMemTreeNodeOx* n = CurrentTreeNode();
   if (!n || n->HasVisibleChildren() == value) return;
   n->SetHasVisibleChildren(value);
@@ -410,6 +438,35 @@ void TCustomMemTableOx::ExpandTo(TMemTreeNodeOx* node) {
   // Bottom up, so each expansion carries its rows only as far as the next collapsed ancestor.
   for (TBaseTreeNodeOx* a = node->Parent(); a && !a->IsRoot(); a = a->Parent())
     if (!a->Expanded()) a->AssignExpanded(true);
+}
+
+namespace {
+
+// The last node of `node`'s subtree in the walk over visible nodes (expanded or not).
+const TBaseTreeNodeOx* LastVisibleDescendant(const TBaseTreeNodeOx* node) {
+  while (node->VisibleCount() > 0) node = node->VisibleItems(node->VisibleCount() - 1);
+  return node;
+}
+
+}  // namespace
+
+int TCustomMemTableOx::TreeRecordCountInRows(int from, int to) {
+  TMemoryTreeListOx* tree = Tree();
+  if (!tree || from > to) return 0;
+  const TMemTreeNodeOx* first = tree->RowTreeNode(from);
+  const auto* last = static_cast<const TMemTreeNodeOx*>(LastVisibleDescendant(tree->RowTreeNode(to)));
+  return tree->AccountableIndexOf(last) - tree->AccountableIndexOf(first) + 1;
+}
+
+void TCustomMemTableOx::ForEachTreeRecordInRows(int from, int to,
+                                                const std::function<void(const TMemoryRecordOx*)>& visit) {
+  TMemoryTreeListOx* tree = Tree();
+  if (!tree || from > to) return;
+  const TBaseTreeNodeOx* last = LastVisibleDescendant(tree->RowTreeNode(to));
+  for (const TBaseTreeNodeOx* n = tree->RowTreeNode(from); n; n = tree->NextNode(n, TTreeWalkOx::twVisibleOx)) {
+    visit(static_cast<const TMemTreeNodeOx*>(n)->Rec());
+    if (n == last) break;
+  }
 }
 
 void TCustomMemTableOx::CheckTreeLoop(TMemoryRecordOx* record, const TRecDataValues& values) {

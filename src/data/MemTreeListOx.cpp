@@ -129,6 +129,7 @@ TMemoryTreeListOx::TStats TMemoryTreeListOx::Stats() const {
   static_cast<TTreeListOx::TStats&>(stats) = TTreeListOx::Stats();
   stats.FullPasses = fullPasses_;
   stats.LastBuildLookups = lastBuildLookups_;
+  stats.RecordMapBuilds = recordMapBuilds_;
   return stats;
 }
 
@@ -423,6 +424,7 @@ void TMemoryTreeListOx::EnsureRecordMap() {
     byRecord_.emplace(node->Rec(), node);
   });
   recordMapValid_ = true;
+  ++recordMapBuilds_;
 }
 
 void TMemoryTreeListOx::EnsureIndexes() {

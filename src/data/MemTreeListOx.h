@@ -120,6 +120,7 @@ class TMemoryTreeListOx : public TTreeListOx, public IRecordsViewTreeOx {
     int FullPasses = 0;        // visibility was worked out again over the whole tree
     int LastBuildLookups = 0;  // parent searches of the last build that fell back to the key
                                // hash (the stack of recently added nodes answered the rest)
+    int RecordMapBuilds = 0;   // the record-to-node map was made over every node
   };
   TStats Stats() const;
 
@@ -200,6 +201,7 @@ class TMemoryTreeListOx : public TTreeListOx, public IRecordsViewTreeOx {
   int own_ = 0;  // inside our own changes: TreeChanged must not call for a full pass
   std::vector<TMemTreeNodeOx*> scratch_;
   int lastBuildLookups_ = 0;
+  int recordMapBuilds_ = 0;
 };
 
 // The memory table's tree-mode settings (published as TreeList).

@@ -10,6 +10,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -24,7 +25,25 @@ namespace {
 
 constexpr char kNullMarker = 1;
 constexpr char kValueMarker = 2;
+// Entries kept between bulk runs, and at most during one (about 64 bytes each for short texts).
 constexpr std::size_t kCacheLimit = 4096;
+constexpr std::size_t kBulkCacheLimit = std::size_t{1} << 21;
+constexpr std::size_t kBulkArenaLimit = std::size_t{128} << 20;
+
+std::uint64_t HashText(std::string_view s) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ s.size();
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 32;
+  }
+  std::uint64_t w = 0;
+  std::memcpy(&w, s.data() + i, s.size() - i);
+  h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+  return h ^ (h >> 29);
+}
 
 bool IsAscii(std::string_view s) {
   for (unsigned char c : s)
@@ -157,12 +176,109 @@ void TOrderByKeyEncoderOx::AppendSortKey(const icu::Collator& collator, std::str
   out.append(reinterpret_cast<const char*>(buffer_.data()), static_cast<std::size_t>(n));
 }
 
-void TOrderByKeyEncoderOx::AppendText(const String& text, bool folded, String& out) {
-  auto& cache = cache_[folded ? 1 : 0];
-  if (auto it = cache.find(text); it != cache.end()) {
-    out += it->second;
-    return;
+bool TOrderByKeyEncoderOx::TTextKeyCache::Append(std::string_view text, std::uint64_t hash, String& out) const {
+  if (slots_.empty()) return false;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const TSlot& slot = slots_[at];
+    if (slot.KeySize == 0) return false;
+    if (slot.Hash == hash && slot.TextSize == text.size() &&
+        std::memcmp(arena_.data() + slot.Offset, text.data(), text.size()) == 0) {
+      out.append(arena_.data() + slot.Offset + slot.TextSize, slot.KeySize);
+      return true;
+    }
   }
+}
+
+void TOrderByKeyEncoderOx::TTextKeyCache::Add(std::string_view text, std::uint64_t hash, std::string_view key) {
+  // An empty key marks a free slot; sort keys always hold at least their terminator.
+  if (key.empty() || arena_.size() + text.size() + key.size() > UINT32_MAX) return;
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = hash & mask;
+  while (slots_[at].KeySize != 0) at = (at + 1) & mask;
+  slots_[at] = {hash, static_cast<std::uint32_t>(arena_.size()), static_cast<std::uint32_t>(text.size()),
+                static_cast<std::uint32_t>(key.size())};
+  arena_.append(text);
+  arena_.append(key);
+  ++count_;
+}
+
+void TOrderByKeyEncoderOx::TTextKeyCache::Grow() {
+  std::vector<TSlot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : old.size() * 2, TSlot{0, 0, 0, 0});
+  const std::size_t mask = slots_.size() - 1;
+  for (const TSlot& slot : old) {
+    if (slot.KeySize == 0) continue;
+    std::size_t at = slot.Hash & mask;
+    while (slots_[at].KeySize != 0) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+}
+
+void TOrderByKeyEncoderOx::TTextKeyCache::Clear() {
+  slots_.clear();
+  slots_.shrink_to_fit();
+  arena_.clear();
+  arena_.shrink_to_fit();
+  count_ = 0;
+}
+
+void TOrderByKeyEncoderOx::BeginBulk(std::size_t total) {
+  sampling_ = true;
+  bulkTotal_ = total;
+  for (int c = 0; c < 2; ++c) {
+    bulkGrow_[c] = false;
+    samples_[c].clear();
+  }
+}
+
+void TOrderByKeyEncoderOx::SampleText(int item, std::string_view text) {
+  if (!sampling_) return;
+  const TCodec codec = codecs_.at(static_cast<std::size_t>(item)).Codec;
+  if (codec == TCodec::kcText || codec == TCodec::kcTextFolded)
+    samples_[codec == TCodec::kcTextFolded ? 1 : 0].push_back(HashText(text));
+}
+
+void TOrderByKeyEncoderOx::DecideBulk() {
+  sampling_ = false;
+  for (int c = 0; c < 2; ++c) {
+    std::vector<std::uint64_t>& hashes = samples_[c];
+    const double s = static_cast<double>(hashes.size());
+    if (hashes.size() < 64) continue;
+    std::sort(hashes.begin(), hashes.end());
+    // Equal pairs in a uniform sample of s texts out of D distinct ones: about s*s / (2*D). The
+    // cache pays when the list has at most half as many distinct texts as records.
+    double pairs = 0, run = 1;
+    for (std::size_t i = 1; i <= hashes.size(); ++i) {
+      if (i < hashes.size() && hashes[i] == hashes[i - 1]) {
+        ++run;
+        continue;
+      }
+      pairs += run * (run - 1) / 2;
+      run = 1;
+    }
+    bulkGrow_[c] = pairs > 0 && s * s / (2 * pairs) <= static_cast<double>(bulkTotal_) / 2;
+    hashes.clear();
+    hashes.shrink_to_fit();
+  }
+}
+
+void TOrderByKeyEncoderOx::EndBulk() {
+  sampling_ = false;
+  // What a bulk run remembered is given back; the small cache starts again.
+  for (int c = 0; c < 2; ++c) {
+    bulkGrow_[c] = false;
+    samples_[c].clear();
+    if (cache_[c].Count() > kCacheLimit) cache_[c].Clear();
+  }
+}
+
+void TOrderByKeyEncoderOx::AppendText(std::string_view text, bool folded, String& out) {
+  if (sampling_) DecideBulk();
+  TTextKeyCache& cache = cache_[folded ? 1 : 0];
+  const std::uint64_t hash = HashText(text);
+  if (cache.Append(text, hash, out)) return;
   String key;
   if (!folded) {
     AppendSortKey(*withCase_, text, key);
@@ -173,7 +289,8 @@ void TOrderByKeyEncoderOx::AppendText(const String& text, bool folded, String& o
     AppendSortKey(*withoutCase_, FoldCase(text, localeName_), key);
   }
   out += key;
-  if (cache.size() < kCacheLimit) cache.emplace(text, std::move(key));
+  const bool grow = bulkGrow_[folded ? 1 : 0] && cache.Count() < kBulkCacheLimit && cache.Bytes() < kBulkArenaLimit;
+  if (cache.Count() < kCacheLimit || grow) cache.Add(text, hash, key);
 }
 
 bool TOrderByKeyEncoderOx::AppendTextItem(int item, std::string_view text, String& out) {
@@ -181,7 +298,7 @@ bool TOrderByKeyEncoderOx::AppendTextItem(int item, std::string_view text, Strin
   if (codec.Codec != TCodec::kcText && codec.Codec != TCodec::kcTextFolded) return false;
   const std::size_t start = out.size();
   out.push_back(kValueMarker);
-  AppendText(String(text), codec.Codec == TCodec::kcTextFolded, out);
+  AppendText(text, codec.Codec == TCodec::kcTextFolded, out);
   if (codec.Desc)
     for (std::size_t i = start; i < out.size(); ++i) out[i] = static_cast<char>(~static_cast<unsigned char>(out[i]));
   return true;

@@ -42,6 +42,22 @@ class TRecordLayoutOx {
   void Set(std::byte* block, std::size_t i, const TVariant& value) const;
   void Set(std::byte* block, std::size_t i, TVariant&& value) const;
   TVarType Kind(std::size_t i) const { return fields_[i].Kind; }
+  // A signed integer or floating field's value as a double without making a variant: 1 with the
+  // value in `out`, 0 for null or empty, -1 for a field of another kind (read it with Get).
+  int DoubleView(const std::byte* block, std::size_t i, double& out) const {
+    const Field& f = fields_[i];
+    if (f.SlotKind == Slot::Variant) return -1;
+    const std::byte* p = block + f.Offset;
+    switch (f.Kind) {
+      case TVarType::varShortInt: return ReadAs<std::int8_t>(block, i, p, out);
+      case TVarType::varSmallint: return ReadAs<std::int16_t>(block, i, p, out);
+      case TVarType::varInteger: return ReadAs<std::int32_t>(block, i, p, out);
+      case TVarType::varInt64: return ReadAs<std::int64_t>(block, i, p, out);
+      case TVarType::varSingle: return ReadAs<float>(block, i, p, out);
+      case TVarType::varDouble: return ReadAs<double>(block, i, p, out);
+      default: return -1;
+    }
+  }
   // Whether the value is `key` where that is plain from the bytes (integers and texts of the
   // field's kind): 1 equal, 0 different, -1 when only a comparison of variants can tell.
   int QuickEqual(const std::byte* block, std::size_t i, const TVariant& key) const {
@@ -67,6 +83,14 @@ class TRecordLayoutOx {
     return static_cast<std::uint8_t>((static_cast<unsigned>(block[tagOffset_ + i / 4]) >> (i % 4 * 2)) & 3u);
   }
   int QuickEqualSlow(const std::byte* block, std::size_t i, const TVariant& key) const;
+  template <typename T>
+  int ReadAs(const std::byte* block, std::size_t i, const std::byte* p, double& out) const {
+    if (Tag(block, i) != kValue) return 0;
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    out = static_cast<double>(v);
+    return 1;
+  }
   void SetTag(std::byte* block, std::size_t i, std::uint8_t tag) const;
   void Clear(std::byte* block, std::size_t i) const;
   void Put(std::byte* block, std::size_t i, const TVariant& value) const;

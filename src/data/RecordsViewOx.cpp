@@ -295,8 +295,9 @@ void TRecordsViewOx::ParseOrder(const String& text, bool caseIns, TRecordsViewOr
 void TRecordsViewOx::SetSortOrder(const String& value) {
   TRecordsViewOrderByList parsed;
   ParseOrder(value, sortOrderCaseIns_, parsed);
-  sortOrder_ = value;
+  // Named once it holds: a cancelled or failed sort keeps the old name with the old order.
   SetOrder(std::move(parsed));
+  sortOrder_ = value;
 }
 
 void TRecordsViewOx::SetSortOrderCaseInsensitive(bool value) {

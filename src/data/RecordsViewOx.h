@@ -291,6 +291,11 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   TRecordsViewCompareProcOx OnCompareRecords;
   std::intptr_t ParamSort = 0;
   TRecordsViewCompareNodesProcOx OnCompareTreeNode;
+  // Reports a long sort of a new order (from kSortProgressFrom records): `done` of `total` steps
+  // (keys computed, then records placed). Returning false cancels it: EAbort "Sorting was
+  // cancelled", and the view keeps the order it had, rows and all.
+  std::function<bool(std::int64_t done, std::int64_t total)> OnSortProgress;
+  static constexpr std::size_t kSortProgressFrom = 100000;
   // Supplies the candidates of a rebuild (the detail records an index found); false to test every
   // record.
   std::function<bool(TRecordsViewOx* sender, std::vector<TMemoryRecordOx*>& candidates)> OnGetPrefilteredList;
@@ -397,6 +402,8 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   void CalcLookup(TMemRecViewOx* node);
   TVariant ItemValue(const TMemRecViewOx* node, const TOrderByItemOx& item) const;
   void SetOrder(TRecordsViewOrderByList order);
+  // The sort's progress hook while a new order is applied; raises the cancel.
+  void SortProgressStep(std::int64_t steps);
   void SortLists();
   void SortNodes(std::vector<TMemRecViewOx*>& nodes);
   void Rebuild(bool keysDirty);
@@ -457,6 +464,8 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
 
   String sortOrder_;
   TRecordsViewOrderByList order_;
+  // A running order change's progress: steps so far and in all, -1 total when not reporting.
+  std::int64_t sortSteps_ = 0, sortStepsTotal_ = -1, sortStepsReported_ = 0;
   TOrderByKeyEncoderOx encoder_;
   bool sortOrderCaseIns_ = false;
   TUpdateStatusSet statusFilter_{TUpdateStatus::usUnmodified, TUpdateStatus::usModified, TUpdateStatus::usInserted};

@@ -3,7 +3,10 @@
 // events. A rebuild keeps the nodes of records that are still there (no allocation, and keys
 // kept when nothing can have changed unseen); sorting compares fixed-width key prefixes first.
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <unordered_map>
 
@@ -274,7 +277,39 @@ void TRecordsViewOx::ComputeKeys(const std::vector<TMemRecViewOx*>& nodes) {
   // Keys are read only under an order of the view's own, and every change of order computes
   // them all again: without one there is nothing to do.
   if (!UsesKeys() || order_.Empty()) return;
-  for (TMemRecViewOx* node : nodes) ComputeKey(node);
+  constexpr std::size_t kBulkFrom = 16384, kSamples = 4096;
+  if (nodes.size() < kBulkFrom) {
+    for (TMemRecViewOx* node : nodes) ComputeKey(node);
+    return;
+  }
+  const auto computeAll = [&] {
+    constexpr std::size_t kStep = 4096;
+    for (std::size_t from = 0; from < nodes.size(); from += kStep) {
+      const std::size_t to = std::min(nodes.size(), from + kStep);
+      for (std::size_t i = from; i < to; ++i) ComputeKey(nodes[i]);
+      SortProgressStep(static_cast<std::int64_t>(to - from));
+    }
+  };
+  struct TBulk {
+    TOrderByKeyEncoderOx& Encoder;
+    ~TBulk() { Encoder.EndBulk(); }
+  } bulk{encoder_};
+  encoder_.BeginBulk(nodes.size());
+  // A fixed-seed uniform sample: strided picks can miss repeats that follow the record order.
+  std::uint64_t seed = 0x2545F4914F6CDD1DULL;
+  const std::vector<TOrderByItemOx>& items = order_.ItemList();
+  for (std::size_t k = 0; k < kSamples; ++k) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    const TMemRecViewOx* node = nodes[seed % nodes.size()];
+    for (int i = 0; i < encoder_.EncodedCount(); ++i) {
+      std::string_view text;
+      const int field = items[static_cast<std::size_t>(i)].MTFieldIndex;
+      if (field >= 0 && node->record_->TextValue(static_cast<std::size_t>(field), text)) encoder_.SampleText(i, text);
+    }
+  }
+  computeAll();
 }
 
 // ---- sorting ---------------------------------------------------------------------------------
@@ -322,6 +357,69 @@ void SafeMergeSort(std::vector<T>& items, Less less) {
   if (from != &items) items.swap(buffer);
 }
 
+// Most significant byte first over the entries' key bytes, in the order `less` gives (which
+// orders by those bytes first). An entry holds a window of 24 key bytes from `base`; bytes every
+// entry of a range shares are skipped without a pass of their own (keys often share long
+// prefixes: "Customer 1…"), and a range equal over its whole window moves the window on (`load`
+// refills it) instead of comparing whole keys pair by pair. Small ranges go to `less`. The
+// entries are in `items`; the sorted range ends up there when `home` is true, else in `other`,
+// so no pass copies back.
+template <typename Less, typename Load, typename Tick>
+void RadixSortEntries(TSortEntry* items, TSortEntry* other, std::size_t n, int depth, std::size_t base, bool home,
+                      const Less& less, const Load& load, const Tick& tick) {
+  constexpr std::size_t kSmall = 64;
+  for (;;) {
+    if (depth >= 24) {
+      bool longer = false;
+      for (std::size_t i = 0; i < n && !longer; ++i) longer = items[i].Size > base + 24;
+      if (!longer) break;
+      base += 24;
+      for (std::size_t i = 0; i < n; ++i) load(items[i], base);
+      depth = 0;
+    }
+    const int word = depth / 8;
+    std::uint64_t low = ~std::uint64_t{0}, high = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      low = std::min(low, items[i].W[word]);
+      high = std::max(high, items[i].W[word]);
+    }
+    if (low == high) {
+      depth = (word + 1) * 8;
+      continue;
+    }
+    depth = std::max(depth, word * 8 + std::countl_zero(low ^ high) / 8);
+    if (n > kSmall) break;
+    depth = 24;  // the range is sorted by comparison below
+    break;
+  }
+  if (depth >= 24) {
+    std::sort(items, items + n, [&](const TSortEntry& x, const TSortEntry& y) { return less(x, y, base); });
+    if (!home) std::copy(items, items + n, other);
+    tick(n);
+    return;
+  }
+  const int shift = 56 - 8 * (depth % 8);
+  const int word = depth / 8;
+  std::size_t counts[256] = {};
+  for (std::size_t i = 0; i < n; ++i) ++counts[(items[i].W[word] >> shift) & 0xFF];
+  std::size_t starts[256], next[256];
+  std::size_t at = 0;
+  for (int b = 0; b < 256; ++b) {
+    starts[b] = next[b] = at;
+    at += counts[b];
+  }
+  for (std::size_t i = 0; i < n; ++i) other[next[(items[i].W[word] >> shift) & 0xFF]++] = items[i];
+  // The range now lives in `other`: its home is the other way round.
+  for (int b = 0; b < 256; ++b) {
+    if (counts[b] > 1)
+      RadixSortEntries(other + starts[b], items + starts[b], counts[b], depth + 1, base, !home, less, load, tick);
+    else if (counts[b] == 1) {
+      if (home) items[starts[b]] = other[starts[b]];
+      tick(1);
+    }
+  }
+}
+
 }  // namespace
 
 void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
@@ -338,29 +436,41 @@ void TRecordsViewOx::SortNodes(std::vector<TMemRecViewOx*>& nodes) {
     SafeMergeSort(nodes, [this](const TMemRecViewOx* a, const TMemRecViewOx* b) { return CompareRecViews(a, b) < 0; });
     return;
   }
-  std::vector<TSortEntry> entries(nodes.size());
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
+  // Left uninitialised: every entry is written below, and zeroing two arrays of a million
+  // entries costs as much as a radix pass.
+  const std::size_t n = nodes.size();
+  std::unique_ptr<TSortEntry[]> entries(new TSortEntry[n]), scratch(new TSortEntry[n]);
+  for (std::size_t i = 0; i < n; ++i) {
     TMemRecViewOx* node = nodes[i];
     const std::uint64_t third =
         node->KeySize() > kKeyHead ? Word(std::string_view(node->tail_->Bytes(), node->KeySize()), 16) : 0;
     entries[i] = {{node->head_[0], node->head_[1], third}, node->record_->Index(), node->KeySize(), node};
   }
-  // Byte keys plus position form a strict total order, so std::sort is safe here.
-  std::sort(entries.begin(), entries.end(), [](const TSortEntry& a, const TSortEntry& b) {
+  // Byte keys plus position form a strict total order, so std::sort is safe on the ranges the
+  // radix passes leave. Entries compared share their key bytes before `base`.
+  const auto less = [](const TSortEntry& a, const TSortEntry& b, std::size_t base) {
     if (a.W[0] != b.W[0]) return a.W[0] < b.W[0];
     if (a.W[1] != b.W[1]) return a.W[1] < b.W[1];
     if (a.W[2] != b.W[2]) return a.W[2] < b.W[2];
-    if (a.Size > 24 || b.Size > 24) {
+    if (a.Size > base + 24 || b.Size > base + 24) {
       char ha[kKeyHead], hb[kKeyHead];
       const int c = KeyBytes(a.Node, ha).compare(KeyBytes(b.Node, hb));
       if (c != 0) return c < 0;
     } else if (a.Size != b.Size) {
-      // Equal words and both within them: the shorter key is a prefix of the longer.
+      // Equal windows and both keys end within them: the shorter is a prefix of the longer.
       return a.Size < b.Size;
     }
     return a.Pos < b.Pos;
-  });
-  for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i] = entries[i].Node;
+  };
+  const auto load = [](TSortEntry& e, std::size_t base) {
+    char head[kKeyHead];
+    const std::string_view key = KeyBytes(e.Node, head);
+    for (std::size_t w = 0; w < 3; ++w) e.W[w] = Word(key, base + 8 * w);
+  };
+  // Cancelling raises before `nodes` is touched.
+  const auto tick = [this](std::size_t placed) { SortProgressStep(static_cast<std::int64_t>(placed)); };
+  RadixSortEntries(entries.get(), scratch.get(), n, 0, 0, true, less, load, tick);
+  for (std::size_t i = 0; i < n; ++i) nodes[i] = entries[i].Node;
 }
 
 void TRecordsViewOx::SortLists() {
@@ -389,12 +499,40 @@ void TRecordsViewOx::SortLists() {
 void TRecordsViewOx::SetOrder(TRecordsViewOrderByList order) {
   // Collators are prepared before anything changes, so a failure leaves the old order.
   TOrderByKeyEncoderOx encoder(order);
+  TRecordsViewOrderByList oldOrder = std::move(order_);
+  TOrderByKeyEncoderOx oldEncoder = std::move(encoder_);
   order_ = std::move(order);
   encoder_ = std::move(encoder);
   if (!Live()) return;
   if (HasOrder()) Materialize();
-  ComputeKeys(byStore_);
-  SortLists();
+  struct TProgress {
+    TRecordsViewOx& View;
+    ~TProgress() { View.sortStepsTotal_ = -1; }
+  } progress{*this};
+  if (OnSortProgress && byStore_.size() >= kSortProgressFrom) {
+    sortSteps_ = sortStepsReported_ = 0;
+    sortStepsTotal_ = 2 * static_cast<std::int64_t>(byStore_.size());
+  }
+  try {
+    // The rows change only once the new order is complete: a cancel or a failure before that
+    // puts the old order and its keys back.
+    ComputeKeys(byStore_);
+    SortLists();
+  } catch (...) {
+    sortStepsTotal_ = -1;
+    order_ = std::move(oldOrder);
+    encoder_ = std::move(oldEncoder);
+    ComputeKeys(byStore_);
+    throw;
+  }
+}
+
+void TRecordsViewOx::SortProgressStep(std::int64_t steps) {
+  if (sortStepsTotal_ < 0) return;
+  sortSteps_ += steps;
+  if (sortSteps_ - sortStepsReported_ < 65536 && sortSteps_ < sortStepsTotal_) return;
+  sortStepsReported_ = sortSteps_;
+  if (!OnSortProgress(std::min(sortSteps_, sortStepsTotal_), sortStepsTotal_)) throw EAbort("Sorting was cancelled");
 }
 
 void TRecordsViewOx::QuickSort() {

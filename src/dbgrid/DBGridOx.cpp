@@ -15,6 +15,7 @@
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
+#include "orvex/platform/gui/Accessible.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Platform.h"
 
@@ -99,6 +100,8 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   emptyDataInfo_.OnChange = repaint;
   gridLineParams_.OnChange = repaint;
   selectionDrawParams_.OnChange = repaint;
+  treeViewParams_ = std::make_unique<TGridTreeViewParamsOx>(this);
+  treeViewParams_->OnChange = repaint;
   columnDefValues_->OnChange = relayout;
   SetDefaultColWidth(64);
   SyncOptionsToBase();
@@ -320,12 +323,41 @@ void TCustomDBGridOx::UpdateViewReader() {
 int TCustomDBGridOx::RecordCountForIndicator() const {
   TDataSet* ds = DataSet();
   if (!DataLink().Active() || !ds) return 0;
-  return std::max(0, ds->RecordCount());
+  return std::max(0, SequencedRecordCount());
 }
 
 bool TCustomDBGridOx::RecNoKnown() const {
   TDataSet* ds = DataSet();
-  return DataLink().Active() && ds && ds->IsSequenced();
+  return DataLink().Active() && ds && RecordsSequenced();
+}
+
+// The producer answers for its own dataset only: a grid whose summaries follow another one (or
+// none yet) reads its dataset directly.
+bool TCustomDBGridOx::RecordsSequenced() const {
+  TDataSet* ds = DataSet();
+  if (!ds) return false;
+  return sumList_->DataSet() == ds ? sumList_->IsSequenced() : ds->IsSequenced();
+}
+
+int TCustomDBGridOx::SequencedRecNo() const {
+  TDataSet* ds = DataSet();
+  if (!ds) return 0;
+  return sumList_->DataSet() == ds ? sumList_->RecNo() : ds->RecNo();
+}
+
+int TCustomDBGridOx::SequencedRecordCount() const {
+  TDataSet* ds = DataSet();
+  if (!ds) return 0;
+  return sumList_->DataSet() == ds ? sumList_->RecordCount() : ds->RecordCount();
+}
+
+void TCustomDBGridOx::SetSequencedRecNo(int value) {
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  if (sumList_->DataSet() == ds)
+    sumList_->SetRecNo(value);
+  else
+    ds->SetRecNo(value);
 }
 
 void TCustomDBGridOx::ComputeMetrics() {
@@ -626,6 +658,7 @@ void TCustomDBGridOx::InternalLayout() {
   InvalidateGrid();
   markedRows_[0] = CurCell().Y;
   markedRows_[1] = DataLink().Active() ? topDataOffset_ + CurrentDataRow() : -1;
+  NotifyAccessible(*this, TAccEvent::aeStructureChanged);
 }
 
 bool TCustomDBGridOx::MultiTitleShowing() const { return useMultiTitle_ && dbOptions_.Contains(O::dgTitles); }
@@ -738,6 +771,7 @@ void TCustomDBGridOx::CurCellChanged() {
   // The base grid repaints the selection only: the indicator's marker and a highlighted row
   // leave the old row too.
   RemarkCurrentRows();
+  NotifyAccessible(*this, TAccEvent::aeCurrentChanged);
   if (syncingCur_ > 0 || !DataLink().Active()) return;
   int want = CurCell().Y - topDataOffset_;
   int have = CurrentDataRow();
@@ -755,7 +789,7 @@ int TCustomDBGridOx::DataRowToRecNo(int dataRow) {
   if (viewReader_) return dataRow + 1;
   if (dataRow < 0 || dataRow >= DataLink().RecordCount()) return 0;
   TActiveRecordScope scope(DataLink(), dataRow);
-  return DataSet()->RecNo();
+  return SequencedRecNo();
 }
 
 int TCustomDBGridOx::InstantReadRecordCount() {
@@ -973,6 +1007,7 @@ void TCustomDBGridOx::LinkRecordChanged(TField*) {
       break;
     }
   InvalidateFooters();
+  NotifyAccessible(*this, TAccEvent::aeDataChanged);
 }
 
 void TCustomDBGridOx::GridScrollPositionChanged(std::int64_t horzPos, std::int64_t vertPos) {

@@ -34,6 +34,7 @@
 #include "orvex/dbgrid/DBGridOxMetrics.h"
 #include "orvex/dbgrid/DBGridOxOptions.h"
 #include "orvex/dbgrid/DBGridOxSelection.h"
+#include "orvex/dbgrid/DBGridOxTree.h"
 #include "orvex/dbgrid/InplaceEditOx.h"
 #include "orvex/grids/CustomGridOx.h"
 #include "orvex/platform/db/FieldType.h"
@@ -197,6 +198,14 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TGridEmptyDataInfoOx& EmptyDataInfo() { return emptyDataInfo_; }
   TDBGridLineParamsOx& GridLineParams() { return gridLineParams_; }
   TGridSelectionDrawParamsOx& SelectionDrawParams() { return selectionDrawParams_; }
+
+  // ---- tree view (DBGridOxTree.cpp) ----
+  TGridTreeViewParamsOx& TreeViewParams() { return *treeViewParams_; }
+  // Whether rows show as a tree: view mode over a memory table in tree mode.
+  bool TreeViewActive() const;
+  // The tree area's width on the row being read (the cursor's outside instant reading); 0 when
+  // rows do not show as a tree.
+  int TreeAreaWidth() const;
 
   // ---- read-only queries ----
   // Title row (and filter row) count.
@@ -427,6 +436,17 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // The value the index-th marked column shows for the current record.
   void GetSortValue(TVariant& value, int index) const;
   std::function<void(TObject* sender)> OnSortMarkingChanged;
+  // A local sort of many rows (a memory table's view) in progress: `percent` from 0 to 100.
+  // Setting `cancel` stops it, as Esc does; the table keeps its previous order. Meanwhile the
+  // application repaints but drops user input.
+  std::function<void(TObject* sender, int percent, bool& cancel)> OnSortProgress;
+  bool SortRunning() const { return sortRunning_; }
+  // The progress hook of such a sort: the event, pending events without input, Esc. False
+  // cancels.
+  bool SortProgressReport(std::int64_t done, std::int64_t total);
+  // Brackets a sort that reports progress (nested brackets count once).
+  void BeginSortProgress();
+  void EndSortProgress();
   std::function<void(TColumnOx* column)> OnTitleClick;
   std::function<void(TObject* sender, int aCol, TColumnOx* column)> OnTitleBtnClick;
   // IColumnsOwnerOx: the marker bookkeeping of a title.
@@ -459,6 +479,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void ColumnsLayoutChanged() override { LayoutChanged(); }
   void ColumnChanged(TAxisBarOx* column) override;
   TCanvas* MeasureCanvas() override;
+  // The tree area's width, for the first visible column's best width.
+  int ColumnDataIndent(const TColumnOx& column) const override;
   String MeasuredCellText(TColumnOx& column) override;
 
  protected:
@@ -496,11 +518,15 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void UpdateEditorPos() override;
   bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
   TScrollParams ScrollBarParams(TScrollBarKind kind) const override;
+  std::unique_ptr<TAccessible> CreateAccessible() override;  // DBGridOxAccessible.cpp
   // ---- IInplaceEditHolderOx ----
   bool InplaceEditKeyDown(Word& key, TShiftState shift) override;
   void InplaceEditChanged() override;
   void InplaceEditExit() override { EditorExit(); }
   void LinkUpdateData() override;
+
+  // Whether data grouping works now: the tree area leaves its presses to the grouping then.
+  virtual bool DataGroupingActive() const { return false; }
 
  public:
   void ScrollCommand(TScrollBarKind kind, TScrollCodeOx code, std::int64_t thumbPos = 0) override;
@@ -537,6 +563,14 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   bool CheckIndicatorWidth();
   int RecordCountForIndicator() const;
   bool RecNoKnown() const;
+  // The data cell shows a link for its record (after the cell-parameter handlers).
+  bool CellIsLink(TGridCoord cell);
+  // Record numbers as the grid uses them: the dataset's own, or the virtual ones of the footer
+  // producer (SumList().SetVirtualRecords) for a dataset that has none.
+  bool RecordsSequenced() const;
+  int SequencedRecNo() const;
+  int SequencedRecordCount() const;
+  void SetSequencedRecNo(int value);
   // Cursor moves of the non-view scroll-bar regimes (DBGridOxScroll.cpp).
   void MoveCursorBy(int distance);
   int FullyVisibleDataRows() const;
@@ -601,6 +635,20 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   bool TitleLeafHit(std::int32_t col, int y) const;
   void ApplyPendingSorting();
 
+  // Tree view (DBGridOxTree.cpp, DBGridOxTreePaint.cpp).
+  bool TreeCol(std::int32_t col) const;
+  // The node of the row being read; of its ancestors only the first `slots` levels, the ones a
+  // cell can show (a chain thousands of levels deep costs what fits).
+  void ReadTreeRow(TTreeRowInfoOx& row, int slots) const;
+  // Whether a data cell of the tree column draws its own row line (to run the tree through it).
+  bool TreeOwnsRowLine(std::int32_t col, std::int32_t row);
+  // Paints the tree area at the start of a data cell of the tree column whose row is being read;
+  // returns the rectangle left for the cell's content.
+  TRect DrawTreeArea(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& cell, TColor background);
+  TRect TreeEditorRect(const TRect& editor) const;
+  // A left press on a data cell: true when the tree area took it.
+  bool TreeMouseDown(TGridCoord cell, int x);
+
   // Painting (DBGridOxPaint.cpp).
   void DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect);
   void DrawTitleCell(TCanvas& canvas, std::int32_t col, const TRect& rect);
@@ -623,6 +671,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   std::unique_ptr<TDBGridColumnsOx> columns_;
   std::unique_ptr<TColumnDefValuesOx> columnDefValues_;
   TColCellParamsOx cellParams_;  // the one instance every cell reuses
+  std::unique_ptr<TGridTreeViewParamsOx> treeViewParams_;
+  TTreeRowInfoOx treeRow_;  // reused by every tree cell painted
 
   TDBGridOptions dbOptions_;
   TDBGridOxOptions oxOptions_;
@@ -685,6 +735,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   int updatingData_ = 0;
   bool sortLocal_ = false;
   bool sortPending_ = false;            // Ctrl-clicks wait for Ctrl's release or focus loss
+  bool sortRunning_ = false;            // a local sort reports progress (input is dropped)
+  int sortProgressLevel_ = 0;
   std::vector<SortMark> sortBefore_;    // the markers before the clicks not yet applied
   TGridCoord titlePressCell_{-1, -1};   // the title leaf a left press went down on
   int keysFromEditor_ = 0;  // a key offered by the toolkit edit is being handled

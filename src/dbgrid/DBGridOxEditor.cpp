@@ -68,7 +68,7 @@ TRect TCustomDBGridOx::EditorRect() const {
   const int line = GridLineWidth();
   if (dbOptions_.Contains(O::dgColLines)) r.Right -= line;
   if (dbOptions_.Contains(O::dgRowLines)) r.Bottom -= line;
-  return r;
+  return TreeEditorRect(r);
 }
 
 void TCustomDBGridOx::ShowEditor() {

@@ -14,6 +14,7 @@
 #include "orvex/platform/core/Utf8.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
+#include "orvex/platform/gui/Accessible.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Clipboard.h"
 #include "orvex/platform/gui/Dialogs.h"
@@ -128,6 +129,7 @@ void TCustomDBGridOx::SelectionChanged() {
   AggregateChanged();
   InvalidateGrid();
   if (extraPanel_ && extraPanel_->Panel()) extraPanel_->Panel()->UpdateState();
+  NotifyAccessible(*this, TAccEvent::aeSelectionChanged);
   if (OnSelectionChanged) OnSelectionChanged(this);
 }
 
@@ -513,7 +515,9 @@ void TCustomDBGridOx::DoKeyDown(Word& key, TShiftState shift) {
       case VK_MULTIPLY:
       case VK_ADD:
       case VK_SUBTRACT:
-        if (viewReader_ && viewReader_->MemTableIsTreeList() && viewReader_->TreeNodeHasVisibleChildren()) {
+        // A record being inserted has no node to open yet.
+        if (viewReader_ && viewReader_->MemTableIsTreeList() && DataSet()->State() != TDataSetState::dsInsert &&
+            viewReader_->TreeNodeHasVisibleChildren()) {
           bool expanded = viewReader_->TreeNodeExpanded();
           bool want = key == VK_MULTIPLY ? !expanded : key == VK_ADD;
           if (want != expanded) viewReader_->SetTreeNodeExpandedAtRow(CurrentDataRow(), want);
@@ -626,6 +630,7 @@ void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x,
   }
   const bool ctrl = shift.Contains(kCtrl), ext = shift.Contains(kShift);
   if (!Focused() && CanFocus() && HandleAllocated()) SetFocus();
+  if (TreeMouseDown(cell, x)) return;
   // Titles: column selection (unless the press is on a sizing edge or starts a column move).
   if (cell.Y < topDataOffset_ && dataCol >= 0 && allowedSels_.Contains(ST::gstColumns) &&
       GridState() == TGridStateOx::gsNormalOx) {
@@ -708,7 +713,8 @@ void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x,
     UpdateData();
     SetCurCell(cell.X, cell.Y);
   }
-  if (kind == TAxisBarOxType::ctCheckboxes || kind == TAxisBarOxType::ctKeyImageList) {
+  // Check boxes, key images and links act on release over the pressed cell.
+  if (kind == TAxisBarOxType::ctCheckboxes || kind == TAxisBarOxType::ctKeyImageList || column->GetCellDataIsLink()) {
     pressedCell_ = cell;
     return;
   }
@@ -767,8 +773,10 @@ void TCustomDBGridOx::MouseMove(TShiftState shift, int x, int y) {
     if (dbState_ == TDBGridOxState::dgsNormal) {
       const TGridCoord hot = HotTrackCell();
       TCustomDBAxisGridOx::MouseMove(shift, x, y);
-      if (HotTrackCell() != hot && oxOptions_.Contains(OX::dghHotTrack)) {
-        // The cell under the mouse and the one it left show the change.
+      const bool overLink = CellIsLink(HotTrackCell());
+      if (overLink) SetCursor(TCursor::crHandPoint);
+      if (HotTrackCell() != hot && (oxOptions_.Contains(OX::dghHotTrack) || overLink || CellIsLink(hot))) {
+        // The cell under the mouse and the one it left show the change (a link's underline).
         if (hot.X >= 0 && hot.Y >= 0) InvalidateCell(hot.X, hot.Y);
         if (HotTrackCell().X >= 0 && HotTrackCell().Y >= 0) InvalidateCell(HotTrackCell().X, HotTrackCell().Y);
       }
@@ -881,7 +889,10 @@ void TCustomDBGridOx::MouseUp(TMouseButton button, TShiftState shift, int x, int
     bool processed = false;
     if (OnCellMouseClick) OnCellMouseClick(this, cell, button, shift, x, y, processed);
     if (processed) return;
-    if (toggle && column->CanModify() && !readOnly_) {
+    if (toggle && column->OnCellDataLinkClick && CellIsLink(cell)) {
+      // The press moved the cursor to the link's record, which the handler reads.
+      column->OnCellDataLinkClick(this, column);
+    } else if (toggle && column->CanModify() && !readOnly_) {
       if (column->GetColumnType() == TAxisBarOxType::ctCheckboxes) {
         column->ToggleCheckbox();
       } else if (column->GetColumnType() == TAxisBarOxType::ctKeyImageList && column->KeyList().Count() > 0) {
@@ -899,8 +910,19 @@ void TCustomDBGridOx::MouseUp(TMouseButton button, TShiftState shift, int x, int
 
 void TCustomDBGridOx::MouseLeave() {
   const TGridCoord hot = HotTrackCell();
+  const bool wasLink = CellIsLink(hot);
   TCustomDBAxisGridOx::MouseLeave();
-  if (oxOptions_.Contains(OX::dghHotTrack) && hot.X >= 0 && hot.Y >= 0) InvalidateCell(hot.X, hot.Y);
+  if ((oxOptions_.Contains(OX::dghHotTrack) || wasLink) && hot.X >= 0 && hot.Y >= 0) InvalidateCell(hot.X, hot.Y);
+}
+
+bool TCustomDBGridOx::CellIsLink(TGridCoord cell) {
+  TColumnOx* column = cell.X >= 0 ? ColumnOfCol(cell.X) : nullptr;
+  if (!column || !column->GetCellDataIsLink()) return false;
+  const int dataRow = DataRowOfRow(cell.Y);
+  if (dataRow < 0) return false;
+  TColCellParamsOx params;
+  if (!ReadDataCellParams(*column, dataRow, params)) return false;
+  return params.TextIsLink() || params.ImageIsLink();
 }
 
 void TCustomDBGridOx::EndInput() {

@@ -91,7 +91,7 @@ void TCustomDBGridOx::FillDataCellParams(TColumnOx& column, int dataRow, TGridDr
   params.Font().Assign(column.Font());
   TColor background = column.Color();
   if (background == Color() && OddRowColor() != EvenRowColor() && RecNoKnown()) {
-    int recNo = viewReader_ && dataRow >= 0 ? dataRow + 1 : DataSet()->RecNo();
+    int recNo = viewReader_ && dataRow >= 0 ? dataRow + 1 : SequencedRecNo();
     if (recNo > 0) background = recNo % 2 != 0 ? OddRowColor() : EvenRowColor();
   }
   const TAxisBarOxType kind = column.GetColumnType();
@@ -114,6 +114,15 @@ void TCustomDBGridOx::FillDataCellParams(TColumnOx& column, int dataRow, TGridDr
   TCellTextInsetsOx insets = CalcCellTextInsetsOx(params.the3DRect_, flat_, stdTextHeight_, rowLen);
   params.xFrameOffs_ = insets.X;
   params.yFrameOffs_ = insets.Y;
+  // Link cells read as links: the link colour, underlined while the mouse is over them. The
+  // handlers below may still turn a record's link off (and its colour back).
+  params.textIsLink_ = column.GetCellDataIsLink() && !column.GetCellImageIsLink();
+  params.imageIsLink_ = column.GetCellImageIsLink();
+  if (params.textIsLink_) {
+    params.Font().SetColor(clHotLight);
+    if (params.row_ >= 0 && HotTrackCell() == TGridCoord{params.col_, params.row_})
+      params.Font().SetStyle(params.Font().Style() + TFontStyle::fsUnderline);
+  }
   if (OnGetCellParams) OnGetCellParams(this, &column, params.Font(), params.background_, state);
   DBGridOxCenter().CellParamsHook(*this, column, params);
   if (column.OnGetCellParams) column.OnGetCellParams(&column, false, params);
@@ -177,6 +186,8 @@ void TCustomDBGridOx::CellLines(std::int32_t col, std::int32_t row, bool& vertLi
   const int dataRow = row - topDataOffset_;
   // A run of repeated values reads as one cell: no line between its rows.
   if (column && column->HideDuplicates() && SameHideDuplicatesKey(*column, dataRow, dataRow + 1)) horzLine = false;
+  // The tree column draws its row line itself, so that the tree runs through it.
+  if (horzLine && TreeOwnsRowLine(col, row)) horzLine = false;
 }
 
 void TCustomDBGridOx::CellLineColors(std::int32_t, std::int32_t row, TColor& vertColor, TColor& horzColor) {
@@ -185,7 +196,8 @@ void TCustomDBGridOx::CellLineColors(std::int32_t, std::int32_t row, TColor& ver
   horzColor = FooterLineColor(false);
 }
 
-void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& rect) {
+void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& cellRect) {
+  TRect rect = cellRect;
   TColumnOx* column = ColumnOfCol(col);
   if (!column) {
     Fill(canvas, rect, Color());
@@ -229,6 +241,8 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
   }
   TColCellParamsOx& params = cellParams_;
   FillDataCellParams(*column, dataRow, state, params);
+  // The tree area comes first in its column; the content gets what is left.
+  if (TreeCol(col)) rect = DrawTreeArea(canvas, col, row, cellRect, params.Background());
   params.cellRect_ = rect;
   params.FHighlight = params.State().Contains(S::gdSelected);
 
@@ -300,6 +314,13 @@ void TCustomDBGridOx::DrawCellContent(TCanvas& canvas, const TRect& rect, TColum
   if (params.FHighlight && !params.SuppressActiveCellColor() &&
       (Focused() || params.State().Contains(S::gdCurrent)))
     fontColor = clHighlightText;
+  // A link keeps the link hue, darkened (or lightened) until it reads on its background.
+  if (params.TextIsLink() && fontColor == clHotLight) {
+    const TColor toward = RelativeLuminance(background) > 0.5 ? clBlack : clWhite;
+    TColor ink = TCanvas::Resolve(clHotLight);
+    for (int step = 0; step < 8 && ContrastRatio(ink, background) < 4.5; ++step) ink = BlendColors(ink, toward, 48);
+    fontColor = ink;
+  }
   // A style's pair of colours for a state may not read (a dark style's selected text on its
   // dark shadow): the text keeps its colour only where it reads.
   fontColor = ReadableColor(fontColor, background);

@@ -31,10 +31,10 @@ TScrollParams TCustomDBGridOx::ScrollBarParams(TScrollBarKind kind) const {
     return TCustomDBAxisGridOx::ScrollBarParams(kind);
   TDataSet* ds = DataSet();
   if (!DataLink().Active() || !ds) return {0, 0, 1, 2};
-  if (ds->IsSequenced()) {
+  if (RecordsSequenced()) {
     std::int64_t page = FullyVisibleDataRows();
-    std::int64_t count = std::max(0, ds->RecordCount());
-    std::int64_t pos = ds->State() == TDataSetState::dsInsert ? lastRecNo_ : ds->RecNo();
+    std::int64_t count = std::max(0, SequencedRecordCount());
+    std::int64_t pos = ds->State() == TDataSetState::dsInsert ? lastRecNo_ : SequencedRecNo();
     if (pos < 1) pos = 1;
     lastRecNo_ = pos;
     return {pos, 1, std::max<std::int64_t>(1, count + page - 1), page};
@@ -66,9 +66,9 @@ void TCustomDBGridOx::ScrollCommand(TScrollBarKind kind, TScrollCodeOx code, std
     case C::scTopOx: ds->First(); break;
     case C::scBottomOx: ds->Last(); break;
     case C::scPositionOx:
-      if (ds->IsSequenced()) {
-        int count = ds->RecordCount();
-        if (count > 0) ds->SetRecNo(static_cast<int>(std::clamp<std::int64_t>(thumbPos, 1, count)));
+      if (RecordsSequenced()) {
+        int count = SequencedRecordCount();
+        if (count > 0) SetSequencedRecNo(static_cast<int>(std::clamp<std::int64_t>(thumbPos, 1, count)));
       } else {
         switch (thumbPos) {
           case 0: ds->First(); break;
@@ -80,8 +80,8 @@ void TCustomDBGridOx::ScrollCommand(TScrollBarKind kind, TScrollCodeOx code, std
       }
       break;
     case C::scTrackOx:
-      if (VertScrollBar().Tracking() && ds->IsSequenced() && ds->RecNo() > 0)
-        MoveCursorBy(static_cast<int>(std::clamp<std::int64_t>(thumbPos - ds->RecNo(), -(1 << 30), 1 << 30)));
+      if (VertScrollBar().Tracking() && RecordsSequenced() && SequencedRecNo() > 0)
+        MoveCursorBy(static_cast<int>(std::clamp<std::int64_t>(thumbPos - SequencedRecNo(), -(1 << 30), 1 << 30)));
       break;
     case C::scEndScrollOx: break;
   }

@@ -12,6 +12,7 @@
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/gui/Application.h"
+#include "orvex/platform/gui/Platform.h"
 
 namespace ox {
 
@@ -221,6 +222,23 @@ void TCustomDBGridOx::ApplySorting() {
 }
 
 void TCustomDBGridOx::DefaultApplySorting() { DBGridOxCenter().DefaultApplySorting(*this); }
+
+void TCustomDBGridOx::BeginSortProgress() {
+  if (sortProgressLevel_++ == 0) sortRunning_ = true;
+}
+
+void TCustomDBGridOx::EndSortProgress() {
+  if (sortProgressLevel_ > 0 && --sortProgressLevel_ == 0) sortRunning_ = false;
+}
+
+bool TCustomDBGridOx::SortProgressReport(std::int64_t done, std::int64_t total) {
+  const int percent = total > 0 ? static_cast<int>(std::clamp<std::int64_t>(done * 100 / total, 0, 100)) : 100;
+  bool cancel = false;
+  if (OnSortProgress) OnSortProgress(this, percent, cancel);
+  // The platform drops input meanwhile, so nothing else runs into the half-done sort.
+  if (Platform().ProcessMessagesExceptInput()) cancel = true;
+  return !cancel;
+}
 
 bool TCustomDBGridOx::RequireExternalSorting() const {
   for (TColumnOx* c : SortMarkedColumns()) {

@@ -2,6 +2,7 @@
 // dataset's chained handlers and the full pass). The memory-table path is in
 // DBSumListOxMemTable.cpp.
 #include "orvex/dbgrid/DBSumListOx.h"
+#include "orvex/dbgrid/DBSumRowSharesOxInt.h"
 
 #include <cfenv>
 #include <cmath>
@@ -30,17 +31,6 @@ bool FitsInt64(__int128 v) { return v >= INT64_MIN + 2 && v <= INT64_MAX; }
 
 }  // namespace
 
-std::int64_t DBSumRawOfDouble(double v) {
-  double scaled = v * static_cast<double>(TCurrency::kScale);
-  if (!std::isfinite(scaled) || scaled >= 9.2233720368547758e18 || scaled <= -9.2233720368547758e18)
-    return TDBSumContribOx::kOverflow;
-  // Ties to even whatever the caller's rounding mode.
-  double r = std::floor(scaled);
-  double frac = scaled - r;
-  if (frac > 0.5 || (frac == 0.5 && std::fmod(r, 2.0) != 0.0)) r += 1.0;
-  auto out = static_cast<std::int64_t>(r);
-  return out <= TDBSumContribOx::kOverflow ? TDBSumContribOx::kOverflow : out;
-}
 
 // ---- TDBSum ----
 
@@ -289,6 +279,9 @@ void TDBSumListProducer::SetDataSetEvents() {
 
 void TDBSumListProducer::ResetDataSetEvents() {
   FollowMemTable(nullptr);
+  virtualList_.clear();
+  oldRecNo_ = -1;
+  insertPending_ = false;
   if (!eventsOverloaded_) return;
   eventsOverloaded_ = false;
   TDataSet* ds = dataSet_;
@@ -332,9 +325,89 @@ bool TDBSumListProducer::FilterChangedSinceRecalc() const {
   return (dataSet_->Filtered() && dataSet_->Filter() != filter_) || dataSet_->Filtered() != filtered_;
 }
 
-int TDBSumListProducer::RecordCount() const { return dataSet_ ? dataSet_->RecordCount() : 0; }
+int TDBSumListProducer::RecordCount() const {
+  if (!dataSet_) return 0;
+  return UsesVirtualList() ? VirtualRecordCount() : dataSet_->RecordCount();
+}
 
-bool TDBSumListProducer::IsSequenced() const { return dataSet_ && dataSet_->IsSequenced(); }
+bool TDBSumListProducer::IsSequenced() const {
+  if (!dataSet_) return false;
+  if (dataSet_->IsSequenced()) return true;
+  return virtualRecords_ && active_ && dataSet_->Active() &&
+         (!virtualList_.empty() || (dataSet_->Eof() && dataSet_->Bof()));
+}
+
+bool TDBSumListProducer::UsesVirtualList() const {
+  return virtualRecords_ && active_ && dataSet_ && dataSet_->Active() && !dataSet_->IsSequenced();
+}
+
+void TDBSumListProducer::SetVirtualRecords(bool value) {
+  if (value == virtualRecords_) return;
+  virtualRecords_ = value;
+  oldRecNo_ = -1;
+  if (value) {
+    RecalcAll();
+  } else {
+    virtualList_.clear();
+    insertPending_ = false;
+  }
+}
+
+int TDBSumListProducer::IndexOfVirtualRecord(const TBookmark& bookmark) const {
+  if (virtualList_.empty() || bookmark.IsEmpty() || !dataSet_) return -1;
+  const int n = static_cast<int>(virtualList_.size());
+  int start = oldRecNo_ < 0 || oldRecNo_ >= n ? 0 : oldRecNo_;
+  // The last position and its neighbours first: a grid reads the numbers of adjacent rows.
+  const int c = dataSet_->CompareBookmarks(virtualList_[static_cast<std::size_t>(start)], bookmark);
+  if (c == 0) return oldRecNo_ = start;
+  const int next = c < 0 ? start + 1 : start - 1;
+  if (next < 0 || next >= n) return -1;
+  const int d = dataSet_->CompareBookmarks(virtualList_[static_cast<std::size_t>(next)], bookmark);
+  if (d == 0) return oldRecNo_ = next;
+  // Past the neighbour in the same direction: the rest of that side, by halves.
+  int lo = c < 0 ? next + 1 : 0, hi = c < 0 ? n - 1 : next - 1;
+  if ((c < 0) != (d < 0)) return -1;  // between the two: not listed
+  while (lo <= hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const int m = dataSet_->CompareBookmarks(virtualList_[static_cast<std::size_t>(mid)], bookmark);
+    if (m == 0) return oldRecNo_ = mid;
+    if (m < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  return -1;
+}
+
+std::size_t TDBSumListProducer::VirtualInsertPoint(const TBookmark& bookmark) const {
+  std::size_t lo = 0, hi = virtualList_.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (dataSet_->CompareBookmarks(virtualList_[mid], bookmark) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+int TDBSumListProducer::RecNo() const {
+  if (!dataSet_) return 0;
+  if (!UsesVirtualList()) return dataSet_->RecNo();
+  if (dataSet_->State() == TDataSetState::dsInsert) return 0;
+  return IndexOfVirtualRecord(dataSet_->GetBookmark()) + 1;
+}
+
+void TDBSumListProducer::SetRecNo(int value) {
+  if (!dataSet_) return;
+  if (!UsesVirtualList()) {
+    dataSet_->SetRecNo(value);
+    return;
+  }
+  if (value < 1 || value > VirtualRecordCount()) throw EDatabaseError("Record not found");
+  dataSet_->GotoBookmark(virtualList_[static_cast<std::size_t>(value - 1)]);
+  oldRecNo_ = value - 1;
+}
 
 bool TDBSumListProducer::BookmarkInVisibleView(const TBookmark& bookmark) const {
   if (!dataSet_) return false;
@@ -351,6 +424,7 @@ void TDBSumListProducer::Assign(const TDBSumListProducer& source) {
   OnAfterRecalcAll = source.OnAfterRecalcAll;
   OnRecalcAll = source.OnRecalcAll;
   externalRecalc_ = source.externalRecalc_;
+  virtualRecords_ = source.virtualRecords_;
   SetDataSet(source.dataSet_);
   SetActive(source.active_);
   sums_->EndUpdate();
@@ -450,7 +524,7 @@ void TDBSumListProducer::RecalcAll() {
   deletePending_ = false;
   if (OnRecalcAll) OnRecalcAll(this);
   if (externalRecalc_) return;
-  bool walk = false;
+  bool walk = UsesVirtualList();
   for (int i = 0; i < sums_->Count(); ++i) walk = walk || sums_->Items(i)->Participates();
   if (walk) WalkDataSet();
   if (OnAfterRecalcAll) OnAfterRecalcAll(this);
@@ -461,12 +535,17 @@ void TDBSumListProducer::WalkDataSet() {
   std::vector<TField*> fields;
   ResolveFields(fields);
   TBookmark keep = ds->GetBookmark();
+  const bool list = UsesVirtualList();
+  virtualList_.clear();
+  oldRecNo_ = -1;
+  insertPending_ = false;
   ds->DisableControls();
   changing_ = true;
   try {
     ds->First();
     while (!ds->Eof()) {
       ApplyCurrent(+1);
+      if (list) virtualList_.push_back(ds->GetBookmark());
       ds->Next();
     }
     if (!keep.IsEmpty() && BookmarkInVisibleView(keep))
@@ -495,10 +574,14 @@ void TDBSumListProducer::DataSetBeforeInsert(TDataSet* ds) {
 void TDBSumListProducer::DataSetAfterInsert(TDataSet* ds) {
   expectPlaceholder_ = false;
   if (active_ && !followed_) SnapshotCurrent(true);
+  // Listed only once posted: a cancelled insert leaves no entry, and the entry goes in order.
+  insertPending_ = UsesVirtualList();
   if (saved_.AfterInsert) saved_.AfterInsert(ds);
 }
 
 void TDBSumListProducer::DataSetAfterPost(TDataSet* ds) {
+  const bool placeInsert = insertPending_;
+  insertPending_ = false;
   if (active_ && !followed_) {
     // A filtered dataset may have dropped the posted record from what it shows, and a post
     // without a snapshot (the producer came in while editing) has no old value to take back.
@@ -515,6 +598,13 @@ void TDBSumListProducer::DataSetAfterPost(TDataSet* ds) {
         s.Snapshot = TDBSumContribOx{};
       }
       snapshotValid_ = false;
+      // (A full pass above lists the posted record itself.)
+      if (placeInsert && UsesVirtualList()) {
+        const TBookmark bookmark = ds->GetBookmark();
+        const std::size_t at = VirtualInsertPoint(bookmark);
+        virtualList_.insert(virtualList_.begin() + static_cast<std::ptrdiff_t>(at), bookmark);
+        oldRecNo_ = static_cast<int>(at);
+      }
       Changed();
     }
   }
@@ -526,6 +616,8 @@ void TDBSumListProducer::DataSetAfterPost(TDataSet* ds) {
 void TDBSumListProducer::DataSetBeforeDelete(TDataSet* ds) {
   if (saved_.BeforeDelete) saved_.BeforeDelete(ds);
   deletePending_ = false;
+  // Found while the record is still there; it leaves the list once the delete has happened.
+  deleteIndex_ = UsesVirtualList() ? IndexOfVirtualRecord(ds->GetBookmark()) : -1;
   if (!active_ || followed_) return;
   std::vector<TField*> fields;
   ResolveFields(fields);
@@ -539,6 +631,12 @@ void TDBSumListProducer::DataSetBeforeDelete(TDataSet* ds) {
 }
 
 void TDBSumListProducer::DataSetAfterDelete(TDataSet* ds) {
+  if (deleteIndex_ >= 0 && deleteIndex_ < VirtualRecordCount()) {
+    virtualList_.erase(virtualList_.begin() + deleteIndex_);
+    oldRecNo_ = -1;
+    Changed();
+  }
+  deleteIndex_ = -1;
   if (deletePending_ && active_ && !followed_ && deleteSnapshot_.size() == static_cast<std::size_t>(sums_->Count())) {
     deletePending_ = false;
     for (int i = 0; i < sums_->Count(); ++i)
@@ -552,6 +650,7 @@ void TDBSumListProducer::DataSetAfterDelete(TDataSet* ds) {
 void TDBSumListProducer::DataSetAfterCancel(TDataSet* ds) {
   if (saved_.AfterCancel) saved_.AfterCancel(ds);
   snapshotValid_ = false;
+  insertPending_ = false;
   expectPlaceholder_ = false;
 }
 
@@ -562,6 +661,9 @@ void TDBSumListProducer::DataSetAfterOpen(TDataSet* ds) {
 
 void TDBSumListProducer::DataSetAfterClose(TDataSet* ds) {
   FollowMemTable(nullptr);
+  virtualList_.clear();
+  oldRecNo_ = -1;
+  insertPending_ = false;
   ClearSumValues();
   changing_ = false;
   if (saved_.AfterClose) saved_.AfterClose(ds);

@@ -29,6 +29,7 @@ namespace ox {
 
 class TCustomMemTableOx;
 class TDBSumListProducer;
+class TDBSumRowSharesOx;
 class TField;
 
 enum class TGroupOperation { goSum, goAvg, goCount };
@@ -43,7 +44,22 @@ struct TDBSumContribOx {
 };
 
 // round(v * 10 000) with ties to even; kOverflow outside the 64-bit range (or not finite).
-std::int64_t DBSumRawOfDouble(double v);
+// Inline and free of floor/fmod calls: the full pass makes one per value.
+inline std::int64_t DBSumRawOfDouble(double v) {
+  const double scaled = v * 10000.0;
+  if (!(scaled < 9.2233720368547758e18 && scaled > -9.2233720368547758e18)) return TDBSumContribOx::kOverflow;
+  // From 2^52 on every double is a whole number; below it the fraction is exact.
+  if (!(scaled < 4503599627370496.0 && scaled > -4503599627370496.0)) {
+    const auto whole = static_cast<std::int64_t>(scaled);
+    return whole <= TDBSumContribOx::kOverflow ? TDBSumContribOx::kOverflow : whole;
+  }
+  auto r = static_cast<std::int64_t>(scaled);  // toward zero
+  if (static_cast<double>(r) > scaled) --r;    // now the floor
+  const double frac = scaled - static_cast<double>(r);
+  // Ties to even whatever the caller's rounding mode.
+  if (frac > 0.5 || (frac == 0.5 && (r & 1) != 0)) ++r;
+  return r;
+}
 
 class TDBSum {
  public:
@@ -146,6 +162,21 @@ class TDBSumListProducer : public TComponent, public IMTEventReceiverOx {
   virtual bool IsSequenced() const;
   bool BookmarkInVisibleView(const TBookmark& bookmark) const;
 
+  // Record numbers for a dataset that has none: every full pass lists the records' bookmarks in
+  // dataset order, posted inserts are placed in order and deletes leave it, and RecNo and
+  // RecordCount read the list. A sequenced dataset keeps its own numbers. Turning it on runs a
+  // full pass.
+  bool VirtualRecords() const { return virtualRecords_; }
+  void SetVirtualRecords(bool value);
+  // The current record's number (1-based, 0 when it is not in the list), or the dataset's.
+  virtual int RecNo() const;
+  // Goes to record `value` (1-based); EDatabaseError "Record not found" outside the list.
+  virtual void SetRecNo(int value);
+  // The list index of `bookmark`, -1 when absent. Reads of neighbouring records cost one or two
+  // comparisons (it starts where the last one was found), any other a binary search.
+  virtual int IndexOfVirtualRecord(const TBookmark& bookmark) const;
+  int VirtualRecordCount() const { return static_cast<int>(virtualList_.size()); }
+
   TNotifyEventOx SumListChanged;
   TNotifyEventOx OnRecalcAll;
   TNotifyEventOx OnAfterRecalcAll;
@@ -191,6 +222,11 @@ class TDBSumListProducer : public TComponent, public IMTEventReceiverOx {
   void ApplyCurrent(int sign);
   void WalkDataSet();
 
+  // The virtual record list is in use: on, active, over a dataset without its own numbers.
+  bool UsesVirtualList() const;
+  // Where `bookmark` goes to keep the list in dataset order (a binary search).
+  std::size_t VirtualInsertPoint(const TBookmark& bookmark) const;
+
   // Memory-table path: one slot per participating item and event row.
   bool MemTablePathUsable() const;
   void FollowMemTable(TCustomMemTableOx* table);
@@ -223,11 +259,16 @@ class TDBSumListProducer : public TComponent, public IMTEventReceiverOx {
   bool deletePending_ = false;
   std::vector<TDBSumContribOx> deleteSnapshot_;
 
+  bool virtualRecords_ = false;
+  std::vector<TBookmark> virtualList_;
+  mutable int oldRecNo_ = -1;       // list index last found
+  bool insertPending_ = false;      // an inserted record waits for its post to be listed
+  int deleteIndex_ = -1;            // list index of the record being deleted
+
   TCustomMemTableOx* followed_ = nullptr;
   std::vector<int> cacheItems_;        // indexes of participating items with a field
   std::vector<int> cacheFieldIndex_;   // their store data index
-  std::vector<std::int64_t> rowCache_; // rows x cacheItems_
-  int cacheRows_ = 0;
+  std::unique_ptr<TDBSumRowSharesOx> shares_;  // event rows x cacheItems_
   bool cacheValid_ = false;
   int placeholderRow_ = -1;
   bool expectPlaceholder_ = false;

@@ -10,8 +10,11 @@
 
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/MemoryRecordOx.h"
+#include "orvex/data/RecordLayoutOx.h"
+#include "orvex/data/RecordsListOx.h"
 #include "orvex/data/RecordsViewOx.h"
 #include "orvex/dbgrid/DBSumListOx.h"
+#include "orvex/dbgrid/DBSumRowSharesOxInt.h"
 #include "orvex/platform/db/Field.h"
 
 namespace ox {
@@ -34,16 +37,26 @@ void TDBSumListProducer::FollowMemTable(TCustomMemTableOx* table) {
   if (followed_) followed_->UnregisterEventReceiver(this);
   followed_ = table;
   cacheValid_ = false;
-  rowCache_.clear();
+  shares_.reset();
   placeholderRow_ = -1;
   if (followed_) followed_->RegisterEventReceiver(this);
 }
 
 void TDBSumListProducer::ReadViewRow(int viewRow, std::int64_t* out) const {
   const TMemoryRecordOx* rec = followed_->RecordsView()->GetViewRecord(viewRow);
+  const TRecordLayoutOx& layout = rec->RecordsList()->ValueLayout();
   for (std::size_t j = 0; j < cacheItems_.size(); ++j) {
     const TDBSum& s = *sums_->Items(cacheItems_[j]);
-    out[j] = ContribOfValue(s, rec->Data()[static_cast<std::size_t>(cacheFieldIndex_[j])]).Raw;
+    const auto field = static_cast<std::size_t>(cacheFieldIndex_[j]);
+    // Numbers straight from the packed values; other kinds through a variant.
+    double value = 0;
+    switch (layout.DoubleView(rec->PackedValues(), field, value)) {
+      case 0: out[j] = TDBSumContribOx::kNull; break;
+      case 1:
+        out[j] = s.GroupOperation() == TGroupOperation::goCount ? TCurrency::kScale : DBSumRawOfDouble(value);
+        break;
+      default: out[j] = ContribOfValue(s, rec->Data()[field]).Raw; break;
+    }
   }
 }
 
@@ -62,22 +75,24 @@ void TDBSumListProducer::RebuildRowCache() {
   int n = view->ViewItemsCount();
   bool placeholder = mt->State() == TDataSetState::dsInsert && mt->InstantReadRowCount() > n;
   placeholderRow_ = placeholder ? mt->InstantReadCurRow() : -1;
-  std::size_t k = cacheItems_.size();
-  rowCache_.assign(static_cast<std::size_t>(n + (placeholder ? 1 : 0)) * k, TDBSumContribOx::kNull);
+  const std::size_t k = cacheItems_.size();
+  if (!shares_) shares_ = std::make_unique<TDBSumRowSharesOx>();
+  shares_->Reset(k);
+  std::vector<TDBSum*> items;
+  for (int index : cacheItems_) items.push_back(sums_->Items(index));
   for (int row = 0; row < n; ++row) {
-    int slot = placeholder && row >= placeholderRow_ ? row + 1 : row;
-    ReadViewRow(row, rowCache_.data() + static_cast<std::size_t>(slot) * k);
+    if (placeholder && row == placeholderRow_) shares_->Append(TDBSumContribOx::kNull);
+    std::int64_t* slot = shares_->Append(TDBSumContribOx::kNull);
+    if (k == 0) continue;
+    ReadViewRow(row, slot);
+    for (std::size_t j = 0; j < k; ++j) items[j]->Apply(TDBSumContribOx{slot[j]}, +1);
   }
-  for (std::size_t j = 0; j < k; ++j) {
-    TDBSum& s = *sums_->Items(cacheItems_[j]);
-    for (std::size_t r = j; r < rowCache_.size(); r += k) s.Apply(TDBSumContribOx{rowCache_[r]}, +1);
-  }
+  if (placeholder && placeholderRow_ >= n) shares_->Append(TDBSumContribOx::kNull);
   for (int i = 0; i < sums_->Count(); ++i) {
     TDBSum& s = *sums_->Items(i);
     if (s.FieldName().empty() && s.GroupOperation() == TGroupOperation::goCount)
       for (int r = 0; r < n; ++r) s.Apply(TDBSumContribOx{TCurrency::kScale}, +1);
   }
-  cacheRows_ = n + (placeholder ? 1 : 0);
   cacheValid_ = true;
 }
 
@@ -90,28 +105,26 @@ void TDBSumListProducer::ApplyRecordCount(int sign) {
 }
 
 void TDBSumListProducer::ApplySlot(int row, int sign) {
-  std::size_t k = cacheItems_.size();
-  const std::int64_t* slot = rowCache_.data() + static_cast<std::size_t>(row) * k;
+  const std::size_t k = cacheItems_.size();
+  if (k == 0) return;
+  const std::int64_t* slot = shares_->At(static_cast<std::size_t>(row));
   for (std::size_t j = 0; j < k; ++j) sums_->Items(cacheItems_[j])->Apply(TDBSumContribOx{slot[j]}, sign);
 }
 
 void TDBSumListProducer::InsertRowSlot(int row, bool placeholder) {
-  std::size_t k = cacheItems_.size();
+  const std::size_t k = cacheItems_.size();
   if (placeholderRow_ >= 0 && row <= placeholderRow_) ++placeholderRow_;
-  rowCache_.insert(rowCache_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * k), k,
-                   TDBSumContribOx::kNull);
-  ++cacheRows_;
+  std::int64_t* slot = shares_->Insert(static_cast<std::size_t>(row), TDBSumContribOx::kNull);
   if (placeholder) {
     placeholderRow_ = row;
     return;
   }
-  if (k > 0) ReadViewRow(ViewRowOf(row), rowCache_.data() + static_cast<std::size_t>(row) * k);
+  if (k > 0) ReadViewRow(ViewRowOf(row), slot);
   ApplySlot(row, +1);
   ApplyRecordCount(+1);
 }
 
 void TDBSumListProducer::DeleteRowSlot(int row) {
-  std::size_t k = cacheItems_.size();
   if (row == placeholderRow_) {
     placeholderRow_ = -1;
   } else {
@@ -119,22 +132,18 @@ void TDBSumListProducer::DeleteRowSlot(int row) {
     ApplyRecordCount(-1);
     if (placeholderRow_ > row) --placeholderRow_;
   }
-  auto at = rowCache_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * k);
-  rowCache_.erase(at, at + static_cast<std::ptrdiff_t>(k));
-  --cacheRows_;
+  shares_->Erase(static_cast<std::size_t>(row));
 }
 
 void TDBSumListProducer::ChangeRowSlot(int row) {
   if (row == placeholderRow_) return;
-  std::size_t k = cacheItems_.size();
-  if (k == 0) return;
+  if (cacheItems_.empty()) return;
   ApplySlot(row, -1);
-  ReadViewRow(ViewRowOf(row), rowCache_.data() + static_cast<std::size_t>(row) * k);
+  ReadViewRow(ViewRowOf(row), shares_->At(static_cast<std::size_t>(row)));
   ApplySlot(row, +1);
 }
 
 void TDBSumListProducer::MoveRowSlot(int oldRow, int newRow) {
-  std::size_t k = cacheItems_.size();
   if (oldRow == newRow) return;
   if (oldRow == placeholderRow_)
     placeholderRow_ = newRow;
@@ -144,22 +153,16 @@ void TDBSumListProducer::MoveRowSlot(int oldRow, int newRow) {
     else if (oldRow > placeholderRow_ && newRow <= placeholderRow_)
       ++placeholderRow_;
   }
-  if (k == 0) return;
-  auto first = rowCache_.begin();
-  auto o = first + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(oldRow) * k);
-  auto n = first + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(newRow) * k);
-  if (oldRow < newRow)
-    std::rotate(o, o + static_cast<std::ptrdiff_t>(k), n + static_cast<std::ptrdiff_t>(k));
-  else
-    std::rotate(n, o, o + static_cast<std::ptrdiff_t>(k));
+  shares_->Move(static_cast<std::size_t>(oldRow), static_cast<std::size_t>(newRow));
 }
 
 void TDBSumListProducer::MTViewEvent(int rowNum, TMTViewEventTypeOx event, int oldRowNum) {
   if (!followed_ || !active_ || changing_) return;
-  bool valid = cacheValid_ && rowNum >= -1;
+  bool valid = cacheValid_ && shares_ && rowNum >= -1;
+  const int cacheRows = shares_ ? static_cast<int>(shares_->Rows()) : 0;
   switch (event) {
     case TMTViewEventTypeOx::mtRowInsertedOx:
-      valid = valid && rowNum >= 0 && rowNum <= cacheRows_;
+      valid = valid && rowNum >= 0 && rowNum <= cacheRows;
       if (valid) {
         bool placeholder = expectPlaceholder_;
         expectPlaceholder_ = false;
@@ -167,15 +170,15 @@ void TDBSumListProducer::MTViewEvent(int rowNum, TMTViewEventTypeOx event, int o
       }
       break;
     case TMTViewEventTypeOx::mtRowDeletedOx:
-      valid = valid && rowNum >= 0 && rowNum < cacheRows_;
+      valid = valid && rowNum >= 0 && rowNum < cacheRows;
       if (valid) DeleteRowSlot(rowNum);
       break;
     case TMTViewEventTypeOx::mtRowChangedOx:
-      valid = valid && rowNum >= 0 && rowNum < cacheRows_;
+      valid = valid && rowNum >= 0 && rowNum < cacheRows;
       if (valid) ChangeRowSlot(rowNum);
       break;
     case TMTViewEventTypeOx::mtRowMovedOx:
-      valid = valid && rowNum >= 0 && rowNum < cacheRows_ && oldRowNum >= 0 && oldRowNum < cacheRows_;
+      valid = valid && rowNum >= 0 && rowNum < cacheRows && oldRowNum >= 0 && oldRowNum < cacheRows;
       if (valid) MoveRowSlot(oldRowNum, rowNum);
       break;
     case TMTViewEventTypeOx::mtViewDataChangedOx:

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/RecordsViewOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/dbgrid/ColumnOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
@@ -217,6 +218,26 @@ void TMTEDatasetFeaturesOx::ApplySorting(TCustomDBGridOx& grid, TDataSet& dataSe
     }
     const String text = MemTableSortOrderTextOx(grid);
     if (g_persistentSortOrder) {
+      // A long sort reports to the grid, which shows it and listens for Esc.
+      TRecordsViewOx* view = mt->RecordsView();
+      struct TProgressScope {
+        TCustomDBGridOx& Grid;
+        TRecordsViewOx* View;
+        std::function<bool(std::int64_t, std::int64_t)> Saved;
+        TProgressScope(TCustomDBGridOx& grid, TRecordsViewOx* view) : Grid(grid), View(view) {
+          if (!View) return;
+          Saved = std::move(View->OnSortProgress);
+          View->OnSortProgress = [this](std::int64_t done, std::int64_t total) {
+            return Grid.SortProgressReport(done, total);
+          };
+          Grid.BeginSortProgress();
+        }
+        ~TProgressScope() {
+          if (!View) return;
+          View->OnSortProgress = std::move(Saved);
+          Grid.EndSortProgress();
+        }
+      } scope(grid, view);
       mt->SetSortOrder(text);
     } else {
       mt->SetSortOrder(String());

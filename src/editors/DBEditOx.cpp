@@ -7,6 +7,7 @@
 #include "orvex/platform/core/Utf8.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
+#include "orvex/platform/gui/Accessible.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Platform.h"
@@ -124,6 +125,7 @@ void TCustomDBEditOx::SelectAll() { SetSel(0, TextLength()); }
 void TCustomDBEditOx::SetReadOnly(bool on) {
   link_.SetReadOnly(on);
   TEdit::SetReadOnly(on);
+  NotifyAccessible(*this, TAccEvent::aeStateChanged);
 }
 
 void TCustomDBEditOx::SetEditMask(const String& mask) {

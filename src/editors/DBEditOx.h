@@ -130,6 +130,7 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay {
   virtual void WriteValue();
   // Whether the field takes this character (digits for a number field and so on).
   virtual bool IsValidChar(char32_t ch) const;
+  std::unique_ptr<TAccessible> CreateAccessible() override;  // DBEditOxAccessible.cpp
 
  private:
   void ShowText(const String& text);

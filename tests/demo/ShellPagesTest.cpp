@@ -16,6 +16,7 @@
 #include "orvex/data/drivers/ConnectionProviderOx.h"
 #include "orvex/platform/db/SQLConnection.h"
 #include "orvex/platform/db/SQLCursor.h"
+#include "pages/FrameCellDataIsLink.h"
 #include "pages/FrameFishFact.h"
 #include "pages/FrameLiveRestructure.h"
 #include "pages/FrameMemTableSaveLoad.h"
@@ -26,6 +27,7 @@
 #include "orvex/dbgrid/DBGridSearchPanelOx.h"
 #include "orvex/platform/gui/Menus.h"
 #include "orvex/platform/gui/StdCtrls.h"
+#include "pages/FrameTreeView.h"
 
 namespace ox::demo {
 namespace {
@@ -113,6 +115,31 @@ TEST_F(ShellPages, LiveRestructureAddsStringFieldsKeepingEveryValue) {
   EXPECT_TRUE(form_->ReportedErrors().empty());
 }
 
+// The tree page: its stored tree shows as a tree, expanded; the check box and the combo drive
+// the grid's tree lines and glyph style (items 0, 1, 2: classic, themed, arrows).
+TEST_F(ShellPages, TreeViewShowsTheStoredTreeWithItsOptions) {
+  auto& page = Show<TfrTreeView>(11);
+  TDemoGrid& grid = *page.DBGridOx1();
+  ASSERT_TRUE(grid.TreeViewActive());
+  EXPECT_EQ(page.MemTableOx1()->RecordCount(), 36);
+  page.MemTableOx1()->First();
+  EXPECT_EQ(page.MemTableOx1()->FieldByName("NAME")->AsString(), "Europe");
+  EXPECT_EQ(page.MemTableOx1()->TreeNodeLevel(), 1);
+  page.MemTableOx1()->Next();
+  EXPECT_EQ(page.MemTableOx1()->TreeNodeLevel(), 2);
+  EXPECT_TRUE(grid.TreeViewParams().ShowTreeLines());
+  EXPECT_EQ(grid.TreeViewParams().GlyphStyle(), TTreeViewGlyphStyleOx::tvgsThemedOx);
+  fake->Window(*page.ShowTreeLinesBox()).UserToggle(false);
+  EXPECT_FALSE(grid.TreeViewParams().ShowTreeLines());
+  const TTreeViewGlyphStyleOx styles[] = {TTreeViewGlyphStyleOx::tvgsClassicOx, TTreeViewGlyphStyleOx::tvgsThemedOx,
+                                          TTreeViewGlyphStyleOx::tvgsExplorerThemedOx};
+  for (int item : {2, 0, 1}) {
+    fake->Window(*page.GlyphStyleBox()).UserChoose(item);
+    EXPECT_EQ(grid.TreeViewParams().GlyphStyle(), styles[item]) << item;
+  }
+  EXPECT_TRUE(form_->ReportedErrors().empty());
+}
+
 TEST(LiveRestructureNames, TheFirstFreeNumberIsTaken) {
   EXPECT_EQ(NextFreeFieldName([](const String&) { return false; }), "StringField1");
   EXPECT_EQ(NextFreeFieldName([](const String& n) { return n == "StringField1" || n == "StringField3"; }),
@@ -162,6 +189,55 @@ TEST_F(ShellPages, SaveLoadRoundTripsTheCountries) {
   page.LoadButton()->Click();
   EXPECT_EQ(t.RecordCount(), 0);
   EXPECT_TRUE(form_->ReportedErrors().empty());
+}
+
+// The link page's routing: capital and wiki cells open their web pages through the checked
+// opener, the name opens the record window, North America has no links, and an address in the
+// data that is no web page (javascript:, file:) is refused without reaching the opener.
+TEST_F(ShellPages, LinkCellsRouteToTheirPagesAndRefuseOtherSchemes) {
+  auto& page = Show<TfrCellDataIsLink>(7);
+  TMemTableOx& t = *page.MemTableOx1();
+  ASSERT_GE(t.RecordCount(), 20);
+  EXPECT_GE(page.Flags()->Count(), 20);
+  std::vector<String> opened;
+  TShellOpenHandler old = SetShellOpenHandler([&](const String& target) { opened.push_back(target); });
+  int windows = 0;
+  String windowCaption;
+  fake->SetModalHandler([&](TControl& form) {
+    ++windows;
+    windowCaption = form.Caption();
+    dynamic_cast<TForm&>(form).SetModalResult(TModalResult::mrOk);
+  });
+  struct Case {
+    const char* country;
+    const char* field;
+    TCountryLinkOx route;
+  };
+  const Case cases[] = {
+      {"France", "Capital", TCountryLinkOx::clCapitalPageOx}, {"France", "WikiLinkShow", TCountryLinkOx::clWikiPageOx},
+      {"Japan", "Name", TCountryLinkOx::clRecordWindowOx},    {"Japan", "Area", TCountryLinkOx::clNoneOx},
+      {"Canada", "Capital", TCountryLinkOx::clNoneOx},        {"Mexico", "Name", TCountryLinkOx::clNoneOx},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(t.Locate("Name", TVariant(c.country), {})) << c.country;
+    EXPECT_EQ(page.LinkOf(c.field), c.route) << c.country << " " << c.field;
+    page.FollowLink(c.field);
+  }
+  EXPECT_EQ(opened, (std::vector<String>{"https://en.wikipedia.org/wiki/Paris", "https://en.wikipedia.org/wiki/France"}));
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(windowCaption, "Japan");
+
+  // Addresses taken from the data that are no web pages.
+  for (const char* bad : {"javascript:alert(1)", "file:///etc/passwd"}) {
+    ASSERT_TRUE(t.Locate("Name", TVariant("Peru"), {}));
+    t.Edit();
+    t.FieldByName("CapitalWWWLink")->SetAsString(bad);
+    t.Post();
+    EXPECT_THROW(page.FollowLink("Capital"), EInvalidArgument) << bad;
+  }
+  EXPECT_EQ(opened.size(), 2u) << "nothing else reached the opener";
+  SetShellOpenHandler(old);
+  fake->SetModalHandler(nullptr);
 }
 
 // A file that is no table, or a table file cut short, loads nothing: the table keeps its

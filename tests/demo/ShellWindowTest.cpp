@@ -5,6 +5,8 @@
 // its SQL data driver, with and without a filter) against SQLite's own answer to the page's query.
 #include <gtest/gtest.h>
 
+#include "orvex/platform/gui/Bitmap.h"
+
 #include <fstream>
 #include <set>
 
@@ -494,8 +496,10 @@ TEST_F(ShellWindow, AMissingDatabaseIsReportedAndNoFileIsMade) {
   // The shell still works around the empty page.
   ClickRow(2);
   EXPECT_STREQ(form.Frame()->ClassName(), "TfrMasterDetail");
-  ASSERT_EQ(fake->Dialogs().Shown().size(), 1u);
+  // That page reads DBTest too and says so once.
+  ASSERT_EQ(fake->Dialogs().Shown().size(), 2u);
   EXPECT_EQ(fake->Dialogs().Shown()[0].Text, expected);
+  EXPECT_EQ(fake->Dialogs().Shown()[1].Text, expected);
   fake->Dialogs().Reset();
 }
 
@@ -537,6 +541,26 @@ TEST_F(ShellWindow, StylesAndActions) {
 
   EXPECT_TRUE(form.actExit->Execute());
   EXPECT_FALSE(form.Visible());
+}
+
+// Every tool button hands a 16 x 16 image to its widget, and the bar leaves room for it beside the
+// caption. (The fake platform's bitmap canvas records rather than paints, so the pictures
+// themselves are looked at in screenshots.)
+TEST_F(ShellWindow, ToolButtonsShowTheirImages) {
+  TForm1& form = Open();
+  TCanvas& measure = Platform().MeasureCanvas();
+  int buttons = 0;
+  for (TToolButton* b : form.ToolBar1->Buttons()) {
+    if (b->Style() == TToolButtonStyle::tbsSeparator) continue;
+    ++buttons;
+    ASSERT_NE(b->Image(), nullptr) << b->Caption();
+    const TStdState state = fake->Window(*b).State();
+    EXPECT_EQ(state.ImageWidth, 16) << b->Caption();
+    EXPECT_EQ(state.ImageHeight, 16);
+    measure.Font().Assign(form.ToolBar1->Font());
+    EXPECT_GE(b->Width(), measure.TextWidth(b->Caption()) + 16 + 4) << b->Caption();
+  }
+  EXPECT_EQ(buttons, 7);
 }
 
 // Issue 15, item 5: the tool bar's buttons leave the focus in the grid, so Preview stays enabled

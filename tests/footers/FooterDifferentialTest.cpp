@@ -1,12 +1,18 @@
 // Differential check of the footer summaries: random edits, inserts, deletes, cancels, filter
-// switches, reverts and cancelled updates on 1,000 records; after every operation each aggregate
-// equals a recount over the records the dataset shows.
+// switches, reverts, cancelled updates, master moves (a detail table) and updates applied to
+// SQLite with values read back, on 1,000 records; after every operation each aggregate equals a
+// recount over the records the dataset shows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 
+#include "db/SQLTestFixture.h"
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemoryRecordOx.h"
+#include "orvex/data/drivers/SQLDataDriverOx.h"
+#include "orvex/platform/db/DataSource.h"
 #include "orvex/dbgrid/DBSumListOx.h"
 #include "orvex/platform/db/ArrayDataSet.h"
 #include "orvex/platform/db/Field.h"
@@ -44,7 +50,9 @@ TVariant RandomValue(std::mt19937& rng) {
   return TVariant(static_cast<double>(static_cast<int>(rng() % 200001) - 100000) / 100.0);
 }
 
-void RunOperations(TDataSet& ds, int operations) {
+// `master`: the master of a detail `ds`, moved now and then; `apply`: applies the change log
+// (values read back where the driver does) now and then.
+void RunOperations(TDataSet& ds, int operations, TDataSet* master = nullptr, const std::function<void()>& apply = {}) {
   TDBSumListProducer p(nullptr);
   auto& c = p.SumCollection();
   c.BeginUpdate();
@@ -113,9 +121,17 @@ void RunOperations(TDataSet& ds, int operations) {
       } else if (op < 90) {
         last = "scroll";
         moveRandom();
+        if (master && rng() % 3 == 0) {
+          last = "master move";
+          const int n = master->RecordCount();
+          master->SetRecNo(1 + static_cast<int>(rng() % static_cast<unsigned>(n)));
+        }
       } else if (mt && op < 97) {
         last = "revert";
         if (moveRandom()) mt->RevertRecord();
+      } else if (mt && apply && op < 99) {
+        last = "apply";
+        apply();
       } else if (mt) {
         last = "cancel updates";
         mt->CancelUpdates();
@@ -144,11 +160,85 @@ TEST(FooterDifferential, MemoryTableTenThousandOperations) {
   t.FieldDefs().Add("ID", TFieldType::ftInteger);
   t.FieldDefs().Add("V", TFieldType::ftFloat);
   t.CreateDataSet();
-  t.SetCachedUpdates(true);
   std::mt19937 rng(7);
   for (int i = 1; i <= 1000; ++i) t.AppendRecord({TVariant(i), RandomValue(rng)});
+  // Logged from here on: cancelling all updates goes back to these records, not to none.
+  t.SetCachedUpdates(true);
   t.First();
   RunOperations(t, 10000);
+}
+
+// A detail table whose master moves: every move shows another set of records.
+TEST(FooterDifferential, DetailTableWithAMovingMaster) {
+  TMemTableOx master;
+  master.FieldDefs().Add("ID", TFieldType::ftInteger);
+  master.CreateDataSet();
+  for (int i = 1; i <= 7; ++i) master.AppendRecord({TVariant(i)});
+  master.First();
+  TDataSource masterSource;
+  masterSource.SetDataSet(&master);
+  TMemTableOx t;
+  t.FieldDefs().Add("ID", TFieldType::ftInteger);
+  t.FieldDefs().Add("V", TFieldType::ftFloat);
+  t.FieldDefs().Add("MID", TFieldType::ftInteger);
+  t.CreateDataSet();
+  std::mt19937 rng(9);
+  for (int i = 1; i <= 1000; ++i) t.AppendRecord({TVariant(i), RandomValue(rng), TVariant(1 + static_cast<int>(rng() % 7))});
+  t.SetCachedUpdates(true);
+  t.SetMasterFields("ID");
+  t.SetDetailFields("MID");
+  t.SetMasterSource(&masterSource);
+  t.First();
+  ASSERT_LT(t.RecordCount(), 400) << "the detail shows one master's records";
+  RunOperations(t, 4000, &master);
+  t.SetMasterSource(nullptr);
+}
+
+// Updates applied to SQLite now and then; the server side's values come back into the records
+// (the read-back hook changes every inserted value the way a trigger or default would).
+TEST(FooterDifferential, UpdatesAppliedWithValuesReadBack) {
+  const std::filesystem::path path = testing::UniqueTempPath("ox_footers", ".sqlite");
+  {
+    TSQLConnection conn;
+    conn.SetConnectionString("sqlite:" + path.string() + "?create=1");
+    conn.Open();
+    conn.ExecuteDirect("CREATE TABLE t (ID INTEGER PRIMARY KEY, V REAL)");
+    std::mt19937 rng(11);
+    conn.ExecuteDirect("BEGIN");
+    for (int i = 1; i <= 1000; ++i) {
+      const TVariant v = RandomValue(rng);
+      conn.ExecuteSQL("INSERT INTO t (ID, V) VALUES (:id, :v)", {TVariant(i), v});
+    }
+    conn.ExecuteDirect("COMMIT");
+    TDBDataDriverOx driver;
+    driver.SetConnection(&conn);
+    driver.SetSelectSQL("SELECT ID, V FROM t ORDER BY ID");
+    TDynaSQLParamsOx& dyna = driver.DynaSQLParams();
+    dyna.SetUpdateTable("t");
+    dyna.SetKeyFields("ID");
+    dyna.SetUpdateFields("V");
+    dyna.SetOptions({TDynaSQLOptionOx::dsoDynamicSQLInsertOx, TDynaSQLOptionOx::dsoDynamicSQLUpdateOx,
+                     TDynaSQLOptionOx::dsoDynamicSQLDeleteOx});
+    int readBack = 0;
+    driver.OnGetBackUpdatedValues = [&readBack](TCustomSQLDataDriverOx*, TMemTableDataOx*, TMemoryRecordOx* record,
+                                                bool&) {
+      if (record->UpdateStatus() != TUpdateStatus::usInserted) return;
+      const TVariant v = record->GetDataValue(1, TDataValueVersionOx::dvvValueOx);
+      record->SetDataValue(1, TDataValueVersionOx::dvvValueOx, v.IsNull() ? TVariant(1.25) : TVariant(v.AsDouble() + 1));
+      ++readBack;
+    };
+    TMemTableOx table;
+    table.SetDataDriver(&driver);
+    table.SetCachedUpdates(true);
+    table.Open();
+    table.Last();
+    table.First();
+    ASSERT_EQ(table.RecordCount(), 1000);
+    RunOperations(table, 3000, nullptr, [&table] { table.ApplyUpdates(); });
+    EXPECT_GT(readBack, 10) << "inserted values were read back";
+    table.Close();
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(FooterDifferential, GenericDataSetTenThousandOperations) {

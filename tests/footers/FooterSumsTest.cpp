@@ -3,6 +3,9 @@
 // (view events) and on the array dataset (chained handlers) where both apply.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +238,23 @@ TEST(FooterSumsRounding, TiesGoToEvenAndOutOfRangeIsOverflow) {
   EXPECT_EQ(DBSumRawOfDouble(1e15), TDBSumContribOx::kOverflow);
   EXPECT_EQ(DBSumRawOfDouble(-1e15), TDBSumContribOx::kOverflow);
   EXPECT_EQ(DBSumRawOfDouble(std::nan("")), TDBSumContribOx::kOverflow);
+  // Against the plain floor-and-remainder rule over every magnitude, ties made on purpose.
+  const auto reference = [](double v) -> std::int64_t {
+    const double scaled = v * 10000.0;
+    if (!std::isfinite(scaled) || scaled >= 9.2233720368547758e18 || scaled <= -9.2233720368547758e18)
+      return TDBSumContribOx::kOverflow;
+    double r = std::floor(scaled);
+    const double frac = scaled - r;
+    if (frac > 0.5 || (frac == 0.5 && std::fmod(r, 2.0) != 0.0)) r += 1.0;
+    return static_cast<std::int64_t>(r);
+  };
+  std::mt19937_64 rng(3);
+  for (int i = 0; i < 200000; ++i) {
+    const double magnitude = std::ldexp(1.0, static_cast<int>(rng() % 64) - 20);
+    double v = (static_cast<double>(rng() >> 11) / 9007199254740992.0 - 0.5) * magnitude;
+    if (i % 4 == 0) v = (std::round(v * 20000.0) + 0.0) / 20000.0;  // often exactly half a unit
+    ASSERT_EQ(DBSumRawOfDouble(v), reference(v)) << v;
+  }
 }
 
 TEST(FooterSumsExternal, ExternalRecalcLeavesTheValuesToTheApplication) {

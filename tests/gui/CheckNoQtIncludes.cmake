@@ -1,5 +1,7 @@
 # Fails, naming the files, when a source outside src/platform/gui/qt/ and demo/main.cpp includes a
-# Qt header. Run as: cmake -DROOT=<source dir> -P CheckNoQtIncludes.cmake
+# Qt header. The accessibility tests in tests/a11y/qt/ are let through: they stand where Qt's
+# accessibility bridge stands and must ask Qt's own API what it sees.
+# Run as: cmake -DROOT=<source dir> -P CheckNoQtIncludes.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
@@ -13,7 +15,7 @@ file(GLOB_RECURSE files ${patterns})
 set(offenders)
 foreach(f IN LISTS files)
   file(RELATIVE_PATH rel "${ROOT}" "${f}")
-  if(rel MATCHES "^src/platform/gui/qt/" OR rel STREQUAL "demo/main.cpp")
+  if(rel MATCHES "^src/platform/gui/qt/" OR rel MATCHES "^tests/a11y/qt/" OR rel STREQUAL "demo/main.cpp")
     continue()
   endif()
   file(STRINGS "${f}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z0-9_]*|Qt[A-Za-z]*/)")

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InputTestKit.h"
+#include "orvex/platform/gui/Styles.h"
 
 namespace ox {
 namespace {
@@ -136,6 +137,66 @@ TEST_F(GridHotTrack, OnlyWithTheOptionTheCellsTheMouseEntersAndLeavesRepaint) {
   EXPECT_TRUE(win->InvalidRect().Contains(a));
   EXPECT_TRUE(win->InvalidRect().Contains(b));
   EXPECT_FALSE(win->InvalidRect().Contains(Centre(name, 3)));
+}
+
+}  // namespace
+}  // namespace ox
+
+namespace ox {
+namespace {
+
+// Link cells: drawn in the link colour, underlined and with the hand cursor while the mouse is
+// over them, a click runs the column's link event on the clicked record; a record whose link the
+// cell-parameter handler turns off is a plain cell.
+class GridLinks : public inputtest::InputFixture {};
+
+TEST_F(GridLinks, LinksDrawHoverAndClickUnlessAHandlerTurnsThemOff) {
+  BindFocused(6);
+  TColumnOx* nameColumn = grid->Columns().Items(ColOf("Name") - grid->IndicatorOffset());
+  nameColumn->SetCellDataIsLink(true);
+  // Record 3 ("N3") is no link.
+  nameColumn->OnGetCellParams = [](TAxisBarOx*, bool, TColCellParamsOx& params) {
+    if (params.Text() == "N3") {
+      params.SetTextIsLink(false);
+      params.Font().SetColor(clGrayText);
+    }
+  };
+  std::vector<int> clicked;
+  nameColumn->OnCellDataLinkClick = [&](TObject*, TAxisBarOx*) { clicked.push_back(Id()); };
+  const int name = ColOf("Name");
+
+  auto paint = win->Paint();
+  const auto textOp = [&](const char* text) -> const testkit::RecordedOp* {
+    for (const testkit::RecordedOp& op : paint->Ops())
+      if (op.Kind == testkit::OpKind::Text && op.Text == text) return &op;
+    return nullptr;
+  };
+  // The link hue (blue over red in the light style), readable on the window colour.
+  ASSERT_NE(textOp("N1"), nullptr);
+  const TColor link = textOp("N1")->Color;
+  EXPECT_GT(GetBValue(link), GetRValue(link) + 40) << std::hex << link;
+  EXPECT_GE(ContrastRatio(link, ColorToRGB(clWindow)), 4.5);
+  EXPECT_FALSE(textOp("N1")->Font.Style.Contains(TFontStyle::fsUnderline));
+  EXPECT_EQ(textOp("N2")->Color, link);
+  EXPECT_NE(textOp("N3")->Color, link);
+
+  // Hovering: the hand cursor and the underline on that cell only.
+  const TPoint over1 = Centre(name, 1), over3 = Centre(name, 3);
+  win->MouseMove(over1.X, over1.Y);
+  EXPECT_EQ(grid->Cursor(), TCursor::crHandPoint);
+  EXPECT_TRUE(win->InvalidRect().Contains(over1));
+  paint = win->Paint();
+  EXPECT_TRUE(textOp("N1")->Font.Style.Contains(TFontStyle::fsUnderline));
+  EXPECT_FALSE(textOp("N2")->Font.Style.Contains(TFontStyle::fsUnderline));
+  win->MouseMove(over3.X, over3.Y);
+  EXPECT_EQ(grid->Cursor(), TCursor::crDefault);
+
+  ClickCell(name, 1);
+  ClickCell(name, 3);
+  ClickCell(ColOf("Amount"), 2);
+  ClickCell(name, 4);
+  EXPECT_EQ(clicked, (std::vector<int>{1, 4}));
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace

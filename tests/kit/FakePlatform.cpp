@@ -1,6 +1,8 @@
 // The fake platform's windows, timers, clipboard, dialogs and menus.
 #include "kit/FakePlatform.h"
 
+#include "orvex/platform/gui/Bitmap.h"
+
 #include <algorithm>
 
 #include "orvex/platform/core/Exception.h"
@@ -46,9 +48,16 @@ void FakeWindow::UserSelect(int start, int length) {
 }
 void FakeWindow::UserDragEnd() { TControlDispatch::StdNotify(control_, TStdNotify::snDragEnded, 0, String()); }
 
+void FakeWindow::SetImage(const TBitmap* image) {
+  imageWidth_ = image ? image->Width() : 0;
+  imageHeight_ = image ? image->Height() : 0;
+}
+
 TStdState FakeWindow::State() const {
   TStdState s;
   s.Text = text_;
+  s.ImageWidth = imageWidth_;
+  s.ImageHeight = imageHeight_;
   for (const TStdItem& i : items_) s.Items.push_back(i.Text);
   if (stdKind_ == TStdKind::skMenuBar && menu_) {
     for (int i = 0; i < menu_->Count(); ++i)

@@ -151,6 +151,7 @@ class FakeWindow : public TScrollBarPeer, public TStdControlPeer {
   void SetChecked(bool checked) override { checked_ = checked; }
   void SetRange(int min, int max, int position) override { min_ = min, max_ = max, position_ = position; }
   void SetShortCut(Word key, TShiftState shift) override { shortCutKey_ = key, shortCutShift_ = shift; }
+  void SetImage(const TBitmap* image) override;
   void SetMenu(TMenuItem* root) override { menu_ = root, ++menuBuilds_; }
   TStdState State() const override;
   bool ChooseMenuItem(const std::vector<String>& path) override;
@@ -197,6 +198,7 @@ class FakeWindow : public TScrollBarPeer, public TStdControlPeer {
   bool checked_ = false;
   int min_ = 0, max_ = 0, position_ = 0;
   Word shortCutKey_ = 0;
+  int imageWidth_ = 0, imageHeight_ = 0;
   TShiftState shortCutShift_;
   TMenuItem* menu_ = nullptr;
   int menuBuilds_ = 0;
@@ -309,6 +311,16 @@ class FakePlatform : public TPlatform {
   void RunModal(TControl& form, const std::function<bool()>& done) override;
   void Post(std::function<void()> fn) override { posted_.push_back(std::move(fn)); }
   void ProcessMessages() override { RunPosted(); }
+  // Counts the calls; `escapeAfter` of them in, one reports an Esc press (-1: never).
+  bool ProcessMessagesExceptInput() override {
+    ++exceptInputCalls_;
+    return escapeAfter_ >= 0 && exceptInputCalls_ == escapeAfter_;
+  }
+  int ExceptInputCalls() const { return exceptInputCalls_; }
+  void PressEscapeAtExceptInputCall(int call) {
+    escapeAfter_ = call;
+    exceptInputCalls_ = 0;
+  }
   void Run() override { RunPosted(); }
   void Terminate() override { ++terminations_; }
   int Terminations() const { return terminations_; }
@@ -316,6 +328,7 @@ class FakePlatform : public TPlatform {
  private:
   friend class FakeWindow;
   int beeps_ = 0;
+  int exceptInputCalls_ = 0, escapeAfter_ = -1;
   friend class FakeTimer;
   struct TimerSlot;
   struct TimerRegistry;

@@ -3,10 +3,15 @@
 // the errors of the paths that cannot sort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "kit/FakePlatform.h"
+#include "orvex/data/MemTableDataOx.h"
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemoryRecordOx.h"
+#include "orvex/data/RecordsListOx.h"
+#include "orvex/data/RecordsViewOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/dbgrid/DatasetFeaturesOx.h"
@@ -221,6 +226,76 @@ TEST(SortLookup, ByTheLookedUpTextAndEveryKeyDescending) {
     EXPECT_EQ(GetDatasetFeaturesForDataSet(table)->BuildSortingString(*grid, table), "[K1] DESC, [K2] DESC");
     EXPECT_EQ(SQLSortOrderListOx(*grid), "\"K1\" DESC, \"K2\" DESC");
   }
+  source.SetDataSet(nullptr);
+}
+
+}  // namespace
+}  // namespace ox
+
+namespace ox {
+namespace {
+
+// A title-click sort of many rows reports its progress through the grid and stops on Esc (the
+// platform's input-free event processing reports it); the table, its order and the markers stay
+// as they were, and a later sort completes.
+TEST(SortProgress, ALongSortReportsAndEscCancelsIt) {
+  testkit::FakePlatformScope fake;
+  TMemTableOx table;
+  table.FieldDefs().Add("K", TFieldType::ftInteger);
+  table.FieldDefs().Add("Name", TFieldType::ftString, 20);
+  table.CreateDataSet();
+  TRecordsListOx* list = table.MemTableData()->RecordsList();
+  const int rows = static_cast<int>(TRecordsViewOx::kSortProgressFrom) + 30000;
+  list->BeginUpdate();
+  for (int i = 0; i < rows; ++i) {
+    TMemoryRecordOx* r = list->NewRecord();
+    r->SetDataValue(0, TDataValueVersionOx::dvvValueOx, TVariant(i));
+    r->SetDataValue(1, TDataValueVersionOx::dvvValueOx, TVariant("n" + std::to_string((i * 7919) % 50021)));
+    list->FetchRecord(r);
+  }
+  list->EndUpdate();
+  table.First();
+  TDataSource source;
+  source.SetDataSet(&table);
+  std::optional<TForm> form;
+  form.emplace();
+  form->SetBounds(0, 0, 500, 300);
+  auto* grid = new TDBGridOx(&*form);
+  grid->SetParent(&*form);
+  grid->SetBounds(0, 0, 500, 300);
+  grid->SetDataSource(&source);
+  grid->SetOptionsOx(grid->OptionsOx() + TDBGridOxOption::dghAutoSortMarking);
+  grid->SetSortLocal(true);
+  form->Show();
+  TColumnOx* name = grid->Columns().Items(1);
+  std::vector<int> percents;
+  bool runningSeen = false;
+  grid->OnSortProgress = [&](TObject*, int percent, bool&) {
+    percents.push_back(percent);
+    runningSeen = runningSeen || grid->SortRunning();
+  };
+
+  fake->PressEscapeAtExceptInputCall(2);
+  name->Title().SetSortMarker(TSortMarkerOx::smUpOx);
+  EXPECT_THROW(grid->ApplySorting(), EAbort);
+  EXPECT_EQ(percents.size(), 2u) << "stopped at the report that saw Esc";
+  EXPECT_TRUE(runningSeen);
+  EXPECT_FALSE(grid->SortRunning());
+  EXPECT_EQ(table.SortOrder(), "");
+  table.First();
+  EXPECT_EQ(table.FieldByName("K")->AsInteger(), 0) << "rows in their old order";
+  table.MoveBy(rows / 2);
+  EXPECT_EQ(table.FieldByName("K")->AsInteger(), rows / 2);
+
+  percents.clear();
+  fake->PressEscapeAtExceptInputCall(-1);
+  grid->ApplySorting();
+  EXPECT_EQ(table.SortOrder(), "Name");
+  ASSERT_GE(percents.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_EQ(percents.back(), 100);
+  EXPECT_GE(fake->ExceptInputCalls(), static_cast<int>(percents.size()));
+  form.reset();
   source.SetDataSet(nullptr);
 }
 

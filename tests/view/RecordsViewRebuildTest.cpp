@@ -221,5 +221,111 @@ TEST(RecordsViewOrderValues, ValueComparedItemsKeepInStepWithASortByTheRules) {
   EXPECT_EQ(view.Stats().Scans, 0);
 }
 
+// Long lists take the bulk path: texts repeated over the list keep their keys for the run, and
+// the sort goes byte by byte over the keys' leading words. Each shape of text (repeated, all
+// distinct, sharing prefixes longer than a node's key words, case and accent variants) is
+// checked against a stable sort by the comparison rules, then again after single edits, which
+// take the small cache the run left.
+TEST(RecordsViewOrderValues, LongListsSortAsTheRulesCompare) {
+  const auto textOf = [](int shape, int i) -> TVariant {
+    static const char* stems[] = {"Zoë", "zoe", "Zoe", "Ångström", "angstrom", "Ärger", "arg", "ß", "ss", "Ж"};
+    switch (shape) {
+      case 0: return TVariant(String(stems[i % 10]) + " " + std::to_string((i * 7919) % 500));
+      case 1: return TVariant("Customer " + std::to_string((static_cast<long long>(i) * 104729) % 1000003));
+      case 2: return TVariant("a prefix that is shared by every text well past thirty bytes " + std::to_string(i % 37) +
+                              stems[i % 10]);
+      default: return i % 11 == 0 ? TVariant::Null() : TVariant(String(stems[i % 10]) + stems[(i / 10) % 10]);
+    }
+  };
+  for (int shape = 0; shape < 4; ++shape) {
+    TStoreFixture fx;
+    fx.Int("ID");
+    fx.Str("Name", 80);
+    fx.Int("Age");
+    TRecordsViewOx view(nullptr);
+    view.SetDataObject(fx.store.get());
+    constexpr int kCount = 20000;
+    fx.List().BeginUpdate();
+    for (int i = 0; i < kCount; ++i) fx.Fetch({TVariant(i), textOf(shape, i), TVariant(i % 3)});
+    fx.List().EndUpdate();
+    const auto expected = [&] {
+      std::vector<TMemoryRecordOx*> rows;
+      for (int i = 0; i < fx.List().Count(); ++i) rows.push_back(fx.List().GetRec(i));
+      const std::vector<TOrderByItemOx>& items = view.OrderByList().ItemList();
+      std::stable_sort(rows.begin(), rows.end(), [&](TMemoryRecordOx* a, TMemoryRecordOx* b) {
+        for (const TOrderByItemOx& item : items) {
+          const auto f = static_cast<std::size_t>(item.MTFieldIndex);
+          const int c = CompareOrderByValues(a->Data()[f], b->Data()[f], item);
+          if (c != 0) return c < 0;
+        }
+        return false;
+      });
+      return rows;
+    };
+    for (bool caseIns : {false, true}) {
+      view.SetSortOrderCaseInsensitive(caseIns);
+      for (const char* order : {"Name", "Name DESC, Age", "Age, Name"}) {
+        view.SetSortOrder(order);
+        ASSERT_EQ(ViewRecords(view), expected()) << "shape " << shape << ", " << order << ", case-insensitive " << caseIns;
+      }
+    }
+    for (int i = 0; i < 50; ++i) fx.List().SetValue((i * 389) % kCount, 1, textOf(shape, i * 13 + 5));
+    ASSERT_EQ(ViewRecords(view), expected()) << "shape " << shape << " after edits";
+  }
+}
+
+// A long sort reports its progress and can be cancelled at any report, in the key phase or the
+// placing phase; a cancelled one leaves the rows, the order's name and the keys later edits are
+// placed by exactly as they were.
+TEST(RecordsViewOrderValues, LongSortsReportProgressAndCancelWithoutAHalfSortedView) {
+  TStoreFixture fx;
+  fx.Int("ID");
+  fx.Str("Name", 40);
+  TRecordsViewOx view(nullptr);
+  view.SetDataObject(fx.store.get());
+  const int count = static_cast<int>(TRecordsViewOx::kSortProgressFrom) + 20000;
+  fx.List().BeginUpdate();
+  for (int i = 0; i < count; ++i)
+    fx.Fetch({TVariant(i), TVariant("name " + std::to_string((static_cast<long long>(i) * 7919) % 30011))});
+  fx.List().EndUpdate();
+  view.SetSortOrder("ID DESC");
+  const std::vector<TMemoryRecordOx*> before = ViewRecords(view);
+
+  std::vector<std::int64_t> reports;
+  std::int64_t total = 0;
+  view.OnSortProgress = [&](std::int64_t done, std::int64_t all) {
+    reports.push_back(done);
+    total = all;
+    return true;
+  };
+  view.SetSortOrder("Name");
+  ASSERT_GE(reports.size(), 3u);
+  ASSERT_LT(reports.front(), count) << "reported while computing keys";
+  EXPECT_EQ(total, 2LL * count);
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+  EXPECT_EQ(reports.back(), total) << "the last report is the whole";
+  const std::vector<TMemoryRecordOx*> byName = ViewRecords(view);
+  view.OnSortProgress = nullptr;
+  view.SetSortOrder("ID DESC");
+  ASSERT_EQ(ViewRecords(view), before);
+
+  // Cancelled at the first report, in the middle of the keys, and while placing records.
+  for (std::size_t stopAt : {std::size_t{0}, std::size_t{1}, reports.size() - 2}) {
+    std::size_t seen = 0;
+    view.OnSortProgress = [&](std::int64_t, std::int64_t) { return seen++ < stopAt; };
+    EXPECT_THROW(view.SetSortOrder("Name"), EAbort) << stopAt;
+    EXPECT_EQ(view.SortOrder(), "ID DESC");
+    ASSERT_EQ(ViewRecords(view), before) << "cancelled at report " << stopAt;
+    // The old order's keys are back: an edit lands where that order puts it.
+    view.OnSortProgress = nullptr;
+    fx.List().SetValue(5, 0, TVariant(count + 10 + static_cast<int>(stopAt)));
+    ASSERT_EQ(ViewRecords(view).front(), fx.List().GetRec(5)) << stopAt;
+    fx.List().SetValue(5, 0, TVariant(5));
+    ASSERT_EQ(ViewRecords(view), before);
+  }
+  view.SetSortOrder("Name");
+  EXPECT_EQ(ViewRecords(view), byName);
+}
+
 }  // namespace
 }  // namespace ox::testing

@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_BGR
   PrintPageSetupDialog_PageHeader = 'Горен колонтитул на страницата'
   PrintPageSetupDialog_PageFooter = 'Долен колонтитул на страницата'
   PrintPageSetupDialog_Center = 'Център'
+  Accessible_Required = 'задължително'
+  Accessible_Footer = 'Долен ред'
+  Accessible_TableSummary = '%d реда, %d колони'
+  Accessible_EditButton = 'Бутон'
 end

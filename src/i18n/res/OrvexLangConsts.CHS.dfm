@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CHS
   PrintPageSetupDialog_PageHeader = '页眉'
   PrintPageSetupDialog_PageFooter = '页脚'
   PrintPageSetupDialog_Center = '居中'
+  Accessible_Required = '必填'
+  Accessible_Footer = '页脚'
+  Accessible_TableSummary = '%d 行，%d 列'
+  Accessible_EditButton = '按钮'
 end

@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CSY
   PrintPageSetupDialog_PageHeader = 'Záhlaví stránky'
   PrintPageSetupDialog_PageFooter = 'Zápatí stránky'
   PrintPageSetupDialog_Center = 'Na střed'
+  Accessible_Required = 'povinné'
+  Accessible_Footer = 'Zápatí'
+  Accessible_TableSummary = '%d řádků, %d sloupců'
+  Accessible_EditButton = 'Tlačítko'
 end

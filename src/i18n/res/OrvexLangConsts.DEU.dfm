@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_DEU
   PrintPageSetupDialog_PageHeader = 'Seitenkopf'
   PrintPageSetupDialog_PageFooter = 'Seitenfuß'
   PrintPageSetupDialog_Center = 'Mitte'
+  Accessible_Required = 'erforderlich'
+  Accessible_Footer = 'Fußzeile'
+  Accessible_TableSummary = '%d Zeilen, %d Spalten'
+  Accessible_EditButton = 'Schaltfläche'
 end

@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ENU
   PrintPageSetupDialog_PageHeader = 'Page Header'
   PrintPageSetupDialog_PageFooter = 'Page Footer'
   PrintPageSetupDialog_Center = 'Center'
+  Accessible_Required = 'required'
+  Accessible_Footer = 'Footer'
+  Accessible_TableSummary = '%d rows, %d columns'
+  Accessible_EditButton = 'Button'
 end

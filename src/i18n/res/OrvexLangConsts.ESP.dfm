@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ESP
   PrintPageSetupDialog_PageHeader = 'Encabezado de página'
   PrintPageSetupDialog_PageFooter = 'Pie de página'
   PrintPageSetupDialog_Center = 'Centro'
+  Accessible_Required = 'obligatorio'
+  Accessible_Footer = 'Pie'
+  Accessible_TableSummary = '%d filas, %d columnas'
+  Accessible_EditButton = 'Botón'
 end

@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FAR
   PrintPageSetupDialog_PageHeader = 'سرصفحه'
   PrintPageSetupDialog_PageFooter = 'پاصفحه'
   PrintPageSetupDialog_Center = 'وسط'
+  Accessible_Required = 'الزامی'
+  Accessible_Footer = 'پانویس'
+  Accessible_TableSummary = '%d سطر، %d ستون'
+  Accessible_EditButton = 'دکمه'
 end

@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FRA
   PrintPageSetupDialog_PageHeader = 'En-tête de page'
   PrintPageSetupDialog_PageFooter = 'Pied de page'
   PrintPageSetupDialog_Center = 'Centre'
+  Accessible_Required = 'obligatoire'
+  Accessible_Footer = 'Pied'
+  Accessible_TableSummary = '%d lignes, %d colonnes'
+  Accessible_EditButton = 'Bouton'
 end

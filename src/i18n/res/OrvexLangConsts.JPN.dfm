@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_JPN
   PrintPageSetupDialog_PageHeader = 'ページヘッダー'
   PrintPageSetupDialog_PageFooter = 'ページフッター'
   PrintPageSetupDialog_Center = '中央'
+  Accessible_Required = '必須'
+  Accessible_Footer = 'フッター'
+  Accessible_TableSummary = '%d 行、%d 列'
+  Accessible_EditButton = 'ボタン'
 end

@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PLK
   PrintPageSetupDialog_PageHeader = 'Nagłówek strony'
   PrintPageSetupDialog_PageFooter = 'Stopka strony'
   PrintPageSetupDialog_Center = 'Środek'
+  Accessible_Required = 'wymagane'
+  Accessible_Footer = 'Stopka'
+  Accessible_TableSummary = '%d wierszy, %d kolumn'
+  Accessible_EditButton = 'Przycisk'
 end

@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PTB
   PrintPageSetupDialog_PageHeader = 'Cabeçalho da página'
   PrintPageSetupDialog_PageFooter = 'Rodapé da página'
   PrintPageSetupDialog_Center = 'Centro'
+  Accessible_Required = 'obrigatório'
+  Accessible_Footer = 'Rodapé'
+  Accessible_TableSummary = '%d linhas, %d colunas'
+  Accessible_EditButton = 'Botão'
 end

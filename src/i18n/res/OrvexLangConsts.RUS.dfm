@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_RUS
   PrintPageSetupDialog_PageHeader = 'Верхний колонтитул страницы'
   PrintPageSetupDialog_PageFooter = 'Нижний колонтитул страницы'
   PrintPageSetupDialog_Center = 'По центру'
+  Accessible_Required = 'обязательно'
+  Accessible_Footer = 'Нижний итог'
+  Accessible_TableSummary = '%d строк, %d столбцов'
+  Accessible_EditButton = 'Кнопка'
 end

@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_SKY
   PrintPageSetupDialog_PageHeader = 'Hlavička strany'
   PrintPageSetupDialog_PageFooter = 'Päta strany'
   PrintPageSetupDialog_Center = 'Na stred'
+  Accessible_Required = 'povinné'
+  Accessible_Footer = 'Päta'
+  Accessible_TableSummary = '%d riadkov, %d stĺpcov'
+  Accessible_EditButton = 'Tlačidlo'
 end

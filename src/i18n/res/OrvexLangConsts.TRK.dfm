@@ -248,4 +248,8 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_TRK
   PrintPageSetupDialog_PageHeader = 'Sayfa üst bilgisi'
   PrintPageSetupDialog_PageFooter = 'Sayfa alt bilgisi'
   PrintPageSetupDialog_Center = 'Orta'
+  Accessible_Required = 'zorunlu'
+  Accessible_Footer = 'Alt bilgi'
+  Accessible_TableSummary = '%d satır, %d sütun'
+  Accessible_EditButton = 'Düğme'
 end

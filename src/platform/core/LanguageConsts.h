@@ -22,8 +22,10 @@ class TOrvexLanguageConsts : public TComponent, public ITextTable {
 #define OX_LANGUAGE_CONST_ENUM(name, text) name,
     OX_ORVEX_LANGUAGE_CONSTS(OX_LANGUAGE_CONST_ENUM)
 #undef OX_LANGUAGE_CONST_ENUM
+    Count_
   };
-  static constexpr int KeyCount = 250;
+  // Follows the list, so branches that add keys do not also edit a number.
+  static constexpr int KeyCount = static_cast<int>(Key::Count_);
 
   // Starts with the English texts.
   explicit TOrvexLanguageConsts(TComponent* owner = nullptr);

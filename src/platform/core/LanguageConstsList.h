@@ -269,4 +269,9 @@
   X(PrintPageSetupDialog_PageFooter, "Page Footer")                                              \
   X(PrintPageSetupDialog_Center, "Center")                                                       \
                                                                                                  \
+  X(Accessible_Required, "required")                                                             \
+  X(Accessible_Footer, "Footer")                                                                 \
+  X(Accessible_TableSummary, "%d rows, %d columns")                                              \
+  X(Accessible_EditButton, "Button")                                                             \
+                                                                                                 \
   X(MemoEditWin_Caption, "Memo")

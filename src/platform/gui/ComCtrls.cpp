@@ -5,6 +5,7 @@
 
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/gui/ActionList.h"
+#include "orvex/platform/gui/Bitmap.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Menus.h"
 
@@ -16,6 +17,26 @@ TToolButton::TToolButton(TComponent* owner, TToolButtonStyle style)
     : TButtonControl(owner, style == TToolButtonStyle::tbsSeparator ? TStdKind::skToolSeparator : TStdKind::skToolButton),
       style_(style) {
   SetBounds(0, 0, style == TToolButtonStyle::tbsSeparator ? 8 : 23, 22);
+}
+
+TToolButton::~TToolButton() = default;
+
+void TToolButton::SetImage(const TBitmap* image) {
+  if (image) {
+    auto copy = std::make_unique<TBitmap>(image->Width(), image->Height());
+    for (int y = 0; y < image->Height(); ++y)
+      for (int x = 0; x < image->Width(); ++x) copy->SetPixelARGB(x, y, image->PixelARGB(x, y));
+    image_ = std::move(copy);
+  } else {
+    image_.reset();
+  }
+  if (auto* bar = dynamic_cast<TToolBar*>(Parent())) bar->Relayout();
+  if (TStdControlPeer* peer = StdPeer()) peer->SetImage(image_.get());
+}
+
+void TToolButton::PushState(TStdControlPeer& peer) {
+  TButtonControl::PushState(peer);
+  peer.SetImage(image_.get());
 }
 
 TToolBar::TToolBar(TComponent* owner) : TStdControl(owner, TStdKind::skToolBar) { SetBounds(0, 0, 200, 29); }
@@ -49,6 +70,7 @@ void TToolBar::Relayout() {
   for (TToolButton* b : buttons_) {
     if (!b->Visible()) continue;
     int w = b->Style() == TToolButtonStyle::tbsSeparator ? 8 : std::max(measure.TextWidth(b->Caption()) + 16, 28);
+    if (b->Image()) w += b->Image()->Width() + 4;
     b->SetBounds(x, 2, w, std::max(ClientHeight() - 4, 0));
     x += w + 1;
   }

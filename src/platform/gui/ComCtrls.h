@@ -2,6 +2,7 @@
 // main menu bar over a TMainMenu, page control with tab sheets, status bar with panels, and the
 // splitter between two areas.
 #pragma once
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -19,10 +20,18 @@ class TToolButton : public TButtonControl {
  public:
   OX_CLASS_NAME(TToolButton)
   explicit TToolButton(TComponent* owner = nullptr, TToolButtonStyle style = TToolButtonStyle::tbsButton);
+  ~TToolButton() override;
   TToolButtonStyle Style() const { return style_; }
+  // Shown beside the caption; copied (nullptr removes it).
+  const TBitmap* Image() const { return image_.get(); }
+  void SetImage(const TBitmap* image);
+
+ protected:
+  void PushState(TStdControlPeer& peer) override;
 
  private:
   TToolButtonStyle style_;
+  std::unique_ptr<TBitmap> image_;
 };
 
 // Lays its buttons out left to right in the order they were added.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "orvex/platform/core/Exception.h"
+#include "orvex/platform/gui/Accessible.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Canvas.h"
 
@@ -18,10 +19,21 @@ TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_uniqu
 }
 
 TControl::~TControl() {
+  accessible_.reset();
   if (parent_) parent_->RemoveControl(this);
   parent_ = nullptr;
   TControl::DestroyHandle();
 }
+
+TAccessible* TControl::Accessible() {
+  if (!accessibleMade_) {
+    accessibleMade_ = true;
+    accessible_ = CreateAccessible();
+  }
+  return accessible_.get();
+}
+
+std::unique_ptr<TAccessible> TControl::CreateAccessible() { return nullptr; }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   TRect r = Bounds(left, top, std::max(0, width), std::max(0, height));

@@ -14,6 +14,7 @@
 
 namespace ox {
 
+class TAccessible;
 class TCanvas;
 class TWinControl;
 
@@ -112,6 +113,11 @@ class TControl : public TComponent {
   // Makes the window (and its parents') now.
   void HandleNeeded();
 
+  // ---- Accessibility ----
+  // What screen readers learn of the control (see Accessible.h), made on first use; nullptr when
+  // the toolkit's own view of the window tells enough.
+  TAccessible* Accessible();
+
  protected:
   friend class TControlDispatch;
   friend class TWinControl;
@@ -158,6 +164,8 @@ class TControl : public TComponent {
   void SetVisibleFlag(bool visible) { visible_ = visible; }
   // Called after the font or colour changed.
   virtual void FontChanged() { Invalidate(); }
+  // The accessibility model of a control that draws what readers should hear of.
+  virtual std::unique_ptr<TAccessible> CreateAccessible();
 
  private:
   void PushStateToPeer();
@@ -174,6 +182,8 @@ class TControl : public TComponent {
   TBiDiMode bidi_ = TBiDiMode::bdLeftToRight;
   bool pressed_ = false;  // a left press inside the control waits for its release (Click)
   std::unique_ptr<TWindowPeer> peer_;
+  std::unique_ptr<TAccessible> accessible_;
+  bool accessibleMade_ = false;
 };
 
 class TWinControl : public TControl {

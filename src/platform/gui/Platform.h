@@ -105,6 +105,7 @@ struct TStdState {
   int SelStart = 0;       // single-line edit: the selection in code points, the caret at its end
   int SelLength = 0;
   int TextMarginLeft = 0, TextMarginRight = 0;
+  int ImageWidth = 0, ImageHeight = 0;  // a button's image beside its text; 0 for none
 };
 
 // What a single-line edit's control draws over the toolkit's edit and the presses it takes there
@@ -150,6 +151,10 @@ class TStdControlPeer {
   virtual void SetOverlay(TEditOverlay* overlay) {}
   // Repaints what the overlay draws.
   virtual void InvalidateOverlay() {}
+
+  // ---- Buttons and tool buttons (other kinds ignore this) ----
+  // An image shown beside the text (nullptr: none); copied, so it need not outlive the call.
+  virtual void SetImage(const TBitmap* image) {}
 };
 
 // Scroll parameters in 64 bits: position runs from Min to Max - Page + 1 (Max when Page is 0).
@@ -270,6 +275,10 @@ class TPlatform {
   // like); exceptions from it go to the application's handler.
   virtual void Post(std::function<void()> fn) = 0;
   virtual void ProcessMessages() = 0;
+  // Handles pending events but drops user input (keys, mouse, wheel), reporting whether an Esc
+  // press was among it: long work on the main thread repaints its progress and can be cancelled
+  // without other input running into it. Without a loop: nothing to do, no Esc.
+  virtual bool ProcessMessagesExceptInput() { return false; }
   // Runs until Terminate; returns at once on platforms without a loop.
   virtual void Run() = 0;
   virtual void Terminate() = 0;

@@ -190,6 +190,10 @@ TControl* ControlOfWidget(QWidget* widget);
 QWidget* WidgetOf(TControl& control);
 QPoint ClientOriginOf(TControl& control);
 int QtKeyFromVirtual(Word vk);
+// Installs the accessibility factory for our controls' widgets (once) and makes the Qt bridge
+// the sink of their accessibility events; RemoveAccessibility takes the sink away again.
+void InstallAccessibility();
+void RemoveAccessibility();
 Qt::KeyboardModifiers ModifiersToQt(TShiftState shift);
 
 }  // namespace ox::qt

@@ -232,10 +232,12 @@ class QtPlatform : public TPlatform {
     }
     styleListener_ = TStyleManager::AddChangeListener([this] { ApplyStyle(); });
     ApplyStyle();
+    InstallAccessibility();
     start_ = std::chrono::steady_clock::now();
   }
 
   ~QtPlatform() override {
+    RemoveAccessibility();
     TStyleManager::RemoveChangeListener(styleListener_);
     measureCanvas_.reset();
   }
@@ -449,6 +451,37 @@ class QtPlatform : public TPlatform {
     QMetaObject::invokeMethod(qApp, [fn = std::move(fn)] { Guarded(fn); }, Qt::QueuedConnection);
   }
   void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+  bool ProcessMessagesExceptInput() override {
+    // Input reaches no widget meanwhile; Esc is noted. (ExcludeUserInputEvents would keep the
+    // Esc press queued for later instead of telling us now.)
+    struct TInputSink : QObject {
+      bool escape = false;
+      bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+          case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) escape = true;
+            return true;
+          case QEvent::KeyRelease:
+          case QEvent::ShortcutOverride:
+          case QEvent::Shortcut:
+          case QEvent::MouseButtonPress:
+          case QEvent::MouseButtonRelease:
+          case QEvent::MouseButtonDblClick:
+          case QEvent::MouseMove:
+          case QEvent::Wheel:
+          case QEvent::ContextMenu:
+          case QEvent::TouchBegin:
+          case QEvent::TouchUpdate:
+          case QEvent::TouchEnd: return true;
+          default: return false;
+        }
+      }
+    } sink;
+    qApp->installEventFilter(&sink);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    qApp->removeEventFilter(&sink);
+    return sink.escape;
+  }
   void Run() override { QApplication::exec(); }
   void Terminate() override { QCoreApplication::exit(0); }
 

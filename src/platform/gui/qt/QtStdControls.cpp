@@ -27,7 +27,11 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolButton>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
+#include "orvex/platform/gui/Bitmap.h"
 #include "orvex/platform/gui/Menus.h"
 #include "orvex/platform/gui/qt/QtBackend_p.h"
 
@@ -333,6 +337,23 @@ class StdWidget : public QtStdWidget {
     }
   }
 
+  void SetImage(const TBitmap* image) override {
+    auto* b = qobject_cast<QAbstractButton*>(widget_.data());
+    if (!b) return;
+    auto* tool = qobject_cast<QToolButton*>(b);
+    if (!image || image->Width() == 0 || image->Height() == 0) {
+      b->setIcon(QIcon());
+      if (tool) tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      return;
+    }
+    // The bitmap's premultiplied ARGB words, copied out of the image.
+    const QImage img(reinterpret_cast<const uchar*>(image->Bits()), image->Width(), image->Height(), image->Width() * 4,
+                     QImage::Format_ARGB32_Premultiplied);
+    b->setIcon(QIcon(QPixmap::fromImage(img.copy())));
+    b->setIconSize(QSize(image->Width(), image->Height()));
+    if (tool) tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  }
+
   void SetShortCut(Word key, TShiftState shift) override {
     delete shortcut_.data();
     if (key == 0) return;
@@ -383,6 +404,7 @@ class StdWidget : public QtStdWidget {
         auto* b = static_cast<QAbstractButton*>(widget_.data());
         s.Text = FromQString(b->text());
         s.Checked = b->isChecked();
+        if (!b->icon().isNull()) s.ImageWidth = b->iconSize().width(), s.ImageHeight = b->iconSize().height();
         break;
       }
       case TStdKind::skGroupBox: s.Text = FromQString(static_cast<QGroupBox*>(widget_.data())->title()); break;

@@ -66,8 +66,8 @@ TfrSearchPanel::TfrSearchPanel(TComponent* owner, IDemoShell& shell) : TDemoPage
       }
     });
     item->SetRadioItem(true);
-    // The scroll-bar strip and the in-cell search come with the navigator panel.
-    item->SetEnabled(i == 0);
+    // Searching in the cell itself is not there yet.
+    item->SetEnabled(i != 2);
     locationMenu_->Items().Add(item);
   }
   location_ = MakeButton("", [this] {

@@ -121,8 +121,8 @@ TCustomDBGridOx::~TCustomDBGridOx() {
   // Leave the data source before the columns go: the link's last notification would lay them out.
   ++inLayout_;
   // The search filter leaves the dataset while the grid can still reach it.
-  searchPanel_.reset();
   extraPanel_.reset();
+  searchPanel_.reset();
   // The dataset gets its handlers back from the summaries first.
   sumList_->SetActive(false);
   DataLink().SetDataSource(nullptr);

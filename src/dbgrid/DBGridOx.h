@@ -355,6 +355,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // ---- the navigator panel in the horizontal scroll-bar strip (DBGridOxNavigator*.cpp) ----
   // Made on first use.
   TDBGridOxScrollBarPanel& HorzScrollBarExtraPanel();
+  TDBGridOxScrollBarPanel* HorzScrollBarExtraPanelIfMade() const { return extraPanel_.get(); }
   // A navigator button pressed: a true `processed` skips the built-in action.
   std::function<void(TCustomDBGridOx* grid, TNavigateBtnOx button, bool& processed)> OnNavigatorPanelButtonClick;
 

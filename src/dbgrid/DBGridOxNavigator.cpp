@@ -98,8 +98,19 @@ TDBGridOxNavigatorPanel::TDBGridOxNavigatorPanel(TCustomDBGridOx& grid, TWinCont
 }
 
 TDBGridOxNavigatorPanel::~TDBGridOxNavigatorPanel() {
+  // The search panel belongs to the grid's search settings, not to this panel.
+  if (TControl* s = SearchPanelControl(); s && s->Parent() == this) s->SetParent(nullptr);
   if (auto* strip = dynamic_cast<TGridScrollBarPanelControlOx*>(Parent())) strip->SetStartReserve(0);
   link_->SetDataSource(nullptr);
+}
+
+void TDBGridOxNavigatorPanel::SetSearchPanelControl(TControl* control) {
+  TControl* old = SearchPanelControl();
+  if (control == old) return;
+  if (old && old->Parent() == this) old->SetParent(nullptr);
+  search_ = TWeakRef(control);
+  if (control) control->SetParent(this);
+  UpdateState();
 }
 
 void TDBGridOxNavigatorPanel::SetVisibleButtons(TNavButtonSetOx v) {
@@ -202,7 +213,7 @@ void TDBGridOxNavigatorPanel::Layout() {
   TCanvas& c = Canvas();
   const int minInfo = grid_.IndicatorOffset() > 0 ? grid_.IndicatorWidth() : 0;
   int x = 0;
-  infoRect_ = infoDivider_ = selRect_ = selDivider_ = TRect{};
+  infoRect_ = infoDivider_ = selRect_ = selDivider_ = findDivider_ = TRect{};
   bool anyButton = false;
   for (int i = 0; i < kNavButtonCount; ++i) anyButton = anyButton || ButtonVisible(static_cast<NB>(i));
   if (RecordsInfoVisible()) {
@@ -222,6 +233,14 @@ void TDBGridOxNavigatorPanel::Layout() {
     } else {
       rects_[static_cast<std::size_t>(i)] = {farAway, 0, farAway + h, h};
     }
+  }
+  if (TControl* search = SearchPanelControl(); search && search->Visible()) {
+    if (anyButton || RecordsInfoVisible()) {
+      findDivider_ = {x, 0, x + kDividerWidth, h};
+      x += kDividerWidth;
+    }
+    search->SetBounds(x, 0, kSearchBoxWidth, h);
+    x += kSearchBoxWidth;
   }
   if (SelectionInfoVisible()) {
     selDivider_ = {x, 0, x + kDividerWidth, h};
@@ -416,7 +435,7 @@ void TDBGridOxNavigatorPanel::Paint(TCanvas& canvas, const TRect& updateRect) {
     canvas.Font().Assign(grid_.Font());
   }
   canvas.Pen().SetColor(clBtnShadow);
-  for (const TRect& d : {infoDivider_, selDivider_}) {
+  for (const TRect& d : {infoDivider_, findDivider_, selDivider_}) {
     if (d.IsEmpty()) continue;
     canvas.MoveTo(d.Left + kDividerWidth / 2, d.Top + 2);
     canvas.LineTo(d.Left + kDividerWidth / 2, d.Bottom - 2);

@@ -79,6 +79,11 @@ class TDBGridOxNavigatorPanel : public TCustomControl {
   // The dividers after the records info and before the selection info (empty when hidden).
   TRect InfoDivider() const { return infoDivider_; }
   TRect SelectionDivider() const { return selDivider_; }
+  // The grid's search panel when it sits in the strip (parented to this panel while set).
+  TControl* SearchPanelControl() const { return static_cast<TControl*>(search_.Get()); }
+  void SetSearchPanelControl(TControl* control);
+  TRect FindEditDivider() const { return findDivider_; }
+  static constexpr int kSearchBoxWidth = 200;
   int OptimalWidth() const { return optimalWidth_; }
   TNavigateBtnOx FocusedButton() const { return focused_; }
 
@@ -118,7 +123,8 @@ class TDBGridOxNavigatorPanel : public TCustomControl {
   std::vector<String> hints_;
   std::array<bool, kNavButtonCount> enabled_{};
   std::array<TRect, kNavButtonCount> rects_{};
-  TRect infoRect_, selRect_, infoDivider_, selDivider_;
+  TRect infoRect_, selRect_, infoDivider_, selDivider_, findDivider_;
+  TWeakRef search_;  // the search panel may go first
   String infoText_, selText_;
   int optimalWidth_ = 0;
   TNavigateBtnOx focused_ = TNavigateBtnOx::nbFirstOx;

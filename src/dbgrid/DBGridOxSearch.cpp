@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxNavigatorOx.h"
 #include "orvex/dbgrid/DBGridSearchPanelOx.h"
 #include "orvex/dbgrid/LocateTextOx.h"
 #include "orvex/platform/core/Exception.h"
@@ -38,6 +39,9 @@ TDBGridSearchPanelOx::TDBGridSearchPanelOx(TCustomDBGridOx& grid) : grid_(grid) 
 TDBGridSearchPanelOx::~TDBGridSearchPanelOx() {
   StopCount();
   delete countTimer_;
+  if (location_ == Loc::splHorzScrollBarExtraPanelOx)
+    if (TDBGridOxScrollBarPanel* strip = grid_.HorzScrollBarExtraPanelIfMade(); strip && strip->Panel())
+      strip->Panel()->SetSearchPanelControl(nullptr);
   delete control_;
   // A filter left behind would call into this object.
   try {
@@ -105,11 +109,20 @@ void TDBGridSearchPanelOx::SetFilterEnabled(bool v) {
 
 void TDBGridSearchPanelOx::SetLocation(TSearchPanelLocationOx v) {
   if (v == location_) return;
-  if (v == Loc::splHorzScrollBarExtraPanelOx || v == Loc::splCellInplaceOx)
-    throw EInvalidOperation("This location of the search panel is not available yet");
+  if (v == Loc::splCellInplaceOx) throw EInvalidOperation("Searching in the cell is not available yet");
+  const Loc was = location_;
   location_ = v;
+  if (was == Loc::splHorzScrollBarExtraPanelOx)
+    if (TDBGridOxScrollBarPanel* strip = grid_.HorzScrollBarExtraPanelIfMade(); strip && strip->Panel())
+      strip->Panel()->SetSearchPanelControl(nullptr);
   if (control_ && v == Loc::splExternal) control_->SetParent(nullptr);
   if (control_ && v == Loc::splGridTopOx) control_->SetParent(&grid_);
+  if (v == Loc::splHorzScrollBarExtraPanelOx) {
+    // The strip's panel carries the box: it shows with it.
+    TDBGridOxScrollBarPanel& strip = grid_.HorzScrollBarExtraPanel();
+    strip.SetVisible(true);
+    strip.Panel()->SetSearchPanelControl(&Control());
+  }
   UpdateVisibility();
 }
 
@@ -157,6 +170,9 @@ void TDBGridSearchPanelOx::UpdateVisibility() {
 }
 
 void TDBGridSearchPanelOx::PlacePanel() {
+  if (location_ == Loc::splHorzScrollBarExtraPanelOx)
+    if (TDBGridOxScrollBarPanel* strip = grid_.HorzScrollBarExtraPanelIfMade(); strip && strip->Panel())
+      strip->Panel()->UpdateState();
   int want = 0;
   if (control_ && location_ == Loc::splGridTopOx) {
     const int h = control_->DefaultHeight();

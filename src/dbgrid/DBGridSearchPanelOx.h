@@ -64,7 +64,8 @@ class TDBGridSearchPanelOx : public TPersistent, public ISearchPanelHostOx {
   bool FilterOnTyping() const { return filterOnTyping_; }
   void SetFilterOnTyping(bool v) { filterOnTyping_ = v; }
   TSearchPanelLocationOx Location() const { return location_; }
-  // The scroll-bar strip and the in-cell editing are not available yet (EInvalidOperation).
+  // The scroll-bar strip shows the navigator panel with the box in it; the in-cell editing is not
+  // available yet (EInvalidOperation).
   void SetLocation(TSearchPanelLocationOx v);
   TGridSearchPanelMenuItemsOx OptionsPopupMenuItems() const { return menuItems_; }
   void SetOptionsPopupMenuItems(TGridSearchPanelMenuItemsOx v);

@@ -357,10 +357,17 @@ TEST_F(ShellPages, SearchPanelPageSwitchesItsOptionsAndFindsTheCustomers) {
   EXPECT_EQ(page.mtCustomer()->RecordCount(), expected);
   sp.UpdateHitCount(-1);
   EXPECT_GE(sp.FoundCells(), expected);
-  // Only the top of the grid is offered as a place yet.
+  // The top of the grid and the scroll-bar strip are offered.
   ASSERT_EQ(page.LocationMenu()->Items().Count(), 3);
   EXPECT_TRUE(page.LocationMenu()->Items().Items(0)->Enabled());
-  EXPECT_FALSE(page.LocationMenu()->Items().Items(1)->Enabled());
+  EXPECT_FALSE(page.LocationMenu()->Items().Items(2)->Enabled());
+  // The strip: the box moves into the navigator panel and the button takes the item's caption.
+  page.LocationMenu()->Items().Items(1)->Click();
+  EXPECT_EQ(sp.Location(), TSearchPanelLocationOx::splHorzScrollBarExtraPanelOx);
+  EXPECT_EQ(page.LocationButton()->Caption(), "SearchPanel in the ScrollBar ExtraPanel");
+  EXPECT_EQ(sp.Control().Parent(), grid.HorzScrollBarExtraPanel().Panel());
+  page.LocationMenu()->Items().Items(0)->Click();
+  EXPECT_EQ(sp.Control().Parent(), &grid);
   EXPECT_TRUE(form_->ReportedErrors().empty());
 }
 

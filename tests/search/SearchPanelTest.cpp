@@ -5,7 +5,9 @@
 
 #include "SearchTestKit.h"
 #include "kit/RecordingCanvas.h"
+#include "orvex/dbgrid/DBGridOxNavigatorOx.h"
 #include "orvex/dbgrid/DBGridSearchPanelOx.h"
+#include "orvex/platform/core/Exception.h"
 #include "orvex/platform/gui/Menus.h"
 
 namespace ox {
@@ -284,6 +286,33 @@ TEST_F(SearchPanel, HighlightsEveryOccurrenceInScope) {
   }
   EXPECT_EQ(yellow, 5);  // three in A, two in B of the first record
   EXPECT_GE(orange, 2);  // the count boxes
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SearchPanel, InTheScrollBarStripTheNavigatorCarriesTheBox) {
+  Open();
+  sp->SetLocation(TSearchPanelLocationOx::splHorzScrollBarExtraPanelOx);
+  TDBGridOxScrollBarPanel& strip = grid->HorzScrollBarExtraPanel();
+  ASSERT_TRUE(strip.Visible());
+  TDBGridOxNavigatorPanel& nav = *strip.Panel();
+  TDBGridSearchPanelControlOx& panel = sp->Control();
+  EXPECT_EQ(panel.Parent(), &nav);
+  EXPECT_EQ(nav.SearchPanelControl(), &panel);
+  EXPECT_EQ(grid->OutBoundaryData().TopIndent(), 0);  // no strip above the titles
+  EXPECT_EQ(panel.Left(), nav.FindEditDivider().Right);
+  EXPECT_EQ(panel.Width(), TDBGridOxNavigatorPanel::kSearchBoxWidth);
+  EXPECT_EQ(panel.Height(), nav.ClientHeight());
+  // Searching works from there as from the top.
+  grid->SetSearchPanelMode(true);
+  EXPECT_TRUE(Editor().Focused());
+  TypeText("fig");
+  EXPECT_EQ(N(), 2);
+  // Back to the top: the box leaves the strip.
+  sp->SetLocation(TSearchPanelLocationOx::splGridTopOx);
+  EXPECT_EQ(panel.Parent(), grid);
+  EXPECT_EQ(nav.SearchPanelControl(), nullptr);
+  EXPECT_EQ(grid->OutBoundaryData().TopIndent(), panel.Height());
+  EXPECT_THROW(sp->SetLocation(TSearchPanelLocationOx::splCellInplaceOx), EInvalidOperation);
   EXPECT_TRUE(errors.empty());
 }
 

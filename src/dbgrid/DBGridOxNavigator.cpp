@@ -8,6 +8,8 @@
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/Clipboard.h"
+#include "orvex/platform/gui/Menus.h"
 #include "orvex/platform/gui/Platform.h"
 #include "orvex/platform/gui/Timer.h"
 
@@ -248,6 +250,23 @@ void TDBGridOxNavigatorPanel::Layout() {
     const int w = std::max(minInfo, c.TextWidth(" " + selText_ + " "));
     selRect_ = {x, 0, x + w, h};
     x += w;
+    // The text is drawn centred; its parts are separated by three blanks.
+    segments_.clear();
+    int left = selRect_.Left + (w - c.TextWidth(selText_)) / 2;
+    std::size_t pos = 0;
+    while (pos <= selText_.size()) {
+      std::size_t end = selText_.find("   ", pos);
+      if (end == String::npos) end = selText_.size();
+      const String part = selText_.substr(pos, end - pos);
+      const int right = left + c.TextWidth(part);
+      const std::size_t colon = part.find(": ");
+      segments_.push_back({colon == String::npos ? part : part.substr(colon + 2), left, right});
+      if (end == selText_.size()) break;
+      left = right + c.TextWidth("   ");
+      pos = end + 3;
+    }
+  } else {
+    segments_.clear();
   }
   optimalWidth_ = x;
   auto* strip = dynamic_cast<TGridScrollBarPanelControlOx*>(Parent());
@@ -356,6 +375,20 @@ void TDBGridOxNavigatorPanel::MouseUp(TMouseButton button, TShiftState shift, in
   pressed_ = -1;
   StopRepeat();
   Invalidate();
+  if (SelectionInfoVisible() && selRect_.Contains({x, y})) OfferCopy(x, y);
+}
+
+void TDBGridOxNavigatorPanel::OfferCopy(int x, int y) {
+  for (const TSelectionSegment& s : segments_) {
+    if (x < s.Left || x >= s.Right) continue;
+    if (!copyMenu_) copyMenu_ = new TPopupMenu(this);
+    copyMenu_->Items().Clear();
+    const String text = s.Text;
+    copyMenu_->Items().Add(NewItem(OrvexLanguageConsts().Copy(), [text](TObject*) { Clipboard().SetAsText(text); }));
+    const TPoint at = ClientToScreen({x, y});
+    copyMenu_->Popup(at.X, at.Y);
+    return;
+  }
 }
 
 void TDBGridOxNavigatorPanel::CancelMode() {

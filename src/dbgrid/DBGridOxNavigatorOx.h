@@ -15,6 +15,7 @@ namespace ox {
 
 class TCustomDBGridOx;
 class TDBGridOxNavigatorPanel;
+class TPopupMenu;
 class TTimer;
 
 enum class TNavigateBtnOx {
@@ -76,6 +77,12 @@ class TDBGridOxNavigatorPanel : public TCustomControl {
   bool SelectionInfoVisible() const;
   TRect SelectionInfoRect() const { return selRect_; }
   const String& SelectionInfoText() const { return selText_; }
+  // Each value of the selection info with its pixel bounds; a release over one offers to copy it.
+  struct TSelectionSegment {
+    String Text;
+    int Left = 0, Right = 0;
+  };
+  const std::vector<TSelectionSegment>& SelectionSegments() const { return segments_; }
   // The dividers after the records info and before the selection info (empty when hidden).
   TRect InfoDivider() const { return infoDivider_; }
   TRect SelectionDivider() const { return selDivider_; }
@@ -125,6 +132,9 @@ class TDBGridOxNavigatorPanel : public TCustomControl {
   std::array<TRect, kNavButtonCount> rects_{};
   TRect infoRect_, selRect_, infoDivider_, selDivider_, findDivider_;
   TWeakRef search_;  // the search panel may go first
+  std::vector<TSelectionSegment> segments_;
+  TPopupMenu* copyMenu_ = nullptr;
+  void OfferCopy(int x, int y);
   String infoText_, selText_;
   int optimalWidth_ = 0;
   TNavigateBtnOx focused_ = TNavigateBtnOx::nbFirstOx;

@@ -6,6 +6,7 @@
 #include "input/InputTestKit.h"
 #include "orvex/dbgrid/DBGridOxNavigatorOx.h"
 #include "orvex/grids/GridScrollBarOx.h"
+#include "orvex/platform/gui/Menus.h"
 
 namespace ox {
 namespace {
@@ -86,6 +87,24 @@ TEST_F(Navigator, TheSelectionAggregateShowsAfterTheButtons) {
   EXPECT_FALSE(nav->SelectionInfoText().empty());
   EXPECT_TRUE(nav->SelectionInfoVisible());
   EXPECT_EQ(nav->SelectionDivider().Left, nav->ButtonRect(NB::nbRefreshOx).Right);
+  // A release over a value offers to copy exactly that value.
+  const auto& segments = nav->SelectionSegments();
+  ASSERT_GE(segments.size(), 2u);
+  EXPECT_EQ(segments[0].Text, "3");  // Sum: 0 + 0.5 + 1 + 1.5 of Amount in records 1 to 4
+  auto& w = fake->Window(*nav);
+  const int y = nav->ClientHeight() / 2;
+  w.MouseDown((segments[1].Left + segments[1].Right) / 2, y);
+  w.MouseUp((segments[1].Left + segments[1].Right) / 2, y);
+  ASSERT_EQ(fake->MenusShown().size(), 1u);
+  TPopupMenu& menu = *fake->MenusShown().back().Menu;
+  ASSERT_EQ(menu.Items().Count(), 1);
+  EXPECT_EQ(menu.Items().Items(0)->Caption(), "Copy");
+  fake->ClickMenuItem(menu, {"Copy"});
+  EXPECT_EQ(Clipboard().AsText(), segments[1].Text);
+  // Between the values nothing is offered.
+  w.MouseDown(segments[1].Right + 2, y);
+  w.MouseUp(segments[1].Right + 2, y);
+  EXPECT_EQ(fake->MenusShown().size(), 1u);
 }
 
 TEST_F(Navigator, ButtonStatesByStateAndAllowedOperations) {

@@ -25,6 +25,8 @@ class TDatasetFeaturesOx : public TObject {
   // The marked columns as "[name]" items, " DESC" after each key of a descending one (a look-up
   // column names its key fields); "]" inside a name is written "]]".
   virtual String BuildSortingString(TCustomDBGridOx& grid, TDataSet& dataSet);
+  // Opens the program's find dialog on the grid when `sender` is a data grid.
+  virtual void ExecuteFindDialog(TObject* sender, const String& text, bool modal, const String& fieldName);
 };
 
 // Datasets with a query text (ISQLTextDataSet): the text is ordered through a wrapping

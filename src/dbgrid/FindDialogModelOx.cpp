@@ -64,6 +64,12 @@ void TDBGridOxFindDialogModel::SetFindInIndex(int index) {
   firstTry_ = true;
 }
 
+void TDBGridOxFindDialogModel::SetTreeRange(TLocateTreeFindRangeOx r) {
+  if (r == treeRange_) return;
+  treeRange_ = r;
+  firstTry_ = true;
+}
+
 void TDBGridOxFindDialogModel::SetDirection(TFindDialogDirectionOx d) {
   if (d == direction_) return;
   direction_ = d;
@@ -74,6 +80,7 @@ TLocateTextRequestOx TDBGridOxFindDialogModel::Request(bool ctrl) const {
   TLocateTextRequestOx rq;
   rq.Text = text_;
   rq.Matching = matching_;
+  if (treeShown_) rq.TreeFindRange = treeRange_;
   if (!matchCase_) rq.Options += LTO::ltoCaseInsensitiveOx;
   if (matchFormat_) rq.Options += LTO::ltoMatchFormatOx;
   if (AllColumnsChosen()) {
@@ -105,6 +112,11 @@ String TDBGridOxFindDialogModel::CaptionText() { return OrvexLanguageConsts().DB
 std::vector<String> TDBGridOxFindDialogModel::MatchingItems() {
   const TOrvexLanguageConsts& t = OrvexLanguageConsts();
   return {t.DBGridOxFindDlg_FromAnyPart(), t.DBGridOxFindDlg_WholeField(), t.DBGridOxFindDlg_FromBeging()};
+}
+
+std::vector<String> TDBGridOxFindDialogModel::TreeRangeItems() {
+  const TOrvexLanguageConsts& t = OrvexLanguageConsts();
+  return {t.DBGridOxFindDlg_TreeRange_InAllNodes(), t.DBGridOxFindDlg_TreeRange_InExpandedNodes()};
 }
 
 std::vector<String> TDBGridOxFindDialogModel::DirectionItems() {

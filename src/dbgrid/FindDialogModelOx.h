@@ -47,6 +47,8 @@ class TDBGridOxFindDialogModel {
   bool IsFirstTry() const { return firstTry_; }
   // Whether the tree-range row is shown (the grid's table is in tree mode).
   bool TreeRangeShown() const { return treeShown_; }
+  TLocateTreeFindRangeOx TreeRange() const { return treeRange_; }
+  void SetTreeRange(TLocateTreeFindRangeOx r);
 
   // The search Find next runs now; with `ctrl` the direction turns round.
   TLocateTextRequestOx Request(bool ctrl) const;
@@ -58,6 +60,8 @@ class TDBGridOxFindDialogModel {
   static String CaptionText();
   static std::vector<String> MatchingItems();
   static std::vector<String> DirectionItems();
+  // "In all nodes" and "In expanded nodes" (the current level and node are not offered yet).
+  static std::vector<String> TreeRangeItems();
 
  private:
   TWeakRef grid_;
@@ -71,6 +75,7 @@ class TDBGridOxFindDialogModel {
   bool matchFormat_ = false;
   bool firstTry_ = true;
   bool treeShown_ = false;
+  TLocateTreeFindRangeOx treeRange_ = TLocateTreeFindRangeOx::lttrInAllNodesOx;
 };
 
 }  // namespace ox

@@ -41,6 +41,13 @@ TDBGridOxFindDlg::TDBGridOxFindDlg(TComponent* owner) : TForm(owner) {
   format_ = new TCheckBox(this);
   format_->SetParent(this);
   format_->SetBounds(185, 132, 170, 20);
+  treeLabel_ = label(160);
+  treeRange_ = new TComboBox(this);
+  treeRange_->SetParent(this);
+  treeRange_->SetBounds(105, 160, 160, 22);
+  treeRange_->OnChange = [this](TObject*) {
+    model_.SetTreeRange(static_cast<TLocateTreeFindRangeOx>(std::max(0, treeRange_->ItemIndex())));
+  };
   find_ = new TButton(this);
   find_->SetParent(this);
   find_->SetBounds(275, 10, 95, 26);
@@ -71,6 +78,7 @@ TDBGridOxFindDlg::TDBGridOxFindDlg(TComponent* owner) : TForm(owner) {
   ApplyTexts();
   matching_->SetItemIndex(0);
   direction_->SetItemIndex(2);
+  treeRange_->SetItemIndex(0);
 }
 
 void TDBGridOxFindDlg::ApplyTexts() {
@@ -86,6 +94,8 @@ void TDBGridOxFindDlg::ApplyTexts() {
   close_->SetCaption(t.DBGridOxFindDlg_Close());
   matching_->SetItems(TDBGridOxFindDialogModel::MatchingItems());
   direction_->SetItems(TDBGridOxFindDialogModel::DirectionItems());
+  treeLabel_->SetCaption(t.DBGridOxFindDlg_FindInTree());
+  treeRange_->SetItems(TDBGridOxFindDialogModel::TreeRangeItems());
   if (!findIn_->Items().empty()) {
     std::vector<String> items = findIn_->Items();
     items.back() = t.FindItemNameAllOx();
@@ -101,6 +111,11 @@ void TDBGridOxFindDlg::Execute(TCustomDBGridOx& grid, const String& text, bool m
   findIn_->SetItems(model_.FindInItems());
   findIn_->SetItemIndex(model_.FindInIndex());
   direction_->SetItemIndex(static_cast<int>(model_.Direction()));
+  // The tree-range row shows for a table in tree mode only; the dialog ends above it otherwise.
+  const bool tree = model_.TreeRangeShown();
+  treeLabel_->SetVisible(tree);
+  treeRange_->SetVisible(tree);
+  SetClientSize(ClientWidth(), tree ? 192 : 158);
   if (modal) {
     ShowModal();
     return;
@@ -116,6 +131,7 @@ void TDBGridOxFindDlg::FromControls() {
   model_.SetDirection(static_cast<Dir>(std::max(0, direction_->ItemIndex())));
   model_.SetMatchCase(case_->Checked());
   model_.SetMatchFormat(format_->Checked());
+  model_.SetTreeRange(static_cast<TLocateTreeFindRangeOx>(std::max(0, treeRange_->ItemIndex())));
 }
 
 TLocateTextOutcomeOx TDBGridOxFindDlg::FindNextClick() {

@@ -33,6 +33,7 @@ class TDBGridOxFindDlg : public TForm {
   TComboBox* cbFindDirection() const { return direction_; }
   TCheckBox* cbCharCase() const { return case_; }
   TCheckBox* cbUseFormat() const { return format_; }
+  TComboBox* dbcTreeFindRange() const { return treeRange_; }
   TButton* bFind() const { return find_; }
   TButton* bCancel() const { return close_; }
 
@@ -49,6 +50,8 @@ class TDBGridOxFindDlg : public TForm {
   TComboBox* direction_ = nullptr;
   TCheckBox* case_ = nullptr;
   TCheckBox* format_ = nullptr;
+  TLabel* treeLabel_ = nullptr;
+  TComboBox* treeRange_ = nullptr;
   TButton* find_ = nullptr;
   TButton* close_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "orvex/data/MemTableOx.h"
+#include "orvex/data/MemTreeListOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
 #include "orvex/platform/core/TextCompare.h"
@@ -84,6 +85,52 @@ class ViewWalk final : public RowWalk {
   bool restricted_ = false;
   std::unordered_set<int> rows_;
   int from_ = 0, to_ = 1 << 30;
+};
+
+// Every node of a memory table in tree mode, in tree order, collapsed branches included; the hit
+// is located through the tree, which expands its ancestors.
+class TreeWalk final : public RowWalk {
+ public:
+  explicit TreeWalk(TCustomMemTableOx& table) : table_(table), tree_(*table.TreeList().MemTreeList()) {
+    n_ = tree_.AccountableCount();
+    const int row = table.IsEmpty() ? -1 : table.InstantReadIndexOfBookmark(table.GetBookmark());
+    TMemTreeNodeOx* current = row >= 0 ? tree_.RowTreeNode(row) : nullptr;
+    for (int i = 0; i < n_ && current; ++i)
+      if (tree_.AccountableTreeNode(i) == current) index_ = i;
+    if (index_ < 0 && n_ > 0) index_ = 0;
+  }
+  bool ToEnd(bool first) override {
+    index_ = first ? 0 : n_ - 1;
+    return n_ > 0;
+  }
+  bool Step(int dir) override {
+    index_ += dir;
+    return index_ >= 0 && index_ < n_;
+  }
+  bool Allowed() override { return true; }
+  void Read(const std::function<void()>& fn) override {
+    table_.InstantReadEnter(tree_.AccountableTreeNode(index_)->Rec(), -1);
+    try {
+      fn();
+    } catch (...) {
+      table_.InstantReadLeave();
+      throw;
+    }
+    table_.InstantReadLeave();
+  }
+  void Found() override {
+    const String& keyField = table_.TreeList().KeyFieldName();
+    TVariant key;
+    Read([&] { key = table_.FieldByName(keyField)->Value(); });
+    table_.TreeList().Locate(keyField, key, {});
+  }
+  void NotFound() override {}
+
+ private:
+  TCustomMemTableOx& table_;
+  TMemoryTreeListOx& tree_;
+  int n_ = 0;
+  int index_ = -1;
 };
 
 // Any other dataset: the cursor walks with the controls disabled and comes back on no hit.
@@ -181,7 +228,9 @@ TLocateTextOutcomeOx LocateText(TCustomDBGridOx& grid, const TLocateTextRequestO
 
   std::unique_ptr<RowWalk> walk;
   auto* table = dynamic_cast<TCustomMemTableOx*>(ds);
-  if (table) {
+  if (table && rq.TreeFindRange == TLocateTreeFindRangeOx::lttrInAllNodesOx && table->TreeList().InTreeMode()) {
+    walk = std::make_unique<TreeWalk>(*table);
+  } else if (table) {
     walk = std::make_unique<ViewWalk>(*table, grid, insideSel);
   } else {
     walk = std::make_unique<CursorWalk>(*ds, grid, insideSel);

@@ -39,6 +39,10 @@ using TLocateTextCheckEventOx = std::function<bool(TColumnOx& column, const Stri
 
 enum class TLocateTextOutcomeOx { ltrFoundOx, ltrNotFoundOx, ltrStoppedOx };
 
+// Which nodes of a memory table in tree mode are searched: every node, collapsed branches
+// included (a hit expands its ancestors), or the rows the tree shows now.
+enum class TLocateTreeFindRangeOx { lttrInAllNodesOx, lttrInExpandedNodesOx };
+
 struct TLocateTextRequestOx {
   String Text;
   // Without ltoAllFieldsOx: the column of this field, or the current column when empty.
@@ -48,6 +52,7 @@ struct TLocateTextRequestOx {
   int TimeOut = 0;
   TLocateTextMatchingOx Matching = TLocateTextMatchingOx::ltmAnyPartOx;
   TLocateTextDirectionOx Direction = TLocateTextDirectionOx::ltdDownOx;
+  TLocateTreeFindRangeOx TreeFindRange = TLocateTreeFindRangeOx::lttrInExpandedNodesOx;
   TLocateTextOptionsOx Options;
   // The search panel's last hit: the column (Index) the search continues from when >= 0, set to
   // the hit's column. Null: the grid's selected column.

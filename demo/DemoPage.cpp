@@ -2,6 +2,7 @@
 
 #include "DemoFiles.h"
 #include "DemoPaint.h"
+#include "orvex/platform/gui/Platform.h"
 #include "orvex/platform/gui/StdCtrls.h"
 
 namespace ox::demo {
@@ -46,6 +47,13 @@ void TDemoPage::SetHeading(const String& heading) {
   if (heading == heading_) return;
   heading_ = heading;
   paintBox1_->Invalidate();
+}
+
+int TDemoPage::Scaled(int pixels) {
+  const int ppi = Platform().ScreenPixelsPerInch();
+  if (ppi <= 0 || ppi == 96) return pixels;
+  const long long num = static_cast<long long>(pixels) * ppi;
+  return static_cast<int>(num >= 0 ? (num + 48) / 96 : -((-num + 48) / 96));
 }
 
 TRect TDemoPage::ContentRect() const {

@@ -48,6 +48,9 @@ class TDemoPage : public TCustomControl, public ISettingsChangedListenerOx {
   IDemoShell& Shell() const { return shell_; }
   // Below the heading strip.
   TRect ContentRect() const;
+  // A length the page was laid out for at 96 pixels per inch, at the screen's (rounded half
+  // away from zero, as MulDiv).
+  static int Scaled(int pixels);
 
   // The language or the system settings changed: texts are read again.
   void SettingsChanged() override {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AppLanguageConsts.h"
+#include "DemoFields.h"
 #include "ShellOpen.h"
 #include "orvex/data/MemTableOx.h"
 #include "orvex/dbgrid/ColCellParamsOx.h"
@@ -92,19 +93,6 @@ const TStoredCountry kCountries[] = {
 
 constexpr int kFlagW = 20, kFlagH = 13;
 
-void AddString(TMemTableOx& t, const char* name, int size) {
-  auto* f = new TWideStringField(&t);
-  f->SetFieldName(name);
-  f->SetSize(size);
-  f->SetDisplayWidth(std::min(size, 40));
-}
-
-void AddFloat(TMemTableOx& t, const char* name, const char* format) {
-  auto* f = new TFloatField(&t);
-  f->SetFieldName(name);
-  f->SetDisplayFormat(format);
-}
-
 void DrawFlag(const TFlag& flag, TBitmap& b) {
   const TColor stripes[] = {flag.A, flag.B, flag.C};
   for (int y = 0; y < kFlagH; ++y)
@@ -141,14 +129,14 @@ TfrCellDataIsLink::TfrCellDataIsLink(TComponent* owner, IDemoShell& shell) : TDe
 
   table_ = new TMemTableOx(this);
   table_->SetName("MemTableOx1");
-  AddString(*table_, "Name", 24);
-  AddString(*table_, "Capital", 24);
-  AddString(*table_, "Continent", 16);
-  AddFloat(*table_, "Area", "#,##0");
-  AddFloat(*table_, "Population", "#,##0");
-  AddString(*table_, "WikiLinkShow", 24);
-  AddString(*table_, "WikiLinkData", 120);
-  AddString(*table_, "CapitalWWWLink", 120);
+  AddWideStringField(*table_, "Name", 24);
+  AddWideStringField(*table_, "Capital", 24);
+  AddWideStringField(*table_, "Continent", 16);
+  AddFloatField(*table_, "Area", "#,##0");
+  AddFloatField(*table_, "Population", "#,##0");
+  AddWideStringField(*table_, "WikiLinkShow", 24);
+  AddWideStringField(*table_, "WikiLinkData", 120);
+  AddWideStringField(*table_, "CapitalWWWLink", 120);
   auto* flag = new TIntegerField(table_);
   flag->SetFieldName("FlagIndex");
   table_->CreateDataSet();

@@ -63,8 +63,9 @@ String TfrLiveRestructure::AddNewField() {
 
 void TfrLiveRestructure::LayoutContent(const TRect& area) {
   if (!grid_) return;
-  addField_->SetBounds(area.Left + 8, area.Top + 6, 130, 24);
-  const int top = area.Top + 36;
+  // Laid out at 96 ppi and scaled to the screen's.
+  addField_->SetBounds(area.Left + Scaled(8), area.Top + Scaled(6), Scaled(130), Scaled(24));
+  const int top = area.Top + Scaled(36);
   grid_->SetBounds(area.Left, top, std::max(area.Width(), 0), std::max(area.Bottom - top, 0));
 }
 

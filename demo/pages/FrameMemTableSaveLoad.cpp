@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "DemoFiles.h"
+#include "DemoFields.h"
 #include "ShellOpen.h"
 #include "orvex/platform/core/Exception.h"
 #include "orvex/data/MemTableOx.h"
@@ -49,19 +50,6 @@ const TStoredCountry kCountries[] = {
 
 const char* const kTableFilter = "Dfm|*.Dfm";
 
-void AddWideString(TMemTableOx& t, const char* name, int size) {
-  auto* f = new TWideStringField(&t);
-  f->SetFieldName(name);
-  f->SetSize(size);
-  f->SetDisplayWidth(size);
-}
-
-void AddFloat(TMemTableOx& t, const char* name, const char* format) {
-  auto* f = new TFloatField(&t);
-  f->SetFieldName(name);
-  f->SetDisplayFormat(format);
-}
-
 }  // namespace
 
 String TableSavedQuestion(const String& fileName) {
@@ -72,11 +60,11 @@ TfrMemTableSaveLoad::TfrMemTableSaveLoad(TComponent* owner, IDemoShell& shell)
     : TDemoPage(owner, shell, "MemTableOx > Safe/Load data to/from file") {
   table_ = new TMemTableOx(this);
   table_->SetName("MemTableOx1");
-  AddWideString(*table_, "Name", 24);
-  AddWideString(*table_, "Capital", 24);
-  AddWideString(*table_, "Continent", 16);
-  AddFloat(*table_, "Area", "#,##0");
-  AddFloat(*table_, "Population", "#,##0");
+  AddWideStringField(*table_, "Name", 24);
+  AddWideStringField(*table_, "Capital", 24);
+  AddWideStringField(*table_, "Continent", 16);
+  AddFloatField(*table_, "Area", "#,##0");
+  AddFloatField(*table_, "Population", "#,##0");
   table_->CreateDataSet();
   table_->DisableControls();
   for (const TStoredCountry& c : kCountries)
@@ -130,12 +118,13 @@ void TfrMemTableSaveLoad::LoadFromFile() {
 
 void TfrMemTableSaveLoad::LayoutContent(const TRect& area) {
   if (!grid_) return;
-  int x = area.Left + 8;
+  // Laid out at 96 ppi and scaled to the screen's.
+  int x = area.Left + Scaled(8);
   for (TButton* b : {save_, clear_, load_}) {
-    b->SetBounds(x, area.Top + 6, 120, 24);
-    x += 128;
+    b->SetBounds(x, area.Top + Scaled(6), Scaled(120), Scaled(24));
+    x += Scaled(128);
   }
-  const int top = area.Top + 36;
+  const int top = area.Top + Scaled(36);
   grid_->SetBounds(area.Left, top, std::max(area.Width(), 0), std::max(area.Bottom - top, 0));
 }
 

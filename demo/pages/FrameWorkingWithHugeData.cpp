@@ -148,16 +148,17 @@ void TfrWorkingWithHugeData::SortByAsciiName() {
 
 void TfrWorkingWithHugeData::LayoutContent(const TRect& area) {
   if (!grid_) return;
-  int x = area.Left + 8;
-  const int y = area.Top + 6;
+  // Laid out at 96 ppi and scaled to the screen's.
+  int x = area.Left + Scaled(8);
+  const int y = area.Top + Scaled(6);
   for (TButton* b : {openSmall_, openBig_, sortButton_}) {
-    b->SetBounds(x, y, 130, 24);
-    x += 138;
+    b->SetBounds(x, y, Scaled(130), Scaled(24));
+    x += Scaled(138);
   }
-  openTime_->SetBounds(x, y, 260, 12);
-  sortTime_->SetBounds(x, y + 13, 260, 12);
-  progress_->SetBounds(area.Left + 8, y + 30, std::max(area.Width() - 16, 0), 12);
-  const int top = y + 48;
+  openTime_->SetBounds(x, y, Scaled(260), Scaled(12));
+  sortTime_->SetBounds(x, y + Scaled(13), Scaled(260), Scaled(12));
+  progress_->SetBounds(area.Left + Scaled(8), y + Scaled(30), std::max(area.Width() - Scaled(16), 0), Scaled(12));
+  const int top = y + Scaled(48);
   grid_->SetBounds(area.Left, top, std::max(area.Width(), 0), std::max(area.Bottom - top, 0));
 }
 

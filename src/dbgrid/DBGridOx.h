@@ -415,6 +415,10 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // ---- title sorting (DBGridOxSorting.cpp) ----
   // The dataset's records are sorted on the server (the data driver's query) unless this is on.
   bool SortLocal() const { return sortLocal_; }
+  TSortMarkerStyleOx SortMarkerStyle() const { return sortMarkerStyle_; }
+  void SetSortMarkerStyle(TSortMarkerStyleOx value);
+  // The style markers are drawn in: the set one, or for the default the theme's or classic.
+  TSortMarkerStyleOx ActualSortMarkerStyle() const;
   void SetSortLocal(bool value) { sortLocal_ = value; }
   // The columns with a SortIndex, in SortIndex order.
   TColumnsOxList SortMarkedColumns() const;
@@ -564,6 +568,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   bool CheckIndicatorWidth();
   int RecordCountForIndicator() const;
   bool RecNoKnown() const;
+  // A title's sort marker in the 16 pixels ending at `area`'s right edge.
+  void DrawSortMarker(TCanvas& canvas, const TRect& area, TSortMarkerOx marker, TColor titleColor, TColor textColor);
   // The data cell shows a link for its record (after the cell-parameter handlers).
   bool CellIsLink(TGridCoord cell);
   // Record numbers as the grid uses them: the dataset's own, or the virtual ones of the footer
@@ -737,6 +743,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   bool sortLocal_ = false;
   bool sortPending_ = false;            // Ctrl-clicks wait for Ctrl's release or focus loss
   bool sortRunning_ = false;            // a local sort reports progress (input is dropped)
+  TSortMarkerStyleOx sortMarkerStyle_ = TSortMarkerStyleOx::smstDefaultOx;
   int sortProgressLevel_ = 0;
   std::vector<SortMark> sortBefore_;    // the markers before the clicks not yet applied
   TGridCoord titlePressCell_{-1, -1};   // the title leaf a left press went down on

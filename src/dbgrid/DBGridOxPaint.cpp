@@ -407,21 +407,71 @@ void TCustomDBGridOx::DrawGraphicData(TCanvas& canvas, const TRect& rect, TColum
 
 // ---- fixed cells -------------------------------------------------------------------------------
 
+void TCustomDBGridOx::SetSortMarkerStyle(TSortMarkerStyleOx value) {
+  if (value == sortMarkerStyle_) return;
+  sortMarkerStyle_ = value;
+  Invalidate();
+}
+
+TSortMarkerStyleOx TCustomDBGridOx::ActualSortMarkerStyle() const {
+  if (sortMarkerStyle_ != TSortMarkerStyleOx::smstDefaultOx) return sortMarkerStyle_;
+  return StyleServices().Enabled() ? TSortMarkerStyleOx::smstThemeDefinedOx : TSortMarkerStyleOx::smstClassicOx;
+}
+
+void TCustomDBGridOx::DrawSortMarker(TCanvas& canvas, const TRect& area, TSortMarkerOx marker, TColor titleColor,
+                                     TColor textColor) {
+  using MS = TSortMarkerStyleOx;
+  const bool down = marker == TSortMarkerOx::smDownOx;
+  const int cx = area.Right - 9, cy = area.Top + area.Height() / 2;
+  // The triangle's tip points the way the order runs: up for ascending, down for descending.
+  const int tip = down ? cy + 3 : cy - 3, base = down ? cy - 2 : cy + 2;
+  const std::vector<TPoint> tri{{cx - 4, base}, {cx + 4, base}, {cx, tip}};
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.Pen().SetWidth(1);
+  switch (ActualSortMarkerStyle()) {
+    case MS::smstDefaultOx:
+    case MS::smstClassicOx:
+      canvas.Brush().SetColor(clBtnShadow);
+      canvas.Pen().SetColor(clBtnShadow);
+      canvas.Polygon(tri);
+      break;
+    case MS::smstSolidOx:
+      canvas.Brush().SetColor(textColor);
+      canvas.Pen().SetColor(textColor);
+      canvas.Polygon(tri);
+      break;
+    case MS::smstFrameOx:
+      canvas.Pen().SetColor(textColor);
+      canvas.Polyline(std::vector<TPoint>{tri[0], tri[1], tri[2], tri[0]});
+      break;
+    case MS::smst3DFrameOx: {
+      // Lit from the top left: the edges facing it light, the others in shadow.
+      const TColor light = ReadableColor(clBtnHighlight, titleColor, 1.3), dark = ReadableColor(clBtnShadow, titleColor, 1.3);
+      canvas.Pen().SetColor(down ? light : dark);
+      canvas.Line(tri[0].X, tri[0].Y, tri[1].X, tri[1].Y);
+      canvas.Pen().SetColor(light);
+      canvas.Line(tri[0].X, tri[0].Y, tri[2].X, tri[2].Y);
+      canvas.Pen().SetColor(dark);
+      canvas.Line(tri[1].X, tri[1].Y, tri[2].X, tri[2].Y);
+      break;
+    }
+    case MS::smstThemeDefinedOx:
+      // The flat chevron of themed headers, two pixels wide.
+      canvas.Pen().SetColor(BlendColors(TCanvas::Resolve(textColor), TCanvas::Resolve(titleColor), 64));
+      canvas.Pen().SetWidth(2);
+      canvas.Polyline(std::vector<TPoint>{{cx - 4, base}, {cx, tip}, {cx + 4, base}});
+      canvas.Pen().SetWidth(1);
+      break;
+  }
+}
+
 void TCustomDBGridOx::DrawTitleContent(TCanvas& canvas, TColumnOx& column, const TRect& rect,
                                        const String& caption) {
   TColumnTitleOx& title = column.Title();
   Fill(canvas, rect, title.Color());
   TRect r = rect.Inflate(-2, 0);
   if (title.SortMarker() != TSortMarkerOx::smNoneOx) {
-    // A small triangle in the 16 pixels at the end of the title.
-    int cx = rect.Right - 9, cy = rect.Top + rect.Height() / 2;
-    std::vector<TPoint> tri = title.SortMarker() == TSortMarkerOx::smDownOx
-                                  ? std::vector<TPoint>{{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}}
-                                  : std::vector<TPoint>{{cx - 4, cy + 2}, {cx + 4, cy + 2}, {cx, cy - 2}};
-    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    canvas.Brush().SetColor(clBtnShadow);
-    canvas.Pen().SetColor(clBtnShadow);
-    canvas.Polygon(tri);
+    DrawSortMarker(canvas, rect, title.SortMarker(), title.Color(), ReadableColor(title.Font().Color(), title.Color()));
     r.Right -= 16;
     // With several sorted columns the title also shows its place in the order, in a small font.
     int sorted = 0;

@@ -68,6 +68,8 @@ enum class TTextLayoutOx { tlTop, tlCenter, tlBottom };
 enum class TTextOrientationOx { tohHorizontal, tohVertical };
 
 enum class TSortMarkerOx { smNoneOx, smDownOx, smUpOx };
+// How a title's sort marker is drawn. Default: the theme's look while themes are on, else classic.
+enum class TSortMarkerStyleOx { smstDefaultOx, smstClassicOx, smst3DFrameOx, smstFrameOx, smstSolidOx, smstThemeDefinedOx };
 
 enum class TCellButtonStyleOx {
   cbsAuto,

@@ -191,6 +191,23 @@ TEST_F(ShellPages, SaveLoadRoundTripsTheCountries) {
   EXPECT_TRUE(form_->ReportedErrors().empty());
 }
 
+// The pages laid out at 96 ppi scale to the screen's: at 144 ppi the controls of Live
+// restructure, Save/Load and Huge data are half as large again, each length rounded as MulDiv.
+TEST_F(ShellPages, PagesLaidOutAt96PpiScaleToTheScreen) {
+  fake->SetScreenPixelsPerInch(144);
+  EXPECT_EQ(TDemoPage::Scaled(130), 195);
+  EXPECT_EQ(TDemoPage::Scaled(13), 20) << "19.5 rounds away from zero";
+  auto& live = Show<TfrLiveRestructure>(19);
+  const TRect content = live.ContentRect();
+  EXPECT_EQ(live.AddFieldButton()->BoundsRect(), Bounds(content.Left + 12, content.Top + 9, 195, 36));
+  EXPECT_EQ(live.DBGridOx1()->Top(), content.Top + 54);
+  auto& saveLoad = Show<TfrMemTableSaveLoad>(18);
+  EXPECT_EQ(saveLoad.SaveButton()->Width(), 180);
+  EXPECT_EQ(saveLoad.ClearButton()->Left() - saveLoad.SaveButton()->Left(), 192);
+  fake->SetScreenPixelsPerInch(96);
+  EXPECT_EQ(TDemoPage::Scaled(130), 130);
+}
+
 // The link page's routing: capital and wiki cells open their web pages through the checked
 // opener, the name opens the record window, North America has no links, and an address in the
 // data that is no web page (javascript:, file:) is refused without reaching the opener.

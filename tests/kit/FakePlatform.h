@@ -292,6 +292,8 @@ class FakePlatform : public TPlatform {
   TCanvas& MeasureCanvas() override;
   TShiftState ShiftState() const override { return shift_; }
   TPoint CursorPos() const override { return cursor_; }
+  int ScreenPixelsPerInch() const override { return ppi_; }
+  void SetScreenPixelsPerInch(int ppi) { ppi_ = ppi; }
   int DoubleClickTime() const override { return doubleClick_; }
   int ScrollBarSize() const override { return scrollBarSize_; }
   bool PeekInput(TInputKind kind, Word key, bool remove) override;
@@ -329,6 +331,7 @@ class FakePlatform : public TPlatform {
   friend class FakeWindow;
   int beeps_ = 0;
   int exceptInputCalls_ = 0, escapeAfter_ = -1;
+  int ppi_ = 96;
   friend class FakeTimer;
   struct TimerSlot;
   struct TimerRegistry;

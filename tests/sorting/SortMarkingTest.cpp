@@ -3,10 +3,13 @@
 // records every ApplySorting.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "input/InputTestKit.h"
 #include "orvex/dbgrid/DBGridOxCenter.h"
 #include "orvex/dbgrid/DatasetFeaturesOx.h"
 #include "orvex/platform/gui/StdCtrls.h"
+#include "orvex/platform/gui/Styles.h"
 
 namespace ox {
 namespace {
@@ -180,6 +183,7 @@ TEST_F(SortMarking, SortIndexSetDirectlySwapsWithItsHolder) {
 
 // The marker's triangle points the way of the order; the order number shows from two columns.
 TEST_F(SortMarking, MarkersDrawTheirDirectionAndNumber) {
+  grid->SetSortMarkerStyle(TSortMarkerStyleOx::smstClassicOx);
   auto markerOf = [&](testkit::RecordingCanvas& c, const String& field) -> std::vector<TPoint> {
     TRect r = grid->CellRect(ColOf(field), 0);
     for (const testkit::RecordedOp& op : c.Ops())
@@ -204,6 +208,51 @@ TEST_F(SortMarking, MarkersDrawTheirDirectionAndNumber) {
   EXPECT_LT(up[2].Y, up[0].Y);  // apex above: ascending
   EXPECT_EQ(c2->TextsIn(grid->CellRect(ColOf("ID"), 0)), (std::vector<String>{"1", "ID"}));
   EXPECT_EQ(c2->TextsIn(grid->CellRect(ColOf("Name"), 0)), (std::vector<String>{"2", "Name"}));
+}
+
+// Each marker style draws its own way in the marker's 16 pixels (filled triangle, outline, lit
+// edges, chevron), in colours that read on the title; the default follows the themes switch.
+TEST_F(SortMarking, MarkerStylesDrawTheirOwnShapes) {
+  using MS = TSortMarkerStyleOx;
+  ClickTitle("ID");  // descending
+  const TRect title = grid->CellRect(ColOf("ID"), 0);
+  const TRect area{title.Right - 16, title.Top, title.Right, title.Bottom};
+  struct Shape {
+    int polygons = 0, lines = 0, widest = 0;
+    std::vector<TColor> colors;
+  };
+  const auto shapeOf = [&](MS style) {
+    grid->SetSortMarkerStyle(style);
+    auto c = win->Paint();
+    Shape s;
+    for (const testkit::RecordedOp& op : c->Ops()) {
+      if (!area.Contains({op.Rect.Left, op.Rect.Top}) || op.Rect.Right > area.Right) continue;
+      if (op.Kind == testkit::OpKind::Polygon) ++s.polygons;
+      if (op.Kind == testkit::OpKind::Line) ++s.lines, s.widest = std::max(s.widest, op.PenWidth);
+      if (op.Kind == testkit::OpKind::Polygon || op.Kind == testkit::OpKind::Line) s.colors.push_back(op.Color);
+    }
+    return s;
+  };
+  const Shape classic = shapeOf(MS::smstClassicOx), solid = shapeOf(MS::smstSolidOx), frame = shapeOf(MS::smstFrameOx),
+              lit = shapeOf(MS::smst3DFrameOx), chevron = shapeOf(MS::smstThemeDefinedOx);
+  EXPECT_EQ(classic.polygons, 1);
+  EXPECT_EQ(solid.polygons, 1);
+  EXPECT_NE(classic.colors, solid.colors) << "solid is in the title's text colour";
+  EXPECT_EQ(frame.polygons, 0);
+  EXPECT_GE(frame.lines, 1);
+  EXPECT_EQ(lit.lines, 3);
+  EXPECT_EQ(std::set<TColor>(lit.colors.begin(), lit.colors.end()).size(), 2u) << "light and shadow edges";
+  EXPECT_EQ(chevron.polygons, 0);
+  EXPECT_EQ(chevron.widest, 2);
+  const TColor background = ColorToRGB(Col("ID")->Title().Color());
+  for (const Shape* s : {&solid, &frame, &chevron})
+    for (TColor c : s->colors) EXPECT_GE(ContrastRatio(c, background), 3.0);
+
+  grid->SetSortMarkerStyle(MS::smstDefaultOx);
+  StyleServices().SetEnabled(false);
+  EXPECT_EQ(grid->ActualSortMarkerStyle(), MS::smstClassicOx);
+  StyleServices().SetEnabled(true);
+  EXPECT_EQ(grid->ActualSortMarkerStyle(), MS::smstThemeDefinedOx);
 }
 
 TEST_F(SortMarking, CentreErrorsAndFirstMarkers) {

@@ -153,6 +153,22 @@ TEST_F(RecordsViewRebuildTest, AbortWithoutAFilterLeavesTheViewEmpty) {
   }
 }
 
+// The store's records in a stable sort by the view's order items, compared by the rules.
+std::vector<TMemoryRecordOx*> SortedByTheRules(TRecordsListOx& list, const TRecordsViewOx& view) {
+  std::vector<TMemoryRecordOx*> rows;
+  for (int i = 0; i < list.Count(); ++i) rows.push_back(list.GetRec(i));
+  const std::vector<TOrderByItemOx>& items = view.OrderByList().ItemList();
+  std::stable_sort(rows.begin(), rows.end(), [&](TMemoryRecordOx* a, TMemoryRecordOx* b) {
+    for (const TOrderByItemOx& item : items) {
+      const auto f = static_cast<std::size_t>(item.MTFieldIndex);
+      const int c = CompareOrderByValues(a->Data()[f], b->Data()[f], item);
+      if (c != 0) return c < 0;
+    }
+    return false;
+  });
+  return rows;
+}
+
 // Orders whose items have no byte key (decimals) compare the values kept with each node; one view
 // goes through orders of every shape, so what a node kept for one order meets the next, and is
 // checked after every change against a stable sort of the records by the comparison rules.
@@ -185,20 +201,7 @@ TEST(RecordsViewOrderValues, ValueComparedItemsKeepInStepWithASortByTheRules) {
     for (int f : {kName, kCity, kAge, kPrice}) r->SetDataValue(f, TDataValueVersionOx::dvvValueOx, value(f));
     r->Post();
   };
-  auto expected = [&] {
-    std::vector<TMemoryRecordOx*> rows;
-    for (int i = 0; i < fx.List().Count(); ++i) rows.push_back(fx.List().GetRec(i));
-    const std::vector<TOrderByItemOx>& items = view.OrderByList().ItemList();
-    std::stable_sort(rows.begin(), rows.end(), [&](TMemoryRecordOx* a, TMemoryRecordOx* b) {
-      for (const TOrderByItemOx& item : items) {
-        const auto f = static_cast<std::size_t>(item.MTFieldIndex);
-        const int c = CompareOrderByValues(a->Data()[f], b->Data()[f], item);
-        if (c != 0) return c < 0;
-      }
-      return false;
-    });
-    return rows;
-  };
+  auto expected = [&] { return SortedByTheRules(fx.List(), view); };
   for (int i = 0; i < 200; ++i) add();
   for (const char* order : {"Price, Name", "Name, Price DESC", "Age, Price", "Name", "Price DESC", "", "City, Age"}) {
     view.SetSortOrder(order);
@@ -248,20 +251,7 @@ TEST(RecordsViewOrderValues, LongListsSortAsTheRulesCompare) {
     fx.List().BeginUpdate();
     for (int i = 0; i < kCount; ++i) fx.Fetch({TVariant(i), textOf(shape, i), TVariant(i % 3)});
     fx.List().EndUpdate();
-    const auto expected = [&] {
-      std::vector<TMemoryRecordOx*> rows;
-      for (int i = 0; i < fx.List().Count(); ++i) rows.push_back(fx.List().GetRec(i));
-      const std::vector<TOrderByItemOx>& items = view.OrderByList().ItemList();
-      std::stable_sort(rows.begin(), rows.end(), [&](TMemoryRecordOx* a, TMemoryRecordOx* b) {
-        for (const TOrderByItemOx& item : items) {
-          const auto f = static_cast<std::size_t>(item.MTFieldIndex);
-          const int c = CompareOrderByValues(a->Data()[f], b->Data()[f], item);
-          if (c != 0) return c < 0;
-        }
-        return false;
-      });
-      return rows;
-    };
+    const auto expected = [&] { return SortedByTheRules(fx.List(), view); };
     for (bool caseIns : {false, true}) {
       view.SetSortOrderCaseInsensitive(caseIns);
       for (const char* order : {"Name", "Name DESC, Age", "Age, Name"}) {

@@ -238,6 +238,8 @@ class TPlatform {
   // ---- Input state and metrics ----
   virtual TShiftState ShiftState() const = 0;
   virtual TPoint CursorPos() const = 0;
+  // Logical pixels per inch of the main screen (96 where the platform cannot tell).
+  virtual int ScreenPixelsPerInch() const { return 96; }
   virtual int DoubleClickTime() const = 0;  // ms
   virtual int ScrollBarSize() const = 0;    // thickness of a system scroll bar in pixels
   // Whether a mouse or key event (with `key` a virtual-key code, or any key for 0) is waiting to

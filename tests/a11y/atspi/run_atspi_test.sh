@@ -31,6 +31,9 @@ exec dbus-run-session -- bash -c '
   export DISPLAY=:$(cat "$work/display")
   export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
   unset QT_ACCESSIBILITY
+  # The accessibility bus and its registry up before the program: a program that comes up first
+  # registers with nobody when the machine is busy and the registry starts late.
+  /usr/bin/python3 -c "import pyatspi; pyatspi.Registry.getDesktop(0).childCount" >/dev/null 2>&1
   "$@" >"$work/app.log" 2>&1 &
   app=$!
   /usr/bin/python3 "$OX_ATSPI_CLIENT" "$OX_ATSPI_MODE" ${OX_ATSPI_ARG:+"$OX_ATSPI_ARG"}

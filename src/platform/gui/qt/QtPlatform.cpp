@@ -18,11 +18,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleHints>
 #include <QTimer>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <set>
 
@@ -273,6 +275,10 @@ class QtPlatform : public TPlatform {
   TPoint CursorPos() const override {
     QPoint p = QCursor::pos();
     return {p.x(), p.y()};
+  }
+  int ScreenPixelsPerInch() const override {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? std::max(1, static_cast<int>(std::lround(screen->logicalDotsPerInch()))) : 96;
   }
   int DoubleClickTime() const override { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
   int ScrollBarSize() const override { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }

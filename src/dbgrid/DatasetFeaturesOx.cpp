@@ -307,7 +307,7 @@ TDatasetFeaturesOx* GetDatasetFeaturesForDataSet(const TDataSet& dataSet) {
 }
 
 void TDatasetFeaturesOx::ExecuteFindDialog(TObject* sender, const String& text, bool modal, const String&) {
-  if (auto* grid = dynamic_cast<TCustomDBGridOx*>(sender)) FindDialog().Execute(*grid, text, modal);
+  if (auto* grid = dynamic_cast<TCustomDBGridOx*>(sender)) FindDialog(*grid).Execute(*grid, text, modal);
 }
 
 }  // namespace ox

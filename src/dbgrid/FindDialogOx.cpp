@@ -1,7 +1,7 @@
 #include "orvex/dbgrid/FindDialogOx.h"
 
 #include "orvex/platform/core/LanguageConsts.h"
-#include "orvex/platform/gui/Application.h"
+#include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/platform/gui/StdCtrls.h"
 
 namespace ox {
@@ -139,11 +139,12 @@ TLocateTextOutcomeOx TDBGridOxFindDlg::FindNextClick() {
   return model_.FindNext(KeyboardShiftState().Contains(TShiftStateItem::ssCtrl));
 }
 
-TDBGridOxFindDlg& FindDialog() {
-  // The application owns it, so it goes before the toolkit does.
+TDBGridOxFindDlg& FindDialog(TCustomDBGridOx& grid) {
   static TWeakRef made;
   if (auto* dlg = static_cast<TDBGridOxFindDlg*>(made.Get())) return *dlg;
-  auto* dlg = new TDBGridOxFindDlg(&Application());
+  TControl* window = &grid;
+  while (window->Parent()) window = window->Parent();
+  auto* dlg = new TDBGridOxFindDlg(window);
   made = TWeakRef(dlg);
   return *dlg;
 }

@@ -56,7 +56,9 @@ class TDBGridOxFindDlg : public TForm {
   TButton* close_ = nullptr;
 };
 
-// The program's find dialog, made on first use and owned by the application.
-TDBGridOxFindDlg& FindDialog();
+// The program's find dialog. It is made on first use and owned by the window of the grid it is
+// made for, so it goes while the toolkit is still there (the application object outlives it);
+// once that window has gone the next call makes another.
+TDBGridOxFindDlg& FindDialog(TCustomDBGridOx& grid);
 
 }  // namespace ox

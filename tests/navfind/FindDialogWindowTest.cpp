@@ -57,9 +57,20 @@ TEST_F(FindDialogWindow, FindsByButtonAndEnterAndClosesOnEsc) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(FindDialogWindow, OneDialogForTheProgram) {
-  TDBGridOxFindDlg& a = FindDialog();
-  EXPECT_EQ(&a, &FindDialog());
+TEST_F(FindDialogWindow, OneDialogForTheProgramThatGoesWithItsWindow) {
+  Bind(kFruit);
+  TDBGridOxFindDlg& a = FindDialog(*grid);
+  EXPECT_EQ(&a, &FindDialog(*grid));
+  EXPECT_EQ(a.Owner(), &*form);
+  TWeakRef alive(&a);
+  form.reset();
+  EXPECT_TRUE(alive.IsNull());
+  // Another window gets a new one.
+  form.emplace();
+  grid = new TDBGridOx(&*form);
+  grid->SetParent(&*form);
+  TDBGridOxFindDlg& b = FindDialog(*grid);
+  EXPECT_EQ(b.Owner(), &*form);
 }
 
 }  // namespace

@@ -26,6 +26,14 @@
 #include "orvex/impexp/DataSetTextExporterOx.h"
 #include "orvex/impexp/DataSetTextImporterOx.h"
 #include "orvex/platform/core/DateUtils.h"
+#ifdef OX_BENCH_GRID_EXPORT
+#include "orvex/dbgrid/ColumnFooterOx.h"
+#include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/impexp/grid/DBGridOxExport.h"
+#include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/db/NumericFields.h"
+#include "orvex/platform/gui/Platform.h"
+#endif
 
 extern char** environ;
 
@@ -289,5 +297,81 @@ void BM_TextImportVsSqliteShell(benchmark::State& state) {
 
 BENCHMARK(BM_TextExportVsSqliteShell)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TextImportVsSqliteShell)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#ifdef OX_BENCH_GRID_EXPORT
+// The data grid's CSV export (every field quoted, ";", UTF-8, with titles and a Sum footer on
+// c3 shown as "#,##0.00") of the same table from a headless grid, next to the sqlite3 shell's
+// `.mode csv` export of the file database and Python's C csv.writer writing the same cell texts
+// (read from our file into tuples first; only its write is timed, and its peak is the whole
+// Python process). Like for like in rows and columns; the shell quotes only where needed, and
+// our side also formats every value for display on the way.
+void BM_GridCsvExportVsSqliteAndPython(benchmark::State& state) {
+  TData& d = Data();
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  Platform();
+  TDataSource source;
+  source.SetDataSet(d.Table.get());
+  auto grid = std::make_unique<TDBGridOx>();
+  grid->SetDataSource(&source);
+  static_cast<TFloatField*>(d.Table->FieldByName("c3"))->SetDisplayFormat("#,##0.00");
+  grid->SetFooterRowCount(1);
+  grid->Columns()[2]->Footer().SetValueType(TFooterValueType::fvtSum);
+  const String python = (d.Dir / "python.csv").string();
+  double ours = 0, sqlite = 0, py = 0, oursPeak = 0, sqlitePeak = 0, pyPeak = 0;
+  for (auto _ : state) {
+    TDBGridOxExportAsCSV csv;
+    csv.SetEncoding(TExportImportEncodingOx::eieUTF8Ox);
+    TPeakMeter meter;
+    const auto start = Clock::now();
+    SaveGridToExportFile(csv, *grid, d.Ours, true);
+    ours += Since(start);
+    oursPeak = std::max(oursPeak, meter.GrowthMiB());
+    double peak = 0;
+    sqlite += RunSqlite({"-batch", "-header", "-csv", "-separator", ";", d.Db, "SELECT * FROM t"}, d.Theirs, peak);
+    sqlitePeak = std::max(sqlitePeak, peak);
+    const String report = (d.Dir / "python.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> args = {"/usr/bin/python3", OX_BENCH_DIR "/csvwriter_peer.py", d.Ours, python};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) < 0 ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      state.SkipWithError("python3 csv peer failed");
+      return;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(report);
+    double seconds = 0, peakMiB = 0;
+    long rows = 0;
+    in >> seconds >> peakMiB >> rows;
+    // Title, records and footer; a text with a line break is one row to the reader.
+    if (rows != kRows + 2) state.SkipWithError("python3 read another number of rows from our file");
+    py += seconds;
+    pyPeak = std::max(pyPeak, peakMiB);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_s"] = ours / n;
+  state.counters["sqlite_s"] = sqlite / n;
+  state.counters["python_s"] = py / n;
+  state.counters["ours/sqlite"] = ours / sqlite;
+  state.counters["ours/python"] = ours / py;
+  state.counters["ours/faster_peer"] = ours / std::min(sqlite, py);
+  state.counters["ours_peak_growth_MiB"] = oursPeak;
+  state.counters["sqlite_peak_MiB"] = sqlitePeak;
+  state.counters["python_peak_MiB"] = pyPeak;
+  state.counters["ours_file_MiB"] = static_cast<double>(FileMiB(d.Ours));
+  grid->SetDataSource(nullptr);
+  static_cast<TFloatField*>(d.Table->FieldByName("c3"))->SetDisplayFormat("");
+  // Kept: Qt's globals go before static destructors run.
+  grid.release();
+}
+BENCHMARK(BM_GridCsvExportVsSqliteAndPython)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 }  // namespace

@@ -19,7 +19,8 @@ set(OX_PACKAGE_LAYERS
   ox_gui gui platform/gui
   ox_grids grids grids
   ox_dbgrid dbgrid dbgrid
-  ox_editors editors editors)
+  ox_editors editors editors
+  ox_gridexport gridexport impexp/grid)
 
 # Headers of ox_axis; the rest of grids/ goes with ox_grids.
 set(OX_AXIS_HEADERS grids/GridAxisDataOx.h grids/AxisRolCelsOx.h grids/GridTypesOx.h)

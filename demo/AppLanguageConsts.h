@@ -65,6 +65,24 @@
   X(SearchPageInGridTop, "SearchPanel in the Grid Top")                                 \
   X(SearchPageInScrollBar, "SearchPanel in the ScrollBar ExtraPanel")                   \
   X(SearchPageInCell, "SearchPanel in the Cell (Inplace)")                              \
+  X(ImpExpSaveAll, "Save all")                                                              \
+  X(ImpExpToText, "Export to Text")                                                         \
+  X(ImpExpToUnicodeText, "Export to Unicode Text")                                          \
+  X(ImpExpToCsv, "Export to CSV")                                                           \
+  X(ImpExpToHtml, "Export to HTML")                                                         \
+  X(ImpExpToRtf, "Export to RTF")                                                           \
+  X(ImpExpToXls, "Export to XLS")                                                           \
+  X(ImpExpToXlsx, "Export to XLSX")                                                         \
+  X(ImpExpFromText, "Import from Text")                                                     \
+  X(ImpExpFromUnicodeText, "Import from Unicode Text")                                      \
+  X(ImpExpFileSaved, "File is saved.")                                                      \
+  X(ImpExpOpenFile, "Do you want to open file")                                             \
+  X(ImpExpTextFile, "Text file")                                                            \
+  X(ImpExpCsvFile, "Csv file")                                                              \
+  X(ImpExpHtmlFile, "Html file")                                                            \
+  X(ImpExpRtfFile, "Rtf file")                                                              \
+  X(ImpExpXlsFile, "Xls file")                                                              \
+  X(ImpExpXlsxFile, "Xlsx file")                                                            \
   X(TreeViewShowTreeLines, "Show Tree Lines")                                             \
   X(TreeViewGlyphStyle, "Glyph style:")                                                   \
   X(TreeViewGlyphClassic, "Classic")                                                      \

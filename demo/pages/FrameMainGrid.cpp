@@ -76,6 +76,14 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
   for (int i : {4, 5}) grid_->Columns()[i]->Footer().SetValueType(TFooterValueType::fvtSum);
   grid_->SumList().SetActive(true);
   grid_->SearchPanel().SetEnabled(true);
+  // The look: raised 3D cells in the data, the frozen vendor number and the footer, the themed
+  // line colours, and the narrow check-box column's title standing upright.
+  grid_->SetFrozenCols(1);
+  grid_->SetOptionsOx(grid_->OptionsOx() + TDBGridOxOption::dghData3D + TDBGridOxOption::dghFrozen3D +
+                      TDBGridOxOption::dghFooter3D);
+  grid_->GridLineParams().SetColorScheme(TDBGridLinesColorSchemeOx::glcsThemedOx);
+  grid_->Columns()[6]->Title().SetOrientation(TTextOrientationOx::tohVertical);
+  grid_->Columns()[6]->SetWidth(34);
   errorLabel_ = new TLabel(this);
   errorLabel_->SetParent(this);
   errorLabel_->Font().SetColor(clMaroon);
@@ -148,6 +156,8 @@ void TfrMainGrid::SettingsChanged() {
     // A longer translation widens its column rather than being cut off.
     if (i >= grid_->Columns().Count()) continue;
     TColumnOx& column = *grid_->Columns()[i];
+    // An upright title needs height, which the title row grows to by itself.
+    if (column.Title().Orientation() == TTextOrientationOx::tohVertical) continue;
     TCanvas& canvas = grid_->Canvas();
     canvas.SetFont(std::as_const(column).Title().Font());
     int needed = canvas.TextWidth(titles[i]) + 12;

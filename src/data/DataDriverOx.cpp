@@ -358,6 +358,13 @@ bool TDataDriverOx::RefreshReaderParamsFromCursor(TDataSet* master) {
   return false;
 }
 
+void TDataDriverOx::FetchParams(TParams& into) {
+  if (TParams* p = ReaderParams())
+    into.Assign(*p);
+  else
+    into.Clear();
+}
+
 TParams* TDataDriverOx::ReaderParams() {
   if (auto* q = dynamic_cast<TSQLQuery*>(providerDataSet_)) return &q->Params();
   if (auto* t = dynamic_cast<TCustomMemTableOx*>(providerDataSet_)) return &t->Params();

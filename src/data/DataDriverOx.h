@@ -102,6 +102,8 @@ class TDataDriverOx : public TComponent {
   virtual void SetReaderParamsFromCursor(TDataSet* master);
   // Whether a parameter differs from the master's field of the same name.
   virtual bool RefreshReaderParamsFromCursor(TDataSet* master);
+  // The reader's parameters (ReaderParams) copied into `into`; cleared when it has none.
+  void FetchParams(TParams& into);
   virtual bool ConnectionIsPostponed() const { return false; }
   virtual void AddPostponedActivationDataSet(TDataSet* dataSet) {}
 

@@ -34,6 +34,18 @@ TFieldValueListOx::TFieldValueListOx(TMemTableDataOx* store, const String& field
   SetDataObject(store);
 }
 
+TFieldValueListOx::TFieldValueListOx(TMemTableDataOx* store, const String& name, TRecordValueFn read,
+                                     TFilterOptions options)
+    : TRecordsListNotificatorOx(nullptr), store_(store), fieldName_(name), options_(options), source_(store),
+      read_(std::move(read)) {
+  if (!store) throw EDatabaseError("Field '" + name + "' not found");
+  SetDataObject(store);
+}
+
+TFieldValueListOx::TFieldValueListOx(const String& name, TValuesWalkFn walk, TFilterOptions options)
+    : TRecordsListNotificatorOx(nullptr), store_(nullptr), fieldName_(name), options_(options), source_(nullptr),
+      walk_(std::move(walk)) {}
+
 TFieldValueListOx::~TFieldValueListOx() = default;
 
 TMemTableDataOx* TFieldValueListOx::Store() const {
@@ -42,6 +54,8 @@ TMemTableDataOx* TFieldValueListOx::Store() const {
 
 void TFieldValueListOx::SetFilter(const String& value) {
   if (value == filter_) return;
+  if (walk_ && !value.empty())
+    throw EInvalidOperation("The value list of '" + fieldName_ + "' is not over a memory table: it has no filter");
   std::unique_ptr<TFilterExpression> parsed;
   if (!value.empty()) {
     TFilterExprOptions options;
@@ -86,7 +100,8 @@ void TFieldValueListOx::StructChanged() {
 }
 
 const std::vector<String>& TFieldValueListOx::Values() {
-  if (!Store()) values_.clear();  // the store died without a word
+  if (walk_) Build();
+  else if (!Store()) values_.clear();  // the store died without a word
   else if (dirty_) Build();
   return values_;
 }
@@ -96,21 +111,29 @@ void TFieldValueListOx::Build() {
   dirty_ = false;
   ++builds_;
   errors_.Clear();
-  TMemTableDataOx* store = Store();
-  if (!store || filterBroken_) return;
-  const int field = store->DataStruct()->FieldIndex(fieldName_);
-  if (field < 0) return;
-  TRecordsListOx& list = *store->RecordsList();
   std::unordered_set<String> seen;
-  std::vector<String> distinct;  // in store order of first appearance
-  for (int i = 0; i < list.Count(); ++i) {
-    const TMemoryRecordOx* r = list.GetRec(i);
-    if (r->UpdateStatus() == TUpdateStatus::usDeleted) continue;
-    const TVariant& v = r->Data()[static_cast<std::size_t>(field)];
-    if (v.IsNull() || v.IsEmpty()) continue;
-    if (parsed_ && !parsed_->Accepts(r, errors_)) continue;
+  std::vector<String> distinct;  // in order of first appearance
+  auto take = [&](const TVariant& v) {
+    if (v.IsNull() || v.IsEmpty()) return;
     String text = v.AsString();
     if (seen.insert(text).second) distinct.push_back(std::move(text));
+  };
+  if (walk_) {
+    std::vector<TVariant> walked;
+    walk_(walked);
+    for (const TVariant& v : walked) take(v);
+  } else {
+    TMemTableDataOx* store = Store();
+    if (!store || filterBroken_) return;
+    const int field = read_ ? -1 : store->DataStruct()->FieldIndex(fieldName_);
+    if (!read_ && field < 0) return;
+    TRecordsListOx& list = *store->RecordsList();
+    for (int i = 0; i < list.Count(); ++i) {
+      TMemoryRecordOx* r = list.GetRec(i);
+      if (r->UpdateStatus() == TUpdateStatus::usDeleted) continue;
+      if (parsed_ && !parsed_->Accepts(r, errors_)) continue;
+      take(read_ ? read_(r) : r->Data()[static_cast<std::size_t>(field)]);
+    }
   }
   const bool caseIns = options_.Contains(TFilterOption::foCaseInsensitive);
   auto compare = [caseIns](const String& a, const String& b) { return caseIns ? AnsiCompareText(a, b) : AnsiCompareStr(a, b); };

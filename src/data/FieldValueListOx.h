@@ -2,6 +2,7 @@
 // of filter drop-downs. The list watches its store and is built again, on the next read, after
 // any change there; a filter expression of its own can limit the records it looks at.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,15 @@ class TFieldValueListOx : public TRecordsListNotificatorOx {
   OX_CLASS_NAME(TFieldValueListOx)
   // EDatabaseError "Field 'X' not found" for a name the store does not have.
   TFieldValueListOx(TMemTableDataOx* store, const String& fieldName, TFilterOptions options = {});
+  // The value `read` gives for each record of the store (a calculated field), watched like a
+  // stored field's.
+  using TRecordValueFn = std::function<TVariant(TMemoryRecordOx* record)>;
+  TFieldValueListOx(TMemTableDataOx* store, const String& name, TRecordValueFn read, TFilterOptions options = {});
+  // The values `walk` hands over (a field of a dataset that is not a memory table), walked
+  // again on every read of Values, since nothing tells the list of a change there. The list's
+  // own Filter needs a store and is refused.
+  using TValuesWalkFn = std::function<void(std::vector<TVariant>& values)>;
+  TFieldValueListOx(const String& name, TValuesWalkFn walk, TFilterOptions options = {});
   ~TFieldValueListOx() override;
 
   const String& FieldName() const { return fieldName_; }
@@ -73,6 +83,8 @@ class TFieldValueListOx : public TRecordsListNotificatorOx {
   bool dirty_ = true;
   bool filterBroken_ = false;  // the filter names a field the structure lost
   int builds_ = 0;
+  TRecordValueFn read_;
+  TValuesWalkFn walk_;
 };
 
 }  // namespace ox

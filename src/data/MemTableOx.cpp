@@ -392,9 +392,10 @@ void TCustomMemTableOx::CheckStructure() {
     }
     driver_->RefreshReader();
     driver_->GetDataReader();
-    if (options_.Contains(TMemTableOptionOx::mtoPersistentStructOx) && !store->IsEmpty()) {
+    if (options_.Contains(TMemTableOptionOx::mtoPersistentStructOx) && !store->IsEmpty() && !driverStructChanged_) {
       store->RecordsList()->Clear();
     } else {
+      driverStructChanged_ = false;
       store->RecordsList()->Clear();
       bool persistent = false;
       for (TField* f : Fields())
@@ -553,6 +554,8 @@ void TCustomMemTableOx::ReopenAfterStructChange() {
 }
 
 void TCustomMemTableOx::DriverStructChanged() {
+  // A kept structure (mtoPersistentStructOx) is the one that changed: the next open builds it anew.
+  driverStructChanged_ = true;
   if (!Active()) return;
   Close();
   Open();

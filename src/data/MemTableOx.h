@@ -165,7 +165,8 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void EmptyTable();
   void DestroyTable();
   void CopyStructure(TDataSet* source);
-  // Tells the table that its driver's structure changed: the table reopens with it.
+  // Tells the table that its driver's structure changed: an open table reopens with it, a closed
+  // one takes it at its next open (also under mtoPersistentStructOx, which otherwise keeps it).
   void DriverStructChanged();
 
   // ---- changes ----
@@ -178,7 +179,8 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   TUpdateStatus UpdateStatus();
   bool HasCachedChanges() const;
   int FetchRecords(int count) override;
-  // Parameter values from the driver: not yet supported (EInvalidOperation).
+  // Takes the parameters (names, types and values) of the driver's reader into Params: its
+  // select statement's, or its provider dataset's. EInvalidOperation without a driver.
   void FetchParams();
 
   // ---- searching and order ----
@@ -275,11 +277,6 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   int SaveToDataSet(TDataSet* dest, int recordCount);
 
   // ---- dataset overrides ----
-  // EDatabaseError "Attempt to append a record before all records have been read from
-  // DataDriver." while the driver has unread records. (Through a TDataSet pointer the framework's
-  // Append reads every record first instead.)
-  void Append();
-  void AppendRecord(const std::vector<TVariant>& values);
   bool IsSequenced() const override { return true; }
   void SetRecNo(int value) override;
   bool GetFieldData(const TField* field, TVariant& value) const override;
@@ -316,6 +313,9 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   void InternalSetToRecord(TRecordBuffer* buffer) override;
   void InternalAddRecord(TRecordBuffer* buffer, bool append) override;
   void InternalInsert() override;
+  // EDatabaseError "Attempt to append a record before all records have been read from
+  // DataDriver." while the driver has unread records, however Append is reached.
+  void CheckCanAppend() override;
   void InternalPost() override;
   void InternalCancel() override;
   void InternalDelete() override;
@@ -455,6 +455,7 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   bool cachedUpdates_ = false;
   bool fetchAllOnOpen_ = false;
   bool readOnly_ = false;
+  bool driverStructChanged_ = false;  // DriverStructChanged since the structure was last built
   bool storeDefs_ = false;
   bool cursorOpen_ = false;
   bool viewFiltered_ = false;  // the view's last pass ran with a filter procedure

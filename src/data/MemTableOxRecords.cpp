@@ -156,14 +156,8 @@ void TCustomMemTableOx::InternalLast() {
   cursor_ = view_->ViewItemsCount();
 }
 
-void TCustomMemTableOx::Append() {
-  if (Active() && DriverHasMore()) throw EDatabaseError(kAppendBeforeAllRead);
-  TDataSet::Append();
-}
-
-void TCustomMemTableOx::AppendRecord(const std::vector<TVariant>& values) {
-  if (Active() && DriverHasMore()) throw EDatabaseError(kAppendBeforeAllRead);
-  TDataSet::AppendRecord(values);
+void TCustomMemTableOx::CheckCanAppend() {
+  if (DriverHasMore()) throw EDatabaseError(kAppendBeforeAllRead);
 }
 
 void TCustomMemTableOx::InternalGotoBookmark(const TBookmark& bookmark) {
@@ -638,7 +632,8 @@ int TCustomMemTableOx::FetchRecords(int count) {
 }
 
 void TCustomMemTableOx::FetchParams() {
-  throw EInvalidOperation("TCustomMemTableOx.FetchParams is not yet supported");
+  if (!driver_) throw EInvalidOperation(Format("%s: FetchParams needs a DataDriver", {Name()}));
+  driver_->FetchParams(*params_);
 }
 
 // ---- changes ----

@@ -562,13 +562,48 @@ std::unique_ptr<TFieldValueListOx> TCustomMemTableOx::CreateFieldValueList(const
   TFilterOptions options = FilterOptions();
   if (options_.Contains(TMemTableOptionOx::mtoTextFieldsCaseInsensitive)) options.Include(TFilterOption::foCaseInsensitive);
   if (field->FieldKind() == TFieldKind::fkLookup) {
-    auto* lookup = dynamic_cast<TCustomMemTableOx*>(field->LookupDataSet());
-    if (!lookup)
-      throw EInvalidOperation("Value lists of lookup fields over datasets other than memory tables are not yet supported");
-    return std::make_unique<TFieldValueListOx>(lookup->MemTableData(), field->LookupResultField(), options);
+    TDataSet* source = field->LookupDataSet();
+    const String result = field->LookupResultField();
+    if (auto* lookup = dynamic_cast<TCustomMemTableOx*>(source)) {
+      // A look-up of a look-up, or of a calculated field, lists what that table would.
+      if (lookup->Active() && lookup->FindField(result)) return lookup->CreateFieldValueList(result);
+      return std::make_unique<TFieldValueListOx>(lookup->MemTableData(), result, options);
+    }
+    if (!source) throw EInvalidOperation("Lookup field '" + field->FieldName() + "' has no LookupDataSet");
+    // Any other dataset: walked from the first record to the last, its cursor put back.
+    TWeakRef weak(source);
+    return std::make_unique<TFieldValueListOx>(result, [weak, result](std::vector<TVariant>& values) {
+      auto* ds = static_cast<TDataSet*>(weak.Get());
+      if (!ds || !ds->Active()) return;
+      TField* f = ds->FieldByName(result);
+      ds->DisableControls();
+      const TBookmark back = ds->GetBookmark();
+      try {
+        for (ds->First(); !ds->Eof(); ds->Next()) values.push_back(f->AsVariant());
+        if (!back.IsEmpty() && ds->BookmarkValid(back)) ds->GotoBookmark(back);
+      } catch (...) {
+        ds->EnableControls();
+        throw;
+      }
+      ds->EnableControls();
+    }, options);
   }
-  if (FieldIndexOf(field) < 0)
-    throw EInvalidOperation("Value lists of calculated fields are not yet supported");
+  if (FieldIndexOf(field) < 0) {
+    // A calculated field: each record read the way the grids read it, without moving the cursor.
+    return std::make_unique<TFieldValueListOx>(MemTableData(), field->FieldName(),
+                                               [this, name = field->FieldName()](TMemoryRecordOx* record) {
+                                                 // By name: the fields may have been made anew.
+                                                 TField* f = FindField(name);
+                                                 if (!f || !Active()) return TVariant::Null();
+                                                 InstantReadEnter(record, -1);
+                                                 struct Leave {
+                                                   TCustomMemTableOx* t;
+                                                   ~Leave() { t->InstantReadLeave(); }
+                                                 } leave{this};
+                                                 return f->AsVariant();
+                                               },
+                                               options);
+  }
   return std::make_unique<TFieldValueListOx>(MemTableData(), field->FieldName(), options);
 }
 

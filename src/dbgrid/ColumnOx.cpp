@@ -51,7 +51,14 @@ TAxisBarOx::~TAxisBarOx() {
   SetCollection(nullptr);
 }
 
-TGridAxisBarsOx* TAxisBarOx::Bars() const { return dynamic_cast<TGridAxisBarsOx*>(Collection()); }
+TGridAxisBarsOx* TAxisBarOx::Bars() const {
+  TCollection* c = Collection();
+  if (c != castCollection_) {
+    castBars_ = dynamic_cast<TGridAxisBarsOx*>(c);
+    castCollection_ = c;
+  }
+  return castBars_;
+}
 
 IColumnsOwnerOx* TAxisBarOx::Grid() const {
   TGridAxisBarsOx* bars = Bars();
@@ -98,7 +105,10 @@ TField* TAxisBarOx::Field() const {
   TDataSet* dataSet = grid ? grid->ColumnsDataSet() : nullptr;
   if (!dataSet || fieldName_.empty()) return nullptr;
   auto* field = static_cast<TField*>(field_.Get());
-  if (field && field->DataSet() == dataSet && SameFieldName(field->FieldName(), fieldName_)) return field;
+  // The exact comparison first: it is the usual case, and this runs several times per cell.
+  if (field && field->DataSet() == dataSet &&
+      (field->FieldName() == fieldName_ || SameFieldName(field->FieldName(), fieldName_)))
+    return field;
   field = dataSet->FindField(fieldName_);
   field_ = TWeakRef(field);
   return field;

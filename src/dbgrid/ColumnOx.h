@@ -16,7 +16,9 @@
 #include "orvex/dbgrid/ColumnEditSettingsOx.h"
 #include "orvex/dbgrid/ColumnFooterOx.h"
 #include "orvex/dbgrid/ColumnTitleOx.h"
+#include "orvex/dbgrid/DBGridOxHints.h"
 #include "orvex/dbgrid/DBGridTypesOx.h"
+#include "orvex/grids/GridTypesOx.h"
 #include "orvex/platform/core/Collection.h"
 #include "orvex/platform/core/DynVars.h"
 #include "orvex/platform/core/Strings.h"
@@ -48,6 +50,11 @@ using TColumnNotInListEvent = std::function<void(TAxisBarOx* sender, const Strin
 using TColumnButtonClickEvent = std::function<void(TAxisBarOx* sender, bool& handled)>;
 using TColumnCellDataLinkClickEvent = std::function<void(TObject* grid, TAxisBarOx* column)>;
 using TColumnGetHideDuplicatesValueEvent = std::function<void(TAxisBarOx* sender, TVariant& value)>;
+// Called with the grid as sender after the grid's own OnAdvDrawDataCell left the cell unprocessed;
+// true `processed` skips the default drawing.
+using TColumnAdvDrawDataCellEvent =
+    std::function<void(TObject* grid, TGridCoord cell, TGridCoord areaCell, TAxisBarOx* column, const TRect& rect,
+                       TColCellParamsOx& params, bool& processed)>;
 
 class TAxisBarOx : public TCollectionItem {
  public:
@@ -231,6 +238,15 @@ class TAxisBarOx : public TCollectionItem {
   // Copies, then clears; a column that cannot modify raises and leaves the clipboard alone.
   void CutValueToClipboard();
   void PasteValueFromClipboard();
+  // The height the current record's cell needs: its text wrapped in the column's width when
+  // WordWrap is on (one line otherwise), plus the grid's row margin.
+  int CalcRowHeight() const;
+  // Whether a cell `textHeight` pixels high wraps its text: WordWrap is on and a second line fits.
+  bool CurLineWordWrap(int textHeight) const;
+  // Whether the cell of the current record shows the required mark: HighlightRequired is on, the
+  // dataset is editing or inserting, the field is required and null; OnCheckDrawRequiredState
+  // has the last word.
+  bool RequiredMarkShown() const;
   // Opens the column's drop-down list; the drop-down forms come with the edit controls.
   void DropDown();
   // Width of the in-place editor's main button when it shows, and of all its buttons.
@@ -246,6 +262,11 @@ class TAxisBarOx : public TCollectionItem {
   TColumnButtonClickEvent OnEditButtonClick;
   TColumnCellDataLinkClickEvent OnCellDataLinkClick;
   TColumnGetHideDuplicatesValueEvent OnGetHideDuplicatesValue;
+  TColumnAdvDrawDataCellEvent OnAdvDrawDataCell;
+  std::function<void(TAxisBarOx* sender, bool& drawState)> OnCheckDrawRequiredState;
+  // After the grid's events of the same name (DBGridOxHints.h).
+  TDBGridHintShowPauseEvent OnHintShowPause;
+  TDBGridDataHintShowEvent OnDataHintShow;
 
  protected:
   friend class TColumnTitleOx;
@@ -266,6 +287,10 @@ class TAxisBarOx : public TCollectionItem {
 
   String fieldName_;
   mutable TWeakRef field_;  // the resolved field, re-checked on every use
+  // The collection Bars() last cast and its result: every property read asks for the grid, and a
+  // dynamic_cast per read was most of the cost of reading a cell.
+  mutable const TCollection* castCollection_ = nullptr;
+  mutable TGridAxisBarsOx* castBars_ = nullptr;
   TAxisBarOxValues assigned_;
   TAlignment alignment_ = TAlignment::taLeftJustify;
   TColor color_ = clWindow;

@@ -1,5 +1,6 @@
 // The value logic of a column: which display kind it takes, the text a cell shows, the image
 // index, the check-box state and writing values back through the field.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,6 +18,7 @@
 #include "orvex/platform/db/DateTimeFields.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/db/NumericFields.h"
+#include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Clipboard.h"
 #include "orvex/platform/gui/ImageList.h"
 
@@ -387,6 +389,36 @@ void TAxisBarOx::CutValueToClipboard() {
 }
 
 void TAxisBarOx::PasteValueFromClipboard() { SetValueAsText(Clipboard().AsText()); }
+
+int TAxisBarOx::CalcRowHeight() const {
+  IColumnsOwnerOx* grid = Grid();
+  const int margin = grid ? grid->DataRowMargin() : 4;
+  const int line = grid ? grid->TextLineHeight() : 13;
+  TCanvas* c = grid ? grid->MeasureCanvas() : nullptr;
+  if (!c || !WordWrap()) return line + margin;
+  const TFontData saved = c->Font().Data();
+  c->Font().Assign(Font());
+  const auto* column = dynamic_cast<const TColumnOx*>(this);
+  const int w = std::max(1, (column ? column->Width() : 64) - 4);
+  const int h = c->LayoutText({0, 0, w, 0}, DisplayText(), {TTextFormatFlag::tfWordBreak}).Extent.cy;
+  c->Font().SetData(saved);
+  return std::max(line, h) + margin;
+}
+
+bool TAxisBarOx::CurLineWordWrap(int textHeight) const {
+  IColumnsOwnerOx* grid = Grid();
+  return WordWrap() && (grid ? grid->TextLineHeight() : 13) < textHeight;
+}
+
+bool TAxisBarOx::RequiredMarkShown() const {
+  if (!HighlightRequired()) return false;
+  TDataSet* ds = ActiveDataSet();
+  TField* f = Field();
+  bool draw = ds && f && (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert) &&
+              f->Required() && f->IsNull();
+  if (OnCheckDrawRequiredState) OnCheckDrawRequiredState(const_cast<TAxisBarOx*>(this), draw);
+  return draw;
+}
 
 void TAxisBarOx::DropDown() { throw EInvalidOperation("Drop-down lists of grid columns are not yet supported"); }
 

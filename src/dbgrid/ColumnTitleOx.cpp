@@ -85,8 +85,9 @@ void TColumnTitleOx::SetFont(const TFont& font) {
   column_.AssignValue(V::cvTitleFont);
 }
 
-// Title values that read ColumnDefValues.Title until assigned (`fallback` without a grid).
-#define OX_TITLE_DEFVALUE(Type, Name, Member, Flag, fallback)          \
+// Title values that read ColumnDefValues.Title until assigned (`fallback` without a grid);
+// `layout`: the value decides the title row's height.
+#define OX_TITLE_DEFVALUE(Type, Name, Member, Flag, fallback, layout)  \
   Type TColumnTitleOx::Name() const {                                  \
     if (column_.IsAssigned(V::Flag)) return Member;                    \
     const TColumnDefValuesOx* defs = column_.DefValues();              \
@@ -95,14 +96,14 @@ void TColumnTitleOx::SetFont(const TFont& font) {
   void TColumnTitleOx::Set##Name(Type value) {                         \
     if (column_.IsAssigned(V::Flag) && Member == value) return;        \
     Member = value;                                                    \
-    column_.AssignValue(V::Flag);                                      \
+    column_.AssignValue(V::Flag, layout);                              \
   }
 
-OX_TITLE_DEFVALUE(bool, EndEllipsis, endEllipsis_, cvTitleEndEllipsis, false)
-OX_TITLE_DEFVALUE(bool, ToolTips, toolTips_, cvTitleToolTips, false)
-OX_TITLE_DEFVALUE(bool, TitleButton, titleButton_, cvTitleButton, false)
-OX_TITLE_DEFVALUE(TTextOrientationOx, Orientation, orientation_, cvTitleOrientation, TTextOrientationOx::tohHorizontal)
-OX_TITLE_DEFVALUE(bool, ShowImageAndText, showImageAndText_, cvTitleShowImageAndText, false)
+OX_TITLE_DEFVALUE(bool, EndEllipsis, endEllipsis_, cvTitleEndEllipsis, false, false)
+OX_TITLE_DEFVALUE(bool, ToolTips, toolTips_, cvTitleToolTips, false, false)
+OX_TITLE_DEFVALUE(bool, TitleButton, titleButton_, cvTitleButton, false, false)
+OX_TITLE_DEFVALUE(TTextOrientationOx, Orientation, orientation_, cvTitleOrientation, TTextOrientationOx::tohHorizontal, true)
+OX_TITLE_DEFVALUE(bool, ShowImageAndText, showImageAndText_, cvTitleShowImageAndText, false, false)
 #undef OX_TITLE_DEFVALUE
 
 void TColumnTitleOx::SetHint(const String& value) { hint_ = value; }

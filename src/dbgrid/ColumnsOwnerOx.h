@@ -48,6 +48,12 @@ class IColumnsOwnerOx {
   // Something that only needs a repaint changed (colours, fonts, texts).
   virtual void ColumnChanged(TAxisBarOx* column) {}
 
+  // ---- areas ----
+  // How many columns from the start are frozen and from the end are pinned at the right, as the
+  // last layout placed them (visible or not).
+  virtual int FrozenColumnCount() const { return 0; }
+  virtual int ContraColumnCount() const { return 0; }
+
   // ---- measuring ----
   // A canvas whose text metrics are the screen's; nullptr when the grid cannot measure yet
   // (widths then fall back to the default column width).
@@ -69,6 +75,10 @@ class IColumnsOwnerOx {
   // Width of the filter button when it is always drawn in the title; 0 when it is not.
   virtual int TitleFilterButtonWidth() const { return 0; }
   virtual TImageList* TitleImages() const { return nullptr; }
+  // The height of one line of cell text and the row margin added to the text's height (the
+  // row-height computation's s).
+  virtual int TextLineHeight() const { return 13; }
+  virtual int DataRowMargin() const { return 4; }
   // Milliseconds from an arbitrary start, for the time limit of optimal widths.
   virtual std::int64_t TickCountMs() const;
 };

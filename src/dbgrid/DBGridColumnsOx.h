@@ -89,6 +89,27 @@ class TDBGridColumnsOx : public TGridAxisBarsOx {
   bool ExistFooterValueType(TFooterValueType valueType) const;
   TColumnsOxList VisibleColumns() const;
 
+  // ---- keyboard navigation and areas (DBGridColumnsOxNavigation.cpp) ----
+  // Over the visible columns in display order; nullptr past either end. The grid shows one line
+  // of cells per record, so tab order is display order and no column lies above or below
+  // another: the vertical queries answer with the column itself.
+  TColumnOx* GetFirstTabColumn() const;
+  TColumnOx* GetLastTabColumn() const;
+  TColumnOx* GetNextTabColumn(const TColumnOx* column, bool backward = false) const;
+  TColumnOx* GetNextHorzColumn(const TColumnOx* column, bool toLeft = false) const;
+  TColumnOx* GetNextVertColumn(const TColumnOx* column, bool up = false) const;
+  TColumnOx* GetTopColumn(const TColumnOx* column) const;
+  TColumnOx* GetBottomColumn(const TColumnOx* column) const;
+  // The first and last visible columns of the frozen area (pinned at the left), the scrolling
+  // area and the contra area (pinned at the right), as the grid's layout divides the columns;
+  // nullptr when an area has no visible column.
+  TColumnOx* FirstFrozenVisibleColumn() const;
+  TColumnOx* LastFrozenVisibleColumn() const;
+  TColumnOx* FirstScrollVisibleColumn() const;
+  TColumnOx* LastScrollVisibleColumn() const;
+  TColumnOx* FirstContraVisibleColumn() const;
+  TColumnOx* LastContraVisibleColumn() const;
+
   // ---- widths (DBGridColumnsOxWidths.cpp) ----
   // Fits the widths of the visible auto-fit columns into the client width: proportional to the
   // widths they had when fitting began, honouring MinWidth/MaxWidth, filling the width exactly

@@ -103,6 +103,7 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   treeViewParams_ = std::make_unique<TGridTreeViewParamsOx>(this);
   treeViewParams_->OnChange = repaint;
   columnDefValues_->OnChange = relayout;
+  ReplaceScrollBars(std::make_unique<THorzDBGridOxScrollBar>(*this), std::make_unique<TVertDBGridOxScrollBar>(*this));
   SetDefaultColWidth(64);
   SyncOptionsToBase();
   selection_ = std::make_unique<TDBGridOxSelection>(*this);
@@ -110,6 +111,9 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
   searchTimer_->SetEnabled(false);
   searchTimer_->SetInterval(kIncSearchTimeout);
   searchTimer_->SetOnTimer([this](TObject*) { SearchTimerTick(); });
+  hintTimer_ = new TTimer(this);
+  hintTimer_->SetEnabled(false);
+  hintTimer_->SetOnTimer([this](TObject*) { CellHintTick(); });
   autoScrollTimer_ = new TTimer(this);
   autoScrollTimer_->SetEnabled(false);
   autoScrollTimer_->SetInterval(kAutoScrollInterval);
@@ -141,7 +145,23 @@ void TCustomDBGridOx::SyncOptionsToBase() {
   if (dbOptions_.Contains(O::dgRowSelect)) g += G::goRowSelectOx;
   if (dbOptions_.Contains(O::dgAlwaysShowEditor)) g += G::goAlwaysShowEditorOx;
   if (oxOptions_.Contains(OX::dghExtendVertLines)) g += G::goExtendVertLinesOx;
+  if (rowSizingAllowed_) g += G::goRowSizingOx;
   TCustomGridOx::SetOptions(g);
+}
+
+void TCustomDBGridOx::SetRowSizingAllowed(bool value) {
+  if (value == rowSizingAllowed_) return;
+  rowSizingAllowed_ = value;
+  SyncOptionsToBase();
+}
+
+void TCustomDBGridOx::RowHeightsChanged() {
+  TCustomDBAxisGridOx::RowHeightsChanged();
+  // A row sized by the user: every data row takes its height.
+  if (sizingRow_ < 0 || inLayout_ > 0) return;
+  const std::int32_t row = sizingRow_;
+  sizingRow_ = -1;
+  if (row < VertAxis().CelCount()) SetRowHeight(RowHeights(row));
 }
 
 void TCustomDBGridOx::SetOptions(TDBGridOptions value) {
@@ -393,6 +413,8 @@ void TCustomDBGridOx::ComputeMetrics() {
   in.LineHeight = l;
   stdRowHeight_ = CalcStdDataRowHeightOx(in);
   titleRowHeight_ = titleH + DataRowMarginOx(flat_, dbOptions_.Contains(O::dgRowLines), GridLineWidth());
+  // Vertical captions stand in the title row: it grows to the longest of them.
+  if (c) titleRowHeight_ = std::max(titleRowHeight_, VerticalTitlesHeight(*c));
 
   TDBGridIndicatorInputOx ind;
   ind.Indicator = dbOptions_.Contains(O::dgIndicator);
@@ -481,14 +503,8 @@ int TCustomDBGridOx::MeasureViewRow(int dataRow) {
   int h = stdRowHeight_;
   TInstantReadScopeOx scope(*viewReader_, dataRow);
   if (oxOptions_.Contains(OX::dghAutoFitRowHeight) && c) {
-    const int s = DataRowMarginOx(flat_, dbOptions_.Contains(O::dgRowLines), GridLineWidth());
-    for (TColumnOx* col : VisibleColumns()) {
-      if (!col->WordWrap()) continue;
-      TMeasureFontScope f(*c, col->Font().Data());
-      int w = std::max(1, col->Width() - 4);
-      TTextLayout lay = c->LayoutText({0, 0, w, 0}, col->DisplayText(), {TTextFormatFlag::tfWordBreak});
-      h = std::max(h, lay.Extent.cy + s);
-    }
+    for (TColumnOx* col : VisibleColumns())
+      if (col->WordWrap()) h = std::max(h, col->CalcRowHeight());
   }
   if (OnGetRowHeight) OnGetRowHeight(this, h);
   ++rowMeasures_;
@@ -652,7 +668,11 @@ void TCustomDBGridOx::InternalLayout() {
     }
     EndUpdateBoundaries();
   }
-  SyncCurrentRow(true);
+  // A view scrolled away from the cursor stays where it is while the cursor stays on the current
+  // row: a dataset change that kept the cursor (controls disabled and enabled around a walk over
+  // the records) does not pull the view back.
+  SyncCurrentRow(!viewReader_ || DataSet() != layoutDataSet_ || CursorLeftCurrentRow());
+  layoutDataSet_ = DataSet();
   MeasureVisibleRows();
   RefreshScrollBars();
   InvalidateGrid();
@@ -662,6 +682,10 @@ void TCustomDBGridOx::InternalLayout() {
 }
 
 bool TCustomDBGridOx::MultiTitleShowing() const { return useMultiTitle_ && dbOptions_.Contains(O::dgTitles); }
+
+int TCustomDBGridOx::DataRowMargin() const {
+  return DataRowMarginOx(flat_, dbOptions_.Contains(O::dgRowLines), GridLineWidth());
+}
 
 int TCustomDBGridOx::TitleRowHeight() const {
   return titleRowHeight_ + titleLevels_ * TMultiTitleParamsOx{}.SuperTitleHeight;
@@ -740,6 +764,10 @@ std::int32_t TCustomDBGridOx::CurrentDataRow() const {
   if (!DataLink().Active()) return 0;
   if (viewReader_) return std::max(0, viewReader_->InstantReadCurRow());
   return std::max(0, DataLink().ActiveRecord());
+}
+
+bool TCustomDBGridOx::CursorLeftCurrentRow() const {
+  return !DataLink().Active() || topDataOffset_ + CurrentDataRow() != CurCell().Y;
 }
 
 void TCustomDBGridOx::SyncCurrentRow(bool scrollIntoView) {
@@ -872,6 +900,8 @@ void TCustomDBGridOx::DoEnter() {
 
 void TCustomDBGridOx::LinkActiveChanged() {
   FollowSumListDataSet();
+  // Opened or closed: the next layout brings the cursor into view, whatever was scrolled before.
+  layoutDataSet_ = nullptr;
   if (inLayout_ > 0) return;
   if (DataLink().Active() && columns_->State() == TDBGridBarsState::csDefault) {
     TLevel level(inLayout_);
@@ -915,7 +945,7 @@ void TCustomDBGridOx::LinkDataSetScrolled(int distance) {
     // The marker in the indicator and the highlight leave the old row: repaint both rows whole,
     // after the scroll that brings the new one into view.
     const int oldRow = CurCell().Y - topDataOffset_;
-    SyncCurrentRow(true);
+    SyncCurrentRow(CursorLeftCurrentRow());
     InvalidateDataRow(oldRow);
     InvalidateDataRow(CurCell().Y - topDataOffset_);
     RemarkCurrentRows();

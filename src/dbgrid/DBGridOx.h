@@ -33,6 +33,7 @@
 #include "orvex/dbgrid/DBGridOxFooter.h"
 #include "orvex/dbgrid/DBGridOxMetrics.h"
 #include "orvex/dbgrid/DBGridOxOptions.h"
+#include "orvex/dbgrid/DBGridOxScrollBars.h"
 #include "orvex/dbgrid/DBGridOxSelection.h"
 #include "orvex/dbgrid/DBGridOxTree.h"
 #include "orvex/dbgrid/InplaceEditOx.h"
@@ -111,13 +112,18 @@ using TDBGridCellMouseEvent = std::function<void(TCustomDBGridOx* grid, TGridCoo
 using TDBGridMoveRecordsEvent = std::function<bool(TObject* sender, std::vector<TBookmark>& bookmarks, int toRecNo,
                                                    int treeLevel, bool checkOnly)>;
 
-// What copying and pasting a selection puts on and takes from the clipboard. The grid's own is
-// tab-separated text; richer formats plug in here.
+// What copying and pasting a selection puts on and takes from the clipboard, and what Delete
+// (and Cut after copying) does with the selection. The grid's own is tab-separated text;
+// richer formats plug in here, for one grid or as every grid's default.
 class IDBGridClipboardOx {
  public:
   virtual ~IDBGridClipboardOx() = default;
   virtual void CopySelection(TCustomDBGridOx& grid) = 0;
   virtual void PasteSelection(TCustomDBGridOx& grid) = 0;
+  // Whether the clipboard holds something PasteSelection reads.
+  virtual bool CanPaste(TCustomDBGridOx& grid) = 0;
+  // False when nothing was deleted or cleared.
+  virtual bool DeleteSelection(TCustomDBGridOx& grid) = 0;
 };
 
 
@@ -133,7 +139,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TDBGridColumnsOx& Columns() { return *columns_; }
   const TDBGridColumnsOx& Columns() const { return *columns_; }
   TColumnsOxList VisibleColumns() const { return columns_->VisibleColumns(); }
-  TColumnDefValuesOx& ColumnDefValuesRef() { return *columnDefValues_; }
+  // The grid-wide defaults of unassigned column values, to read and to set.
+  TColumnDefValuesOx& ColumnDefValues() { return *columnDefValues_; }
   // Nestable; the layout is rebuilt once at the outermost EndLayout.
   void BeginLayout();
   void EndLayout();
@@ -151,6 +158,9 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void SetRowHeight(int value);
   int RowLines() const { return rowLines_; }
   void SetRowLines(int value);
+  // Dragging the lower edge of a data row in the indicator column sets RowHeight for every row.
+  bool RowSizingAllowed() const { return rowSizingAllowed_; }
+  void SetRowSizingAllowed(bool value);
   // Both follow Color until set.
   TColor EvenRowColor() const { return evenRowColor_ == clDefault ? Color() : evenRowColor_; }
   void SetEvenRowColor(TColor value);
@@ -198,6 +208,24 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TGridEmptyDataInfoOx& EmptyDataInfo() { return emptyDataInfo_; }
   TDBGridLineParamsOx& GridLineParams() { return gridLineParams_; }
   TGridSelectionDrawParamsOx& SelectionDrawParams() { return selectionDrawParams_; }
+  // The images of the titles' ImageIndex; nullptr for none (and once the list is destroyed).
+  TImageList* TitleImages() const override;
+  void SetTitleImages(TImageList* images);
+  // The line colours painting uses after GridLineParams: its colour scheme, then the colours set
+  // in it (DBGridOxPaintSettings.cpp).
+  TColor ActualDataLineColor(bool vert) const;
+  TColor ActualFixedLineColor() const;
+  // The light edge of 3D frames.
+  TColor ActualBrightColor() const;
+  // The data grid's kinds of the base grid's scroll-bar settings (DBGridOxScrollBars.h).
+  THorzDBGridOxScrollBar& HorzScrollBar() { return static_cast<THorzDBGridOxScrollBar&>(TCustomGridOx::HorzScrollBar()); }
+  const THorzDBGridOxScrollBar& HorzScrollBar() const {
+    return static_cast<const THorzDBGridOxScrollBar&>(TCustomGridOx::HorzScrollBar());
+  }
+  TVertDBGridOxScrollBar& VertScrollBar() { return static_cast<TVertDBGridOxScrollBar&>(TCustomGridOx::VertScrollBar()); }
+  const TVertDBGridOxScrollBar& VertScrollBar() const {
+    return static_cast<const TVertDBGridOxScrollBar&>(TCustomGridOx::VertScrollBar());
+  }
 
   // ---- tree view (DBGridOxTree.cpp) ----
   TGridTreeViewParamsOx& TreeViewParams() { return *treeViewParams_; }
@@ -276,14 +304,17 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
 
   // ---- events ----
   TDBGridGetCellParamsEvent OnGetCellParams;
+  // True `processed` skips the column's OnAdvDrawDataCell and the default drawing.
   TDBGridAdvDrawDataCellEvent OnAdvDrawDataCell;
-  // Per column, after the grid's: true `processed` skips the default drawing.
-  std::function<void(TColumnOx* column, TCustomDBGridOx* grid, TGridCoord cell, TGridCoord areaCell,
-                     const TRect& rect, TColCellParamsOx& params, bool& processed)>
-      OnColumnAdvDrawDataCell;
   TDBGridDrawColumnCellEvent OnDrawColumnCell;
   TDBGridDrawDataCellEvent OnDrawDataCell;
   TDBGridGetRowHeightEvent OnGetRowHeight;
+  // Cell hints (DBGridOxHints.h): the pause when the mouse rests on a data cell, then the hint.
+  TDBGridHintShowPauseEvent OnHintShowPause;
+  TDBGridDataHintShowEvent OnDataHintShow;
+  static constexpr int kHintPause = 500;
+  // The text of the cell hint showing now; "" when none shows.
+  const String& ShownCellHint() const { return shownHint_; }
 
   // ---- input permissions ----
   TDBGridOxAllowedOperations AllowedOperations() const { return allowedOps_; }
@@ -409,8 +440,10 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   String SelectionAsText();
   // Writes tab-separated text into the cells from the current one on, record by record.
   void PasteText(const String& text);
-  IDBGridClipboardOx* ClipboardFormats() const { return clipboardFormats_; }
+  // This grid's formats, else the default (nullptr: the grid's own text).
+  IDBGridClipboardOx* ClipboardFormats() const { return clipboardFormats_ ? clipboardFormats_ : defaultClipboardFormats_; }
   void SetClipboardFormats(IDBGridClipboardOx* formats) { clipboardFormats_ = formats; }
+  static void SetDefaultClipboardFormats(IDBGridClipboardOx* formats) { defaultClipboardFormats_ = formats; }
 
   // ---- title sorting (DBGridOxSorting.cpp) ----
   // The dataset's records are sorted on the server (the data driver's query) unless this is on.
@@ -487,6 +520,10 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // The tree area's width, for the first visible column's best width.
   int ColumnDataIndent(const TColumnOx& column) const override;
   String MeasuredCellText(TColumnOx& column) override;
+  int FrozenColumnCount() const override { return HorzAxis().FrozenCelCount(); }
+  int ContraColumnCount() const override { return HorzAxis().ContraCelCount(); }
+  int TextLineHeight() const override { return lineHeight_; }
+  int DataRowMargin() const override;
 
  protected:
   // ---- link reactions ----
@@ -509,6 +546,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   void FontChanged() override;
   void CurCellChanged() override;
   void ColWidthsChanged() override;
+  void RowHeightsChanged() override;
   void DoEnter() override;
   void DoExit() override;
   void KeyDown(Word& key, TShiftState shift) override;
@@ -555,7 +593,23 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   bool MeasureVisibleRows();
   void MeasureLastPage();
   void ForgetRowMeasures();
+  // Painting settings (DBGridOxPaintSettings.cpp).
+  int VerticalTitlesHeight(TCanvas& canvas);
+  void DrawTitleText(TCanvas& canvas, TColumnOx& column, TRect rect, const String& caption);
+  void FillIndicatorCell(TCanvas& canvas, const TRect& rect, TColor color);
+  void DrawIndicatorTitle(TCanvas& canvas, const TRect& rect, TColor color);
+  // Fills a highlighted data cell in the selection style; returns the colour its text is read on.
+  TColor FillSelectedCell(TCanvas& canvas, const TRect& rect, TColor normal, TColor selected);
+  // The parts of the empty space that GridLineParams' styles draw; false leaves `rect` to the plain fill.
+  bool DrawEmptySpaceStyles(TCanvas& canvas, const TRect& rect);
+  void PaintGridBoundaries(TCanvas& canvas, const TRect& update);
+  // Cell hints (DBGridOxHints.cpp).
+  void UpdateCellHint(int x, int y);
+  void CancelCellHint();
+  void CellHintTick();
   void SyncCurrentRow(bool scrollIntoView);
+  // The cursor's row is not the current cell's (view mode scrolls without moving either).
+  bool CursorLeftCurrentRow() const;
   void SyncOptionsToBase();
   void InvalidateDataRow(int dataRow);
   // Repaints the rows that show the current record's look (marker, highlight, focus frame) when
@@ -727,6 +781,7 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   TTimer* autoScrollTimer_ = nullptr;
   TBookmark savedBookmark_;
   IDBGridClipboardOx* clipboardFormats_ = nullptr;
+  static inline IDBGridClipboardOx* defaultClipboardFormats_ = nullptr;
   TSelectionAggregateOx aggregate_;
   AggregateRun aggregateRun_;
   bool aggregateStale_ = true;
@@ -779,6 +834,14 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // Grid rows drawn with the current record's look as of the last repaint request: the current
   // cell's row and the cursor's record row (they differ only while a move is under way).
   std::int32_t markedRows_[2] = {-1, -1};
+  TDataSet* layoutDataSet_ = nullptr;  // the dataset of the last layout
+  bool rowSizingAllowed_ = false;
+  TTimer* hintTimer_ = nullptr;
+  TGridCoord hintCell_{-1, -1};
+  TPoint hintMouse_;
+  String shownHint_;
+  std::int32_t sizingRow_ = -1;  // the row a drag with RowSizingAllowed sizes
+  TWeakRef titleImages_;
   // The record number the bar shows while a record is inserted (it has none yet).
   mutable std::int64_t lastRecNo_ = 1;
   int dbWheelRest_ = 0;

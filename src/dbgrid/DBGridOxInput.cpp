@@ -607,6 +607,7 @@ void TCustomDBGridOx::MouseDown(TMouseButton button, TShiftState shift, int x, i
   try {
     // A title click is a press and release on the same title (its leaf part in a multi-level
     // header), not on a sizing edge.
+    CancelCellHint();
     const TGridCoord cell = MouseCoord(x, y);
     titlePressCell_ = button == TMouseButton::mbLeft && cell.Y >= 0 && cell.Y < topDataOffset_ &&
                               dbOptions_.Contains(O::dgTitles) && TitleLeafHit(cell.X, y)
@@ -620,6 +621,15 @@ void TCustomDBGridOx::MouseDown(TMouseButton button, TShiftState shift, int x, i
 }
 
 void TCustomDBGridOx::DoMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  // A data row's lower edge in the indicator sizes the rows (the base grid runs the drag).
+  bool horz = false;
+  std::int32_t edgeRow = -1;
+  if (button == TMouseButton::mbLeft && rowSizingAllowed_ && SizingEdgeAt(x, y, horz, edgeRow) && !horz &&
+      edgeRow >= topDataOffset_ && edgeRow < VertAxis().CelCount()) {
+    sizingRow_ = edgeRow;
+    TCustomDBAxisGridOx::MouseDown(button, shift, x, y);
+    return;
+  }
   TDataSet* ds = DataSet();
   TGridCoord cell = MouseCoord(x, y);
   const int dataRow = DataRowOfRow(cell.Y);
@@ -773,6 +783,7 @@ void TCustomDBGridOx::MouseMove(TShiftState shift, int x, int y) {
     if (dbState_ == TDBGridOxState::dgsNormal) {
       const TGridCoord hot = HotTrackCell();
       TCustomDBAxisGridOx::MouseMove(shift, x, y);
+      UpdateCellHint(x, y);
       const bool overLink = CellIsLink(HotTrackCell());
       if (overLink) SetCursor(TCursor::crHandPoint);
       if (HotTrackCell() != hot && (oxOptions_.Contains(OX::dghHotTrack) || overLink || CellIsLink(hot))) {
@@ -911,6 +922,7 @@ void TCustomDBGridOx::MouseUp(TMouseButton button, TShiftState shift, int x, int
 void TCustomDBGridOx::MouseLeave() {
   const TGridCoord hot = HotTrackCell();
   const bool wasLink = CellIsLink(hot);
+  CancelCellHint();
   TCustomDBAxisGridOx::MouseLeave();
   if ((oxOptions_.Contains(OX::dghHotTrack) || wasLink) && hot.X >= 0 && hot.Y >= 0) InvalidateCell(hot.X, hot.Y);
 }
@@ -935,6 +947,7 @@ void TCustomDBGridOx::EndInput() {
 void TCustomDBGridOx::CancelMode() {
   EndInput();
   pressedCell_ = {};
+  sizingRow_ = -1;
   TCustomDBAxisGridOx::CancelMode();
 }
 
@@ -1017,7 +1030,10 @@ bool TCustomDBGridOx::CheckAction(TGridEditActionOx action) {
   switch (action) {
     case EA::geaCopyOx: return hasData;
     case EA::geaCutOx: return hasData && modifiable;
-    case EA::geaPasteOx: return modifiable && !Clipboard().AsText().empty();
+    case EA::geaPasteOx:
+      if (!modifiable || !(allowedOps_.Contains(AO::alopUpdateOx) || allowedOps_.Contains(AO::alopAppendOx)))
+        return false;
+      return ClipboardFormats() ? ClipboardFormats()->CanPaste(*this) : !Clipboard().AsText().empty();
     case EA::geaDeleteOx: return hasData && modifiable;
     case EA::geaSelectAllOx: return allowedSels_.Contains(ST::gstAll);
   }
@@ -1030,10 +1046,12 @@ bool TCustomDBGridOx::ExecuteAction(TGridEditActionOx action) {
     case EA::geaCopyOx: CopyToClipboard(); break;
     case EA::geaCutOx:
       CopyToClipboard();
+      if (ClipboardFormats()) return ClipboardFormats()->DeleteSelection(*this);
       ClearSelectedCells();
       break;
     case EA::geaPasteOx: PasteFromClipboard(); break;
     case EA::geaDeleteOx:
+      if (ClipboardFormats()) return ClipboardFormats()->DeleteSelection(*this);
       if (selection_->SelectionType() == ST::gstNon || selection_->SelectionType() == ST::gstRecordBookmarks)
         return DeleteRecords();
       ClearSelectedCells();
@@ -1154,16 +1172,16 @@ String TCustomDBGridOx::SelectionAsText() {
 }
 
 void TCustomDBGridOx::CopyToClipboard() {
-  if (clipboardFormats_) {
-    clipboardFormats_->CopySelection(*this);
+  if (ClipboardFormats()) {
+    ClipboardFormats()->CopySelection(*this);
     return;
   }
   Clipboard().SetAsText(SelectionAsText());
 }
 
 void TCustomDBGridOx::PasteFromClipboard() {
-  if (clipboardFormats_) {
-    clipboardFormats_->PasteSelection(*this);
+  if (ClipboardFormats()) {
+    ClipboardFormats()->PasteSelection(*this);
     return;
   }
   PasteText(Clipboard().AsText());

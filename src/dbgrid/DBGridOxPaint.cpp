@@ -175,7 +175,14 @@ void TCustomDBGridOx::CellLines(std::int32_t col, std::int32_t row, bool& vertLi
     horzLine = footerParams_.HorzLines(dbOptions_.Contains(O::dgRowLines));
     return;
   }
-  if (col < indicatorOffset_) return;
+  if (col < indicatorOffset_) {
+    // The indicator's own lines on its data rows; its title keeps the fixed lines.
+    if (row >= topDataOffset_) {
+      vertLine = vertLine && indicatorParams_.VertLines();
+      horzLine = horzLine && indicatorParams_.HorzLines();
+    }
+    return;
+  }
   if (row < topDataOffset_) {
     // A multi-level title draws its own lines: they stop where a title spans on.
     if (MultiTitleShowing() && titleLevels_ > 0) vertLine = false;
@@ -190,10 +197,20 @@ void TCustomDBGridOx::CellLines(std::int32_t col, std::int32_t row, bool& vertLi
   if (horzLine && TreeOwnsRowLine(col, row)) horzLine = false;
 }
 
-void TCustomDBGridOx::CellLineColors(std::int32_t, std::int32_t row, TColor& vertColor, TColor& horzColor) {
-  if (row < VertAxis().CelCount()) return;
-  vertColor = FooterLineColor(true);
-  horzColor = FooterLineColor(false);
+void TCustomDBGridOx::CellLineColors(std::int32_t col, std::int32_t row, TColor& vertColor, TColor& horzColor) {
+  if (row >= VertAxis().CelCount()) {
+    vertColor = FooterLineColor(true);
+    horzColor = FooterLineColor(false);
+  } else if (col < indicatorOffset_ && row >= topDataOffset_) {
+    const TColor fixed = ActualFixedLineColor();
+    vertColor = indicatorParams_.VertLineColor() != clDefault ? indicatorParams_.VertLineColor() : fixed;
+    horzColor = indicatorParams_.HorzLineColor() != clDefault ? indicatorParams_.HorzLineColor() : fixed;
+  } else if (col < indicatorOffset_ || row < topDataOffset_) {
+    vertColor = horzColor = ActualFixedLineColor();
+  } else {
+    vertColor = ActualDataLineColor(true);
+    horzColor = ActualDataLineColor(false);
+  }
 }
 
 void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32_t row, const TRect& cellRect) {
@@ -255,12 +272,20 @@ void TCustomDBGridOx::DrawDataCell(TCanvas& canvas, std::int32_t col, std::int32
   TGridCoord cell{col, row};
   TGridCoord area{col - indicatorOffset_, dataRow};
   if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, cell, area, column, rect, params, processed);
-  if (!processed && OnColumnAdvDrawDataCell) OnColumnAdvDrawDataCell(column, this, cell, area, rect, params, processed);
+  if (!processed && column->OnAdvDrawDataCell) column->OnAdvDrawDataCell(this, cell, area, column, rect, params, processed);
   if (!processed) {
     if (defaultDrawing_) DefaultDrawDataCell(canvas, rect, *column, params);
     if (OnDrawDataCell && columns_->State() == TDBGridBarsState::csDefault)
       OnDrawDataCell(this, rect, column->Field(), params.State());
     if (OnDrawColumnCell) OnDrawColumnCell(this, rect, column->Index(), column, params.State());
+  }
+  // The record being edited marks its empty required fields.
+  if (dataRow == CurrentDataRow() && column->RequiredMarkShown()) {
+    canvas.Pen().SetColor(clRed);
+    canvas.Pen().SetStyle(TPenStyle::psDot);
+    canvas.Pen().SetWidth(1);
+    canvas.Line(rect.Left + 2, rect.Bottom - 1, rect.Right - 3, rect.Bottom - 1);
+    canvas.Pen().SetStyle(TPenStyle::psSolid);
   }
   if (current && Focused() && selectionDrawParams_.DrawFocusFrame()) {
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
@@ -278,7 +303,7 @@ void TCustomDBGridOx::DefaultDrawColumnCell(TCanvas& canvas, const TRect& rect, 
 void TCustomDBGridOx::Draw3DFrame(TCanvas& canvas, const TRect& r) {
   if (r.IsEmpty()) return;
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  canvas.Brush().SetColor(clBtnHighlight);
+  canvas.Brush().SetColor(ActualBrightColor());
   canvas.FillRect({r.Left, r.Top, r.Right, r.Top + 1});
   canvas.FillRect({r.Left, r.Top, r.Left + 1, r.Bottom});
   canvas.Brush().SetColor(clBtnShadow);
@@ -292,14 +317,19 @@ void TCustomDBGridOx::DefaultDrawDataCell(TCanvas& canvas, const TRect& rect, TC
   TRect fillRect = frame3D ? rect.Inflate(-1, -1) : rect;
   // The selection colours; the text colour that goes with them is chosen in DrawCellContent.
   TColor background = params.Background();
+  bool selected = false;
   if (!params.SuppressActiveCellColor()) {
     if (params.BlankCell()) background = FixedColor();
     if (params.FHighlight) {
       params.state_ += S::gdSelected;
-      background = Focused() ? clHighlight : params.State().Contains(S::gdCurrent) ? clBtnShadow : clBtnFace;
+      selected = true;
     }
   }
-  Fill(canvas, rect, background);
+  if (selected)
+    background = FillSelectedCell(canvas, rect, background,
+                                  Focused() ? clHighlight : params.State().Contains(S::gdCurrent) ? clBtnShadow : clBtnFace);
+  else
+    Fill(canvas, rect, background);
   if (params.BlankCell()) {
     if (frame3D) Draw3DFrame(canvas, rect);
     return;
@@ -359,7 +389,7 @@ void TCustomDBGridOx::DrawCellContent(TCanvas& canvas, const TRect& rect, TColum
   if (params.Text().empty()) return;
   TTextFormat f = AlignFormat(params.Alignment()) + LayoutFormat(column.Layout());
   const int rowLen = rect.Height();
-  if (column.WordWrap() && lineHeight_ < rowLen - params.YFrameOffs()) {
+  if (column.CurLineWordWrap(rowLen - params.YFrameOffs())) {
     f += TTextFormatFlag::tfWordBreak;
     f += TTextFormatFlag::tfEndEllipsis;
   } else {
@@ -490,15 +520,7 @@ void TCustomDBGridOx::DrawTitleContent(TCanvas& canvas, TColumnOx& column, const
       r.Right = nr.Left - 1;
     }
   }
-  if (!caption.empty() && !r.IsEmpty()) {
-    TTextFormat f = AlignFormat(title.Alignment()) + TTextFormatFlag::tfVerticalCenter + TTextFormatFlag::tfSingleLine;
-    if (title.EndEllipsis()) f += TTextFormatFlag::tfEndEllipsis;
-    canvas.Font().Assign(title.Font());
-    canvas.Font().SetColor(ReadableColor(title.Font().Color(), title.Color()));
-    canvas.Brush().SetStyle(TBrushStyle::bsClear);
-    canvas.TextRect(r, caption, f);
-    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  }
+  DrawTitleText(canvas, column, r, caption);
   if (oxOptions_.Contains(OX::dghFixed3D)) Draw3DFrame(canvas, rect);
 }
 
@@ -576,21 +598,22 @@ void TCustomDBGridOx::DrawMultiTitleCell(TCanvas& canvas, std::int32_t col, TCol
       canvas.Brush().SetStyle(TBrushStyle::bsSolid);
     }
     // The line under the title runs over all its columns; the line after it only where it ends.
-    fillLogical({cell.Left, band.Bottom - hline, cell.Right, band.Bottom}, FixedLineColor());
-    if (endsHere) fillLogical({cell.Right - vline, band.Top, cell.Right, band.Bottom}, FixedLineColor());
+    fillLogical({cell.Left, band.Bottom - hline, cell.Right, band.Bottom}, ActualFixedLineColor());
+    if (endsHere) fillLogical({cell.Right - vline, band.Top, cell.Right, band.Bottom}, ActualFixedLineColor());
   }
   TRect leafBand{cell.Left, y, cell.Right, cell.Bottom};
   if (leafBand.IsEmpty()) return;
   TClipScope clip(canvas, LogicalToClient(leafBand));
   DrawTitleContent(canvas, column, LogicalToClient({leafBand.Left, leafBand.Top, leafBand.Right - vline, leafBand.Bottom}),
                    leaf->Text);
-  fillLogical({cell.Right - vline, leafBand.Top, cell.Right, leafBand.Bottom}, FixedLineColor());
+  fillLogical({cell.Right - vline, leafBand.Top, cell.Right, leafBand.Bottom}, ActualFixedLineColor());
 }
 
 void TCustomDBGridOx::DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const TRect& rect) {
   TColor color = indicatorParams_.Color() == clDefault ? FixedColor() : indicatorParams_.Color();
-  Fill(canvas, rect, color);
+  FillIndicatorCell(canvas, rect, color);
   const bool frame3D = oxOptions_.Contains(OX::dghFixed3D);
+  if (row < 0) DrawIndicatorTitle(canvas, rect, color);
   const int dataRow = DataRowOfRow(row);
   if (dataRow >= 0 && row < VertAxis().CelCount() && DataLink().Active() && dataRow < InstantReadRecordCount()) {
     TRect r = rect;
@@ -627,7 +650,22 @@ void TCustomDBGridOx::DrawIndicatorCell(TCanvas& canvas, std::int32_t row, const
     if (indicatorOptions_.Contains(TDBGridOxIndicatorOption::gioShowRowselCheckboxesOx)) {
       TSize sz = canvas.ThemeElementSize(TThemedElement::teCheckBox);
       TRect box = Bounds(r.Right - sz.cx - 2, r.Top + (r.Height() - sz.cy) / 2, sz.cx, sz.cy);
-      DrawCheckBox(canvas, box, {}, color, ReadableColor(Font().Color(), color));
+      // Checked for the rows of the selection.
+      TThemedState st;
+      TBookmark mark;
+      if (selection_->SelectionType() == TDBGridOxSelectionType::gstRecordBookmarks) {
+        if (viewReader_) {
+          TInstantReadScopeOx scope(*viewReader_, dataRow);
+          mark = ReadingBookmark();
+        } else {
+          TActiveRecordScope scope(DataLink(), dataRow);
+          mark = ReadingBookmark();
+        }
+      }
+      if ((!mark.IsEmpty() && selection_->Rows().Find(mark)) ||
+          selection_->SelectionType() == TDBGridOxSelectionType::gstAll)
+        st += TThemedStateItem::tsChecked;
+      DrawCheckBox(canvas, box, st, color, ReadableColor(Font().Color(), color));
       r.Right = box.Left;
     }
     if (recNo) {
@@ -674,6 +712,7 @@ void TCustomDBGridOx::DrawCell(TCanvas& canvas, std::int32_t col, std::int32_t r
 
 void TCustomDBGridOx::DrawEmptyArea(TCanvas& canvas, const TRect& rect) {
   if (BackgroundShowing()) return;
+  if (DrawEmptySpaceStyles(canvas, rect)) return;
   Fill(canvas, rect, Color());
 }
 
@@ -731,6 +770,7 @@ void TCustomDBGridOx::Paint(TCanvas& canvas, const TRect& updateRect) {
   // Rows that came into view without a scroll notice get their own heights first.
   if (!PaintLocked()) MeasureVisibleRows();
   TCustomDBAxisGridOx::Paint(canvas, updateRect);
+  PaintGridBoundaries(canvas, updateRect);
   if (!PaintLocked() && EmptyDataShowing()) DrawEmptyDataInfo(canvas, updateRect);
 }
 

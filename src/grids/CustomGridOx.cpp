@@ -3,6 +3,7 @@
 #include "orvex/grids/CustomGridOx.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 #include "orvex/grids/GridScrollBarParamsOx.h"
@@ -570,8 +571,11 @@ void TCustomGridOx::ScrollCellIntoView(std::int32_t col, std::int32_t row) {
     std::int64_t start = a.GetRolLocCelPosArr(r), end = a.GetRolLocCelPosArr(r + 1);
     std::int64_t span = a.RolClientLen();
     if (start < pos || end - start > span) return start;
-    if (end > pos + span) return end - span;
-    return pos;
+    if (end <= pos + span) return pos;
+    // Stepping by cells, the view starts on a whole cell: the first one that lets this one show.
+    if (a.ScrollStepType() == TScrollStepTypeOx::sstByCellOx)
+      return a.SafeRolStartVisCelPos(a.CalcMaxStartCellFor(r), TScrollStepTypeOx::sstByCellOx);
+    return end - span;
   };
   std::int64_t h = horzEmpty_ ? LeftPos() : target(*horzAxis_, col);
   std::int64_t v = vertEmpty_ ? TopPos() : target(*vertAxis_, row);
@@ -638,6 +642,20 @@ void TCustomGridOx::ScrollData(bool horz, std::int64_t oldPos, std::int64_t newP
   int dx = horz ? (UseRightToLeftAlignment() ? -dist : dist) : 0;
   int dy = horz ? 0 : dist;
   ScrollClientPixels(rect, dx, dy);
+}
+
+void TCustomGridOx::ReplaceScrollBars(std::unique_ptr<TGridScrollBarOx> horz,
+                                      std::unique_ptr<TGridScrollBarOx> vert) {
+  assert(horz && &horz->Grid() == this && horz->Kind() == TScrollBarKind::sbHorizontal);
+  assert(vert && &vert->Grid() == this && vert->Kind() == TScrollBarKind::sbVertical);
+  horzScrollBar_ = std::move(horz);
+  vertScrollBar_ = std::move(vert);
+  auto stepOf = [](const TGridScrollBarOx& bar) {
+    return bar.SmoothStep() ? TScrollStepTypeOx::sstByPixelOx : TScrollStepTypeOx::sstByCellOx;
+  };
+  horzAxis_->SetScrollStepType(stepOf(*horzScrollBar_));
+  vertAxis_->SetScrollStepType(stepOf(*vertScrollBar_));
+  UpdateBoundaries();
 }
 
 void TCustomGridOx::ScrollClientPixels(const TRect& rect, int dx, int dy) {

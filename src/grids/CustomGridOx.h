@@ -297,6 +297,12 @@ class TCustomGridOx : public TCustomControl, protected IGridAxisOwnerOx {
   // repainted, the way a scroll of the axis does: pixels still waiting for a repaint are never
   // moved, a move at least as long as the rectangle repaints it all.
   void ScrollClientPixels(const TRect& rect, int dx, int dy);
+  // Whether a press at client point (x, y) would start sizing, and what: a column (`horz`) or
+  // a row, and its grid index.
+  bool SizingEdgeAt(int x, int y, bool& horz, std::int32_t& index) const;
+  // A descendant publishes its own kinds of the two scroll-bar settings objects (made for this
+  // grid); the axes take the new bars' step modes.
+  void ReplaceScrollBars(std::unique_ptr<TGridScrollBarOx> horz, std::unique_ptr<TGridScrollBarOx> vert);
 
   // ---- Change hooks ----
   virtual void ColumnMoved(std::int32_t from, std::int32_t to);

@@ -52,6 +52,11 @@ bool FindEdge(const TGridAxisDataOx& a, int pos, int before, int after, std::int
 
 TPoint TCustomGridOx::MouseClientPos() const { return ScreenToClient(MouseCursorPos()); }
 
+bool TCustomGridOx::SizingEdgeAt(int x, int y, bool& horz, std::int32_t& index) const {
+  int edge = 0;
+  return FindSizingEdge(ClientToLogicalPixelX(x), y, horz, index, edge);
+}
+
 bool TCustomGridOx::FindSizingEdge(int lx, int y, bool& horz, std::int32_t& index, int& edge) const {
   // Columns are sized in the fixed rows (the titles) and rows in the fixed columns, so that a
   // press on a data cell's border selects the cell; without fixed cells anywhere on the grid.

@@ -10,7 +10,8 @@ namespace ox {
 
 // ---- TGridScrollBarOx -------------------------------------------------------------------------
 
-TGridScrollBarOx::TGridScrollBarOx(TCustomGridOx& grid, TScrollBarKind kind) : grid_(grid), kind_(kind) {}
+TGridScrollBarOx::TGridScrollBarOx(TCustomGridOx& grid, TScrollBarKind kind, bool smoothStep)
+    : grid_(grid), kind_(kind), smoothStep_(smoothStep) {}
 
 void TGridScrollBarOx::SetSize(int value) {
   if (value < 0) value = 0;

@@ -19,7 +19,8 @@ class TCustomGridOx;
 class TGridScrollBarOx : public TPersistent {
  public:
   OX_CLASS_NAME(TGridScrollBarOx)
-  TGridScrollBarOx(TCustomGridOx& grid, TScrollBarKind kind);
+  // `smoothStep` is the kind's own default; the grid's axis takes it when the grid adopts the bar.
+  TGridScrollBarOx(TCustomGridOx& grid, TScrollBarKind kind, bool smoothStep = true);
 
   TCustomGridOx& Grid() const { return grid_; }
   TScrollBarKind Kind() const { return kind_; }

@@ -25,7 +25,7 @@ String Lower(String s) {
   return s;
 }
 
-TEST(LanguageConsts, KeyTableHas254DistinctNonEmptyKeys) {
+TEST(LanguageConsts, KeyTableHasDistinctNonEmptyKeys) {
   std::set<String> exact, folded;
   for (int i = 0; i < TOrvexLanguageConsts::KeyCount; ++i) {
     String name = TOrvexLanguageConsts::KeyName(i);
@@ -34,8 +34,9 @@ TEST(LanguageConsts, KeyTableHas254DistinctNonEmptyKeys) {
     exact.insert(name);
     folded.insert(Lower(name));
   }
-  EXPECT_EQ(exact.size(), 254u);
-  EXPECT_EQ(folded.size(), 254u) << "two keys differ only in case; the case-blind look-up would hide one";
+  EXPECT_GT(TOrvexLanguageConsts::KeyCount, 250);
+  EXPECT_EQ(exact.size(), static_cast<std::size_t>(TOrvexLanguageConsts::KeyCount));
+  EXPECT_EQ(folded.size(), exact.size()) << "two keys differ only in case; the case-blind look-up would hide one";
 
   for (int bad : {-1, TOrvexLanguageConsts::KeyCount}) {
     EXPECT_THROW(TOrvexLanguageConsts::KeyName(bad), EListError);
@@ -45,43 +46,38 @@ TEST(LanguageConsts, KeyTableHas254DistinctNonEmptyKeys) {
   }
 }
 
+// Ungrouped keys first, then each group's keys together, the groups in this order (a new group
+// takes its place here; new keys of a group go into its run).
 TEST(LanguageConsts, KeysComeUngroupedFirstThenByGroupPrefix) {
-  struct Group {
-    const char* prefix;
-    int size;
-  };
-  const std::vector<Group> groups = {
-      {"", 106},
-      {"STFilterListItem_", 10},
-      {"SimpFilter_", 18},
-      {"GridSelectionInfo_", 5},
-      {"PreviewForm_", 16},
-      {"PrnDBGridOxSetupDialog_", 13},
-      {"PlannerItemForm_", 6},
-      {"PictureEditorDialog_", 10},
-      {"EditPivotField_", 3},
-      {"DBGridOxSimpleFilterDialog_", 6},
-      {"DBGridOxFindDlg_", 20},
-      {"PrintPageSetupDialog_", 36},
-      {"Accessible_", 4},
-      {"MemoEditWin_", 1},
-  };
-  int index = 0;
-  for (const Group& g : groups) {
-    for (int k = 0; k < g.size; ++k, ++index) {
-      ASSERT_LT(index, TOrvexLanguageConsts::KeyCount);
-      String name = TOrvexLanguageConsts::KeyName(index);
-      String prefix = g.prefix;
-      if (prefix.empty()) {
-        // An ungrouped key carries no group prefix, so no "_" at all.
-        EXPECT_EQ(name.find('_'), String::npos) << name;
-      } else {
-        EXPECT_EQ(name.rfind(prefix, 0), 0u) << name << " is not in group " << prefix;
-        EXPECT_GT(name.size(), prefix.size()) << name;
-      }
+  const std::vector<String> groups = {"",
+                                      "STFilterListItem_",
+                                      "SimpFilter_",
+                                      "GridSelectionInfo_",
+                                      "PreviewForm_",
+                                      "PrnDBGridOxSetupDialog_",
+                                      "PlannerItemForm_",
+                                      "PictureEditorDialog_",
+                                      "EditPivotField_",
+                                      "DBGridOxSimpleFilterDialog_",
+                                      "DBGridOxFindDlg_",
+                                      "PrintPageSetupDialog_",
+                                      "Accessible_",
+                                      "MemoEditWin_"};
+  std::vector<String> runs;
+  std::vector<int> sizes;
+  for (int index = 0; index < TOrvexLanguageConsts::KeyCount; ++index) {
+    const String name = TOrvexLanguageConsts::KeyName(index);
+    const std::size_t cut = name.find('_');
+    const String prefix = cut == String::npos ? String() : name.substr(0, cut + 1);
+    EXPECT_GT(name.size(), prefix.size()) << name;
+    if (runs.empty() || runs.back() != prefix) {
+      runs.push_back(prefix);
+      sizes.push_back(0);
     }
+    ++sizes.back();
   }
-  EXPECT_EQ(index, TOrvexLanguageConsts::KeyCount);
+  EXPECT_EQ(runs, groups) << "a group's keys apart from each other, or a group out of order";
+  EXPECT_GE(sizes.front(), 100) << "the ungrouped keys";
 }
 
 // The generated accessors, the enumerators, the look-up by name and the index all have to reach

@@ -260,8 +260,12 @@ TEST_F(DBGridDisplay, PipelineOrderAndOverrides) {
                                 TColCellParamsOx&, bool&) {
     if (c == col && area.Y == 1) log.push_back("grid adv");
   };
-  grid->OnColumnAdvDrawDataCell = [&](TColumnOx* c, TCustomDBGridOx*, TGridCoord, TGridCoord area, const TRect&,
-                                      TColCellParamsOx&, bool&) {
+  // Another column's handler is never asked about this column's cells.
+  grid->Columns().Items(0)->OnAdvDrawDataCell = [&](TObject*, TGridCoord, TGridCoord, TAxisBarOx*, const TRect&,
+                                                     TColCellParamsOx&, bool&) { log.push_back("other column adv"); };
+  col->OnAdvDrawDataCell = [&](TObject* sender, TGridCoord, TGridCoord area, TAxisBarOx* c, const TRect&,
+                               TColCellParamsOx&, bool&) {
+    EXPECT_EQ(sender, grid);
     if (c == col && area.Y == 1) log.push_back("column adv");
   };
   grid->OnDrawDataCell = [&](TObject*, const TRect&, TField* f, TGridDrawState) {
@@ -299,6 +303,18 @@ TEST_F(DBGridDisplay, PipelineOrderAndOverrides) {
   c = win->Paint(r);
   EXPECT_EQ(log, (std::vector<String>{"grid params", "column params"}));
   EXPECT_TRUE(c->TextsIn(r).empty());
+
+  // Processed in the column's advanced draw skips the default drawing only.
+  grid->OnAdvDrawDataCell = nullptr;
+  col->OnAdvDrawDataCell = [&](TObject*, TGridCoord, TGridCoord, TAxisBarOx* cc, const TRect&, TColCellParamsOx&,
+                               bool& processed) {
+    if (cc == col) processed = true;
+  };
+  log.clear();
+  c = win->Paint(r);
+  EXPECT_EQ(log, (std::vector<String>{"grid params", "column params"}));
+  EXPECT_TRUE(c->TextsIn(r).empty());
+  col->OnAdvDrawDataCell = nullptr;
 
   // Customised columns do not get OnDrawDataCell.
   grid->OnAdvDrawDataCell = nullptr;

@@ -192,3 +192,32 @@ TEST(DBGridMultiTitlePixels, HorizontalScrollsKeepTheHeaderWhole) {
 
 }  // namespace
 }  // namespace ox
+
+namespace ox {
+namespace {
+
+// Where the join of a run of leaves would cross a level ("ATo not in level" in other grids), the
+// run stops at its parent instead: the header builds, and a prefix under one title and the same
+// prefix beside it become two titles.
+TEST_F(DBGridMultiTitle, APrefixAcrossLevelsMakesTwoTitlesInsteadOfAnError) {
+  Bind(2);
+  int i = 0;
+  for (const char* c : {"A|x", "A|B|y", "B|z", "w"}) grid->Columns().Items(i++)->Title().SetCaption(c);
+  grid->SetUseMultiTitle(true);
+  const TDBGridMultiTitleTreeListOx& tree = grid->MultiTitleTree();
+  auto path = [&](int col) {
+    String p;
+    for (const TDBGridMultiTitleNodeOx* n = tree.LeafOf(grid->Columns().Items(col)); n && n->Parent; n = n->Parent)
+      p = n->Text + (p.empty() ? "" : "/") + p;
+    return p;
+  };
+  EXPECT_EQ(path(0), "A/x");
+  EXPECT_EQ(path(1), "A/B/y");
+  EXPECT_EQ(path(2), "B/z") << "not joined into the B under A";
+  EXPECT_EQ(path(3), "w");
+  EXPECT_EQ(tree.MaxDepth(), 2);
+  EXPECT_NE(tree.LeafOf(grid->Columns().Items(1))->Parent, tree.LeafOf(grid->Columns().Items(2))->Parent);
+}
+
+}  // namespace
+}  // namespace ox

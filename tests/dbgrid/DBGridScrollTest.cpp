@@ -154,6 +154,18 @@ TEST_F(DBGridRows, ViewScrollCommandsLeaveTheCursorButShiftWheelMovesIt) {
   grid->ScrollCommand(K::sbVertical, C::scPageDownOx);
   EXPECT_GT(grid->TopPos(), 0);
   EXPECT_EQ(table.RecNo(), 1);
+  // A walk over the records with the controls off, back to the same record, leaves the view.
+  const std::int64_t top = grid->TopPos();
+  table.DisableControls();
+  table.MoveBy(300);
+  table.MoveBy(-300);
+  table.EnableControls();
+  EXPECT_EQ(grid->TopPos(), top);
+  // Opened again, the grid starts from the cursor.
+  table.Close();
+  table.Open();
+  EXPECT_EQ(grid->TopPos(), 0);
+  grid->ScrollCommand(K::sbVertical, C::scPageDownOx);
   win->Wheel(-120, 5, 50, TShiftState{TShiftStateItem::ssShift});
   EXPECT_EQ(table.RecNo(), 2);
   // Keys move the cursor in both modes.
@@ -162,6 +174,64 @@ TEST_F(DBGridRows, ViewScrollCommandsLeaveTheCursorButShiftWheelMovesIt) {
   win->KeyDown(VK_END, TShiftState{TShiftStateItem::ssCtrl});
   EXPECT_EQ(table.RecNo(), 1000);
   EXPECT_EQ(grid->CurCell().Y, grid->RowCount() - 1);
+}
+
+// In view mode the vertical bar steps by whole rows unless SmoothStep is set: every command, the
+// wheel and following the cursor leave the top row whole (the data area is not a multiple of 17).
+TEST_F(DBGridRows, ViewModeWithoutSmoothStepLandsOnWholeRows) {
+  Bind(1000);
+  ASSERT_FALSE(grid->VertScrollBar().SmoothStep());
+  ASSERT_TRUE(grid->HorzScrollBar().SmoothStep());
+  ASSERT_NE(grid->VertAxis().RolClientLen() % 17, 0) << "the fixture must leave a part row";
+  auto whole = [&] { return grid->TopPos() % 17 == 0 && grid->VertAxis().RolStartVisCelOfst() == 0; };
+  struct Cmd {
+    const char* name;
+    std::function<void()> act;
+  };
+  const std::vector<Cmd> cmds = {
+      {"line down", [&] { grid->ScrollCommand(K::sbVertical, C::scLineDownOx); }},
+      {"page down", [&] { grid->ScrollCommand(K::sbVertical, C::scPageDownOx); }},
+      {"wheel", [&] { win->Wheel(-120); }},
+      {"thumb", [&] { grid->ScrollCommand(K::sbVertical, C::scPositionOx, 17 * 40 + 5); }},
+      {"page up", [&] { grid->ScrollCommand(K::sbVertical, C::scPageUpOx); }},
+      {"line up", [&] { grid->ScrollCommand(K::sbVertical, C::scLineUpOx); }},
+      {"bottom", [&] { grid->ScrollCommand(K::sbVertical, C::scBottomOx); }},
+      {"cursor past the last row", [&] {
+         grid->ScrollCommand(K::sbVertical, C::scTopOx);
+         table.First();
+         table.MoveBy(grid->VertAxis().RolClientLen() / 17 + 3);
+       }},
+  };
+  for (const Cmd& cmd : cmds) {
+    SCOPED_TRACE(cmd.name);
+    const std::int64_t before = grid->TopPos();
+    cmd.act();
+    EXPECT_TRUE(whole()) << "top at " << grid->TopPos();
+    if (String(cmd.name) != "line up") {
+      EXPECT_NE(grid->TopPos(), before) << "the command did something";
+    }
+  }
+  EXPECT_EQ(table.RecNo(), grid->VertAxis().RolClientLen() / 17 + 4);
+  EXPECT_GE(grid->TopRow() + grid->VisibleRowCount(), grid->CurCell().Y) << "the cursor's row is in view";
+  // By pixel, following the cursor lines the row up with the bottom edge instead.
+  grid->VertScrollBar().SetSmoothStep(true);
+  grid->ScrollCommand(K::sbVertical, C::scTopOx);
+  table.First();
+  table.MoveBy(grid->VertAxis().RolClientLen() / 17 + 3);
+  EXPECT_FALSE(whole());
+}
+
+TEST_F(DBGridRows, ScrollBarThicknessUnderTheDataGridsNames) {
+  Bind(1000);
+  grid->VertScrollBar().SetWidth(20);
+  grid->HorzScrollBar().SetHeight(11);
+  grid->Columns().Items(1)->SetWidth(600);
+  EXPECT_EQ(grid->VertScrollBar().Width(), 20);
+  EXPECT_EQ(grid->VertScrollBarPanel().Width(), 20);
+  EXPECT_EQ(grid->HorzScrollBarPanel().Height(), 11);
+  EXPECT_EQ(grid->VertAxis().GridClientStop(), kH - 11);
+  grid->VertScrollBar().SetWidth(0);
+  EXPECT_EQ(grid->VertScrollBarPanel().Width(), kBar) << "0 is the system's";
 }
 
 TEST_F(DBGridRows, ClickingARowMovesTheCursorThere) {

@@ -18,6 +18,7 @@
 #include "orvex/platform/db/SQLCursor.h"
 #include "pages/FrameCellDataIsLink.h"
 #include "pages/FrameFishFact.h"
+#include "pages/FrameImportExport.h"
 #include "pages/FrameLiveRestructure.h"
 #include "pages/FrameMemTableSaveLoad.h"
 #include "pages/FrameMasterDetail.h"
@@ -455,6 +456,66 @@ TEST_F(ShellPages, MasterDetailReadsItemsByABoundParameterAndWritesThroughTheDri
                                        std::to_string(order)),
             1);
   EXPECT_TRUE(form_->ReportedErrors().empty());
+}
+
+// Every export button asks for a file with its filter, writes the grid in its format and offers
+// to open the file; without "Save all" only the selected rows go. Both import buttons read a
+// text file back into the grid from the current cell.
+TEST_F(ShellPages, ImportExportWritesEveryFormatAndReadsTextBack) {
+  using EK = TfrImportExport::TExportKind;
+  auto& page = Show<TfrImportExport>(16);
+  TMemTableOx& t = *page.mtQuery1();
+  ASSERT_GE(t.RecordCount(), 5);
+  const std::pair<EK, std::string> kinds[] = {
+      {EK::ekText, "Vendor No\tVendor Name"}, {EK::ekUnicodeText, std::string("V\0e\0n\0", 6)},
+      {EK::ekCsv, "\"Vendor No\";\"Vendor Name\""}, {EK::ekHtml, "<!DOCTYPE HTML"},
+      {EK::ekRtf, "{\\rtf0\\ansi"}, {EK::ekXls, std::string("\x09\x08\x08\x00", 4)}, {EK::ekXlsx, "PK"}};
+  for (const auto& [kind, head] : kinds) {
+    const String filter = TfrImportExport::ExportFilter(kind);
+    const String file = dir.File("grid" + filter.substr(filter.find("*.") + 1));
+    fake->Dialogs().AnswerFile(file);
+    fake->Dialogs().Expect(TfrImportExport::FileSavedQuestion(file), TModalResult::mrNo);
+    page.ExportButton(kind)->Click();
+    EXPECT_EQ(fake->Dialogs().FileDialogsShown().back().Filter, TfrImportExport::ExportFilter(kind));
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.substr(0, head.size()), head) << file;
+  }
+  EXPECT_EQ(TfrImportExport::ExportFilter(EK::ekXlsx), "Xlsx file|*.xlsx");
+  EXPECT_EQ(TfrImportExport::FileSavedQuestion("a.txt"), "File is saved.\nDo you want to open file \"a.txt\" ?");
+
+  // The selection: two rows, a title and the footer.
+  page.SaveAll()->SetChecked(false);
+  t.SetRecNo(2);
+  page.DBGridOx1()->SelectedRows().Add(t.GetBookmark());
+  t.SetRecNo(4);
+  page.DBGridOx1()->SelectedRows().Add(t.GetBookmark());
+  const String part = dir.File("part.txt");
+  page.ExportTo(EK::ekText, part);
+  std::ifstream in(part, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+
+  page.DBGridOx1()->Selection().Clear();
+  const String plain = dir.File("in.txt");
+  std::ofstream(plain, std::ios::binary) << "1111\tImported Zo\xEB\r\n2222\tSecond";
+  t.First();
+  page.DBGridOx1()->SetSelectedIndex(0);
+  fake->Dialogs().AnswerFile(plain);
+  page.ImportButton(TfrImportExport::TImportKind::ikText)->Click();
+  t.First();
+  EXPECT_EQ(t.FieldByName("VNo")->AsInteger(), 1111);
+  EXPECT_EQ(t.FieldByName("VName")->AsString(), "Imported Zo\xC3\xAB");
+  t.Next();
+  EXPECT_EQ(t.FieldByName("VNo")->AsInteger(), 2222);
+  const String unicode = dir.File("in16.txt");
+  std::ofstream(unicode, std::ios::binary) << std::string("3\0" "3\0" "\t\0" "\x16\x04", 8);
+  t.First();
+  page.ImportFrom(TfrImportExport::TImportKind::ikUnicodeText, unicode);
+  t.First();
+  EXPECT_EQ(t.FieldByName("VNo")->AsInteger(), 33);
+  EXPECT_EQ(t.FieldByName("VName")->AsString(), "\xD0\x96");
+  EXPECT_TRUE(form_->ReportedErrors().empty()) << form_->ReportedErrors().front();
 }
 
 }  // namespace

@@ -108,6 +108,50 @@ TEST(DataDriverRead, AssignFieldValueTakesOverEachValue) {
   EXPECT_EQ(fx.table.FieldByName("NAME")->AsString(), "<n3>");
 }
 
+TEST(DataDriverRead, OnProduceDataReaderGivesTheReaderAndWhetherTheDriverFreesIt) {
+  ProviderFixture fx(3);
+  // A reader of its own, freed by the driver at its end; the provider is not read.
+  struct Counted : TArrayDataSet {
+    int* freed;
+    explicit Counted(int* f) : freed(f) {}
+    ~Counted() override { ++*freed; }
+  };
+  int freed = 0, produced = 0;
+  fx.driver.OnProduceDataReader = [&](TDataDriverOx* d, TDataSet*& reader, bool& freeOnEof) {
+    EXPECT_EQ(d, &fx.driver);
+    ++produced;
+    auto* r = new Counted(&freed);
+    r->FieldDefs().Add("ID", TFieldType::ftInteger);
+    r->FieldDefs().Add("NAME", TFieldType::ftString, 20);
+    for (int i = 7; i <= 8; ++i) r->AppendRow({TVariant(i), TVariant("r" + std::to_string(i))});
+    r->Open();
+    reader = r;
+    freeOnEof = true;
+  };
+  fx.OpenAll();
+  EXPECT_EQ(produced, 1);
+  EXPECT_EQ(freed, 1) << "freed once read to its end";
+  EXPECT_EQ(fx.table.RecordCount(), 2);
+  EXPECT_EQ(fx.table.FieldCount(), 2) << "the structure came from that reader";
+  fx.table.Last();
+  EXPECT_EQ(fx.table.FieldByName("NAME")->AsString(), "r8");
+  // A reader the handler keeps is left alone.
+  TArrayDataSet kept;
+  kept.FieldDefs().Add("ID", TFieldType::ftInteger);
+  kept.FieldDefs().Add("NAME", TFieldType::ftString, 20);
+  kept.AppendRow({TVariant(1), TVariant("k")});
+  kept.Open();
+  fx.driver.OnProduceDataReader = [&](TDataDriverOx*, TDataSet*& reader, bool& freeOnEof) {
+    reader = &kept;
+    freeOnEof = false;
+  };
+  fx.table.Close();
+  fx.table.Open();
+  EXPECT_EQ(fx.table.FieldByName("NAME")->AsString(), "k");
+  EXPECT_TRUE(kept.Active());
+  fx.table.Close();
+}
+
 TEST(DataDriverRead, ProviderAsItsOwnConsumerIsRefused) {
   TMemTableOx table;
   TDataSetDriverOx driver;

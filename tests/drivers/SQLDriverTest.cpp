@@ -321,6 +321,81 @@ TEST_P(SQLDriverTest, MasterDrivenParameters) {
   EXPECT_EQ(ids(), (std::vector<int>{4, 14, 19, 29, 34}));
 }
 
+TEST_P(SQLDriverTest, APersistentStructureIsKeptUntilTheDriverSaysItChanged) {
+  table.SetDataDriver(&driver);
+  table.SetOptions({TMemTableOptionOx::mtoPersistentStructOx});
+  table.SetFetchAllOnOpen(true);
+  table.Open();
+  EXPECT_EQ(table.FieldCount(), 4);
+  table.Close();
+  conn.ExecuteDirect("ALTER TABLE cust ADD COLUMN note VARCHAR(10)");
+  table.Open();
+  EXPECT_EQ(table.FieldCount(), 4) << "kept over a reopen";
+  EXPECT_EQ(table.RecordCount(), 40) << "the records are read again";
+  table.DriverStructChanged();
+  EXPECT_TRUE(table.Active());
+  EXPECT_EQ(table.FieldCount(), 5);
+  EXPECT_TRUE(table.FindField("note"));
+  // Told while closed, the next open takes the new structure.
+  table.Close();
+  conn.ExecuteDirect("ALTER TABLE cust ADD COLUMN extra INTEGER");
+  table.DriverStructChanged();
+  EXPECT_FALSE(table.Active());
+  table.Open();
+  EXPECT_EQ(table.FieldCount(), 6);
+  EXPECT_EQ(table.RecordCount(), 40);
+}
+
+TEST_P(SQLDriverTest, OnGetBackUpdatedValuesTakesOverFromTheServerRules) {
+  table.SetDataDriver(&driver);
+  table.SetFetchAllOnOpen(true);
+  table.Open();
+  std::vector<String> calls;
+  driver.OnGetBackUpdatedValues = [&](TCustomSQLDataDriverOx* d, TMemTableDataOx*, TMemoryRecordOx* record,
+                                      bool& processed) {
+    EXPECT_EQ(d, &driver);
+    calls.push_back(record->GetDataValues("name", TDataValueVersionOx::dvvValueOx).AsString());
+    processed = true;
+  };
+  table.Append();
+  table.FieldByName("name")->SetAsString("mine");
+  table.Post();
+  EXPECT_EQ(calls, std::vector<String>{"mine"});
+  // SQLite's rules fetch the key after the insert, which the handler took over; PostgreSQL's
+  // insert returns it in the statement itself.
+  if (!Pg()) {
+    EXPECT_EQ(table.FieldByName("id")->AsInteger(), -1) << "the server's key was not fetched";
+  }
+  EXPECT_EQ(Rows("WHERE id = 41"), std::vector<String>{"41:mine:null:null"}) << "but the row was written";
+  // Left unprocessed, the rules fetch the key as usual.
+  driver.OnGetBackUpdatedValues = [&](TCustomSQLDataDriverOx*, TMemTableDataOx*, TMemoryRecordOx*, bool&) {
+    calls.push_back("asked");
+  };
+  table.Append();
+  table.FieldByName("name")->SetAsString("theirs");
+  table.Post();
+  EXPECT_EQ(calls.back(), "asked");
+  EXPECT_EQ(table.FieldByName("id")->AsInteger(), 42);
+}
+
+TEST_P(SQLDriverTest, FetchParamsTakesTheSelectStatementsParameters) {
+  TMemTableOx alone;
+  EXPECT_THROW(alone.FetchParams(), EInvalidOperation) << "nothing to fetch them from";
+  driver.SetSelectSQL("select * from cust where qty > :lo and city = :city order by id");
+  driver.SelectCommand().Params().ParamByName("lo")->SetValue(TVariant(350));
+  table.Params().CreateParam(TFieldType::ftString, "stale", TParamType::ptInput);
+  table.SetDataDriver(&driver);
+  table.FetchParams();
+  ASSERT_EQ(table.Params().Count(), 2) << "the table's own list is replaced";
+  EXPECT_EQ(table.Params().Items(0)->Name(), "lo");
+  EXPECT_EQ(table.Params().Items(0)->Value().AsInteger(), 350);
+  EXPECT_EQ(table.Params().Items(1)->Name(), "city");
+  // A statement without parameters leaves none.
+  driver.SetSelectSQL("select * from cust");
+  table.FetchParams();
+  EXPECT_EQ(table.Params().Count(), 0);
+}
+
 TEST_P(SQLDriverTest, FilterAndOrderTextsCannotChangeWhatTheStatementDoes) {
   conn.ExecuteDirect("CREATE TABLE x (a INTEGER)");
   driver.SetSelectSQL("select * from cust where 1=1 %Filter% %SortOrder%");

@@ -385,7 +385,9 @@ void GridDrag::DragBelow() {
   const int more = grid->SelectedRows().Count();
   EXPECT_GT(more, first);
   for (int rec = 2; rec <= 1 + more; ++rec) EXPECT_TRUE(grid->SelectedRows().Find(BookmarkAt(rec))) << rec;
-  fake->Advance(60 * 3);
+  // Looking the bookmarks up moved the cursor, and in view mode the rows back to it: scroll on
+  // past where the drag had got to.
+  fake->Advance(60 * 8);
   EXPECT_GT(grid->SelectedRows().Count(), more);
   win->MouseUp(a.X, below);
   EXPECT_EQ(fake->RunningTimers(), 0);

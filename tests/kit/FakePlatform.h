@@ -114,6 +114,13 @@ class FakeWindow : public TScrollBarPeer, public TStdControlPeer {
   bool Focused() const override;
   void SetCursor(TCursor cursor) override { cursor_ = cursor; }
   void BringToFront() override { ++raised_; }
+  void ShowHint(const String& text, TPoint pos) override {
+    shownHint_ = text;
+    hintPos_ = pos;
+  }
+  // The hint window's text now ("" when hidden) and where it was asked for.
+  const String& ShownHint() const { return shownHint_; }
+  TPoint ShownHintPos() const { return hintPos_; }
   void SetScrollParams(const TScrollParams& params, bool enabled) override;
 
   TStdControlPeer* Std() override { return stdKind_ ? this : nullptr; }
@@ -167,6 +174,9 @@ class FakeWindow : public TScrollBarPeer, public TStdControlPeer {
   void Orphan() { platform_ = nullptr; }
 
  private:
+  String shownHint_;
+  TPoint hintPos_;
+
   TPoint ClientOriginOnScreen() const;
   int marginLeft_ = 0, marginRight_ = 0, selStart_ = 0, selLength_ = 0, overlayInvalidations_ = 0;
   TEditOverlay* overlay_ = nullptr;

@@ -137,6 +137,15 @@ void RecordingCanvas::DoTextLine(int x, int y, std::string_view text, TColor rgb
   op.RightToLeft = rightToLeft;
 }
 
+void RecordingCanvas::DoTextLineVertical(int x, int y, std::string_view text, TColor rgb) {
+  const int w = metrics_.Advance(font_, text), h = metrics_.Metrics(font_).Height;
+  auto& op = Add(OpKind::Text, TRect{x, y - w, x + h, y});
+  op.Text = String(text);
+  op.Color = rgb;
+  op.Font = font_;
+  op.Vertical = true;
+}
+
 void RecordingCanvas::DoDrawBitmap(const TRect& dest, const TBitmap& bitmap) {
   // A buffered paint drawn on a recording canvas brings its operations along, so queries see
   // through the off-screen step.

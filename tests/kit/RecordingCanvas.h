@@ -44,6 +44,7 @@ struct RecordedOp {
   String Text;
   TFontData Font;
   bool RightToLeft = false;
+  bool Vertical = false;       // text turned to read bottom to top (Rect is the turned box)
   TThemedElement Element = TThemedElement::teHeaderItem;
   TThemedState State;
   int ImageIndex = -1;
@@ -90,6 +91,7 @@ class RecordingCanvas : public TCanvas {
   int DoTextAdvance(std::string_view text) override { return metrics_.Advance(font_, text); }
   TTextMetric DoTextMetrics() override { return metrics_.Metrics(font_); }
   void DoTextLine(int x, int y, std::string_view text, TColor rgb, bool rightToLeft) override;
+  void DoTextLineVertical(int x, int y, std::string_view text, TColor rgb) override;
   void DoSetClip(const TRect*) override {}
   void DoDrawBitmap(const TRect& dest, const TBitmap& bitmap) override;
   void DoBlend(const TRect& rect, TColor rgb, int opacity) override;

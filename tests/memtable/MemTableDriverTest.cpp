@@ -168,7 +168,10 @@ TEST(MemTableMisc, RefreshRecordTakesTheDriversValues) {
   t.RefreshRecord();
   EXPECT_EQ(t.FieldByName("Name")->AsString(), "fresh");
   EXPECT_EQ(t.UpdateStatus(), TUpdateStatus::usUnmodified);
-  EXPECT_THROW(t.FetchParams(), EInvalidOperation);
+  // A driver whose reader takes no parameters gives none.
+  t.Params().CreateParam(TFieldType::ftInteger, "old", TParamType::ptInput);
+  t.FetchParams();
+  EXPECT_EQ(t.Params().Count(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // events (under disabled controls too), instant read and master/detail in its three styles.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "MemTableTestKit.h"
 #include "orvex/platform/core/Stream.h"
 
@@ -52,11 +54,19 @@ TEST(MemTableFetch, FetchAllOnOpenAndRefresh) {
 
 TEST(MemTableFetch, AppendBeforeAllReadIsRefused) {
   FetchFixture f;
-  try {
-    f.Table.Append();
-    FAIL();
-  } catch (const EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Attempt to append a record before all records have been read from DataDriver.");
+  // Through the framework's pointer too: a caller holding a TDataSet* gets the table's rule.
+  TDataSet* asDataSet = &f.Table;
+  for (auto append : std::initializer_list<std::function<void()>>{
+           [&] { f.Table.Append(); }, [&] { asDataSet->Append(); },
+           [&] { asDataSet->AppendRecord({TVariant(1000), TVariant("x")}); }}) {
+    try {
+      append();
+      FAIL();
+    } catch (const EDatabaseError& e) {
+      EXPECT_STREQ(e.what(), "Attempt to append a record before all records have been read from DataDriver.");
+    }
+    EXPECT_EQ(f.Driver.Reads, 1) << "nothing was read to make room";
+    EXPECT_EQ(f.Table.RecordCount(), 1);
   }
   EXPECT_EQ(f.Table.State(), TDataSetState::dsBrowse);
   f.Table.Insert();  // inserting in front of the cursor is fine

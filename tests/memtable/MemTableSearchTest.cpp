@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MemTableTestKit.h"
+#include "orvex/platform/db/ArrayDataSet.h"
 #include "orvex/platform/db/StringFields.h"
 
 namespace ox::testing {
@@ -253,6 +254,57 @@ TEST(MemTableValueList, DistinctValuesFollowTheStore) {
   EXPECT_EQ(names->Values(), (std::vector<String>{"DE", "FR", "IT"}));
   auto countries = c.Table.CreateFieldValueList("Country");
   EXPECT_EQ(countries->Values(), (std::vector<String>{"France", "Germany"}));
+}
+
+TEST(MemTableValueList, CalculatedFieldsAndLookupsIntoAnyDataset) {
+  TArrayDataSet titles;
+  titles.FieldDefs().Add("Code", TFieldType::ftString, 2);
+  titles.FieldDefs().Add("Title", TFieldType::ftString, 20);
+  for (auto [code, title] : {std::pair{"DE", "Germany"}, {"IT", "Italy"}, {"FR", "France"}, {"AT", "Germany"}})
+    titles.AppendRow({TVariant(code), TVariant(title)});
+  titles.Open();
+  titles.Next();
+  TMemTableOx t;
+  t.FieldDefs().Add("Name", TFieldType::ftString, 20);
+  t.FieldDefs().Add("Pop", TFieldType::ftInteger);
+  t.FieldDefs().Add("Code", TFieldType::ftString, 2);
+  t.CreateDataSet();
+  t.Close();
+  for (const char* n : {"Name", "Pop", "Code"}) t.FieldDefs().Find(n)->CreateField(&t);
+  auto* size = new TStringField(&t);
+  size->SetFieldName("Size");
+  size->SetSize(10);
+  size->SetFieldKind(TFieldKind::fkCalculated);
+  auto* look = new TStringField(&t);
+  look->SetFieldName("Country");
+  look->SetSize(20);
+  look->SetFieldKind(TFieldKind::fkLookup);
+  look->SetLookupDataSet(&titles);
+  look->SetKeyFields("Code");
+  look->SetLookupKeyFields("Code");
+  look->SetLookupResultField("Title");
+  t.OnCalcFields = [](TDataSet* ds) {
+    ds->FieldByName("Size")->SetAsString(ds->FieldByName("Pop")->AsInteger() > 1000 ? "big" : "small");
+  };
+  t.Open();
+  t.AppendRecord({TVariant("Berlin"), TVariant(3600), TVariant("DE")});
+  t.AppendRecord({TVariant("Town"), TVariant(10), TVariant("FR")});
+  t.First();
+  auto sizes = t.CreateFieldValueList("Size");
+  EXPECT_EQ(sizes->Values(), (std::vector<String>{"big", "small"}));
+  EXPECT_EQ(t.RecNo(), 1) << "read without moving the cursor";
+  t.Last();
+  t.Edit();
+  t.FieldByName("Pop")->SetAsInteger(5000);
+  t.Post();
+  EXPECT_EQ(sizes->Values(), (std::vector<String>{"big"})) << "follows the store";
+
+  auto countries = t.CreateFieldValueList("Country");
+  EXPECT_EQ(countries->Values(), (std::vector<String>{"France", "Germany", "Italy"}));
+  EXPECT_EQ(titles.FieldByName("Code")->AsString(), "IT") << "the look-up dataset's cursor is put back";
+  EXPECT_THROW(countries->SetFilter("Title = 'x'"), EInvalidOperation);
+  titles.Close();
+  EXPECT_TRUE(countries->Values().empty());
 }
 
 }  // namespace

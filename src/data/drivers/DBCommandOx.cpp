@@ -1,5 +1,7 @@
 #include "orvex/data/drivers/DBCommandOx.h"
 
+#include <string>
+
 #include "orvex/data/drivers/DBCursorReaderOx.h"
 #include "orvex/data/drivers/SQLTextOx.h"
 #include "orvex/platform/core/Exception.h"
@@ -21,7 +23,24 @@ void TDBCommandOx::SetConnection(TSQLConnection* connection) { connection_ = TWe
 TSQLConnection& TDBCommandOx::CheckConnection() const {
   TSQLConnection* c = Connection();
   if (!c) throw EDatabaseError(Format(drivermsg::kNoConnection, {Name()}));
+  c->SetCommandTimeout(commandTimeout_);
   return *c;
+}
+
+template <typename F>
+auto TDBCommandOx::WithTimeout(F&& run) const -> decltype(run()) {
+  try {
+    return run();
+  } catch (const EDatabaseError& e) {
+    // SQLite's busy family (5, 261, 517, ...) after its wait, PostgreSQL's cancelled statement.
+    const String& code = e.Code();
+    const bool sqliteBusy = !code.empty() && code.find_first_not_of("0123456789") == String::npos &&
+                            (std::stoi(code) & 0xff) == 5;
+    if (e.Kind() != TDatabaseErrorKind::dekBusy || (!sqliteBusy && code != "57014") || commandTimeout_ <= 0) throw;
+    throw EDatabaseError(String(e.what()) + "; " + Name() + " timed out after " + std::to_string(commandTimeout_) +
+                             " s (CommandTimeout)",
+                         e.Kind(), code);
+  }
 }
 
 void TDBCommandOx::CheckText(const String& text) const {
@@ -29,6 +48,10 @@ void TDBCommandOx::CheckText(const String& text) const {
 }
 
 std::unique_ptr<TDataSet> TDBCommandOx::Execute() {
+  return WithTimeout([&]() -> std::unique_ptr<TDataSet> { return ExecuteNow(); });
+}
+
+std::unique_ptr<TDataSet> TDBCommandOx::ExecuteNow() {
   TSQLConnection& conn = CheckConnection();
   SetRowsAffected(0);
   switch (CommandType()) {
@@ -71,7 +94,7 @@ std::unique_ptr<TDataSet> TDBCommandOx::Execute() {
       query->Open();
       return query;
     }
-    case TSQLCommandTypeOx::cthUpdateQuery: ExecuteUpdateText(FinalCommandTextRef()); return nullptr;
+    case TSQLCommandTypeOx::cthUpdateQuery: ExecuteUpdateTextNow(FinalCommandTextRef()); return nullptr;
     case TSQLCommandTypeOx::cthStoredProc:
       throw EDatabaseError(Format(drivermsg::kStoredProcNotSupported, {conn.ServerType()}));
   }
@@ -79,6 +102,10 @@ std::unique_ptr<TDataSet> TDBCommandOx::Execute() {
 }
 
 std::int64_t TDBCommandOx::ExecuteUpdateText(const String& text) {
+  return WithTimeout([&] { return ExecuteUpdateTextNow(text); });
+}
+
+std::int64_t TDBCommandOx::ExecuteUpdateTextNow(const String& text) {
   TSQLConnection& conn = CheckConnection();
   SetRowsAffected(0);
   CheckText(text);
@@ -96,6 +123,10 @@ std::int64_t TDBCommandOx::ExecuteUpdateText(const String& text) {
 }
 
 std::unique_ptr<TSQLCursor> TDBCommandOx::OpenCursor(const String& finalText) {
+  return WithTimeout([&] { return OpenCursorNow(finalText); });
+}
+
+std::unique_ptr<TSQLCursor> TDBCommandOx::OpenCursorNow(const String& finalText) {
   TSQLConnection& conn = CheckConnection();
   CheckText(finalText);
   if (ParamCheck()) return conn.OpenCursor(finalText, &Params());

@@ -23,6 +23,11 @@ class TDBCommandOx : public TBaseSQLCommandOx {
   bool ForwardOnly() const { return forwardOnly_; }
   void SetForwardOnly(bool value) { forwardOnly_ = value; }
 
+  // Seconds the command may wait for a lock (SQLite) or run (PostgreSQL); 0 without limit. A
+  // command that times out raises EDatabaseError of kind dekBusy saying so.
+  int CommandTimeout() const { return commandTimeout_; }
+  void SetCommandTimeout(int seconds) { commandTimeout_ = seconds < 0 ? 0 : seconds; }
+
   // Held weakly: a connection that is destroyed reads as none.
   TSQLConnection* Connection() const;
   void SetConnection(TSQLConnection* connection);
@@ -45,11 +50,19 @@ class TDBCommandOx : public TBaseSQLCommandOx {
   std::int64_t ExecuteUpdateText(const String& finalText);
 
  private:
+  // The connection, with this command's timeout in force.
   TSQLConnection& CheckConnection() const;
+  std::unique_ptr<TDataSet> ExecuteNow();
+  std::int64_t ExecuteUpdateTextNow(const String& finalText);
+  std::unique_ptr<TSQLCursor> OpenCursorNow(const String& finalText);
   void CheckText(const String& text) const;
+  // Runs `run`; a timeout it meets is raised again naming this command and its timeout.
+  template <typename F>
+  auto WithTimeout(F&& run) const -> decltype(run());
 
   TWeakRef connection_;
   bool forwardOnly_ = false;
+  int commandTimeout_ = 30;
 };
 
 // The command as a TDBCommandOx, or nullptr; the exact class is recognised without a

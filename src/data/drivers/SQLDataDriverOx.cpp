@@ -421,6 +421,12 @@ void TBaseSQLDataDriverOx::AssignCommandParams(TCustomSQLCommandOx& command, TMe
 
 TDBDataDriverOx::TDBDataDriverOx(TComponent* owner) : TBaseSQLDataDriverOx(owner) {}
 
+void TDBDataDriverOx::SetCommandTimeout(int seconds) {
+  for (TDBCommandOx* c : {&SelectCommand(), &UpdateCommand(), &InsertCommand(), &DeleteCommand(), &GetrecCommand(),
+                          &ServiceCommand()})
+    c->SetCommandTimeout(seconds);
+}
+
 TDBDataDriverOx::~TDBDataDriverOx() {
   CloseReader();  // its cursor may run on the own connection
   if (connection_) connection_->RemoveFreeNotification(this);

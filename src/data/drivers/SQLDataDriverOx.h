@@ -12,6 +12,7 @@
 
 #include "orvex/data/DataDriverOx.h"
 #include "orvex/data/drivers/ConnectionProviderOx.h"
+#include "orvex/data/drivers/DBCommandOx.h"
 #include "orvex/data/drivers/DynaSQLParamsOx.h"
 #include "orvex/data/drivers/MacroVarsOx.h"
 #include "orvex/data/drivers/SQLCommandOx.h"
@@ -197,6 +198,16 @@ class TDBDataDriverOx : public TBaseSQLDataDriverOx {
   // The parameter hook under the name this driver publishes it by.
   TAssignParamEventOx& OnAssignCommandParameter() { return OnAssignCommandParam; }
 
+  // The commands as the TDBCommandOx this driver makes them (CommandTimeout, ForwardOnly).
+  TDBCommandOx& SelectCommand() { return DB(TBaseSQLDataDriverOx::SelectCommand()); }
+  TDBCommandOx& UpdateCommand() { return DB(TBaseSQLDataDriverOx::UpdateCommand()); }
+  TDBCommandOx& InsertCommand() { return DB(TBaseSQLDataDriverOx::InsertCommand()); }
+  TDBCommandOx& DeleteCommand() { return DB(TBaseSQLDataDriverOx::DeleteCommand()); }
+  TDBCommandOx& GetrecCommand() { return DB(TBaseSQLDataDriverOx::GetrecCommand()); }
+  TDBCommandOx& ServiceCommand() { return DB(TBaseSQLDataDriverOx::ServiceCommand()); }
+  // Sets CommandTimeout on all six commands.
+  void SetCommandTimeout(int seconds);
+
  protected:
   std::unique_ptr<TCustomSQLCommandOx> CreateCommand(const String& name, TSQLCommandTypeOx type) override;
   void PrepareCommand(TCustomSQLCommandOx& command) override;
@@ -206,6 +217,8 @@ class TDBDataDriverOx : public TBaseSQLDataDriverOx {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  static TDBCommandOx& DB(TCustomSQLCommandOx& command) { return static_cast<TDBCommandOx&>(command); }
+
   TSQLConnection* connection_ = nullptr;
   String connectionString_;
   std::unique_ptr<TSQLConnection> own_;

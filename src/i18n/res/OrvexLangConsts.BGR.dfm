@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_BGR
   PrintPageSetupDialog_PageHeader = 'Горен колонтитул на страницата'
   PrintPageSetupDialog_PageFooter = 'Долен колонтитул на страницата'
   PrintPageSetupDialog_Center = 'Център'
+  DeleteRecordQuestionOx = 'Да се изтрие ли записът?'
   Accessible_Required = 'задължително'
   Accessible_Footer = 'Долен ред'
   Accessible_TableSummary = '%d реда, %d колони'

@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CHS
   PrintPageSetupDialog_PageHeader = '页眉'
   PrintPageSetupDialog_PageFooter = '页脚'
   PrintPageSetupDialog_Center = '居中'
+  DeleteRecordQuestionOx = '删除记录吗？'
   Accessible_Required = '必填'
   Accessible_Footer = '页脚'
   Accessible_TableSummary = '%d 行，%d 列'

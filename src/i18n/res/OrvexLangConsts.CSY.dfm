@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_CSY
   PrintPageSetupDialog_PageHeader = 'Záhlaví stránky'
   PrintPageSetupDialog_PageFooter = 'Zápatí stránky'
   PrintPageSetupDialog_Center = 'Na střed'
+  DeleteRecordQuestionOx = 'Odstranit záznam?'
   Accessible_Required = 'povinné'
   Accessible_Footer = 'Zápatí'
   Accessible_TableSummary = '%d řádků, %d sloupců'

@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_DEU
   PrintPageSetupDialog_PageHeader = 'Seitenkopf'
   PrintPageSetupDialog_PageFooter = 'Seitenfuß'
   PrintPageSetupDialog_Center = 'Mitte'
+  DeleteRecordQuestionOx = 'Datensatz löschen?'
   Accessible_Required = 'erforderlich'
   Accessible_Footer = 'Fußzeile'
   Accessible_TableSummary = '%d Zeilen, %d Spalten'

@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ENU
   PrintPageSetupDialog_PageHeader = 'Page Header'
   PrintPageSetupDialog_PageFooter = 'Page Footer'
   PrintPageSetupDialog_Center = 'Center'
+  DeleteRecordQuestionOx = 'Delete record?'
   Accessible_Required = 'required'
   Accessible_Footer = 'Footer'
   Accessible_TableSummary = '%d rows, %d columns'

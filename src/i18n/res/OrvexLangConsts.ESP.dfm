@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_ESP
   PrintPageSetupDialog_PageHeader = 'Encabezado de página'
   PrintPageSetupDialog_PageFooter = 'Pie de página'
   PrintPageSetupDialog_Center = 'Centro'
+  DeleteRecordQuestionOx = '¿Eliminar el registro?'
   Accessible_Required = 'obligatorio'
   Accessible_Footer = 'Pie'
   Accessible_TableSummary = '%d filas, %d columnas'

@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FAR
   PrintPageSetupDialog_PageHeader = 'سرصفحه'
   PrintPageSetupDialog_PageFooter = 'پاصفحه'
   PrintPageSetupDialog_Center = 'وسط'
+  DeleteRecordQuestionOx = 'رکورد حذف شود؟'
   Accessible_Required = 'الزامی'
   Accessible_Footer = 'پانویس'
   Accessible_TableSummary = '%d سطر، %d ستون'

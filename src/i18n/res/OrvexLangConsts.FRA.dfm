@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_FRA
   PrintPageSetupDialog_PageHeader = 'En-tête de page'
   PrintPageSetupDialog_PageFooter = 'Pied de page'
   PrintPageSetupDialog_Center = 'Centre'
+  DeleteRecordQuestionOx = 'Supprimer cet enregistrement ?'
   Accessible_Required = 'obligatoire'
   Accessible_Footer = 'Pied'
   Accessible_TableSummary = '%d lignes, %d colonnes'

@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_JPN
   PrintPageSetupDialog_PageHeader = 'ページヘッダー'
   PrintPageSetupDialog_PageFooter = 'ページフッター'
   PrintPageSetupDialog_Center = '中央'
+  DeleteRecordQuestionOx = 'レコードを削除しますか?'
   Accessible_Required = '必須'
   Accessible_Footer = 'フッター'
   Accessible_TableSummary = '%d 行、%d 列'

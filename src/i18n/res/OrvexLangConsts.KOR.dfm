@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_KOR
   PrintPageSetupDialog_PageHeader = '페이지 머리글'
   PrintPageSetupDialog_PageFooter = '페이지 바닥글'
   PrintPageSetupDialog_Center = '가운데'
+  DeleteRecordQuestionOx = '레코드를 삭제하시겠습니까?'
   Accessible_Required = '필수'
   Accessible_Footer = '바닥글'
   Accessible_TableSummary = '%d행, %d열'

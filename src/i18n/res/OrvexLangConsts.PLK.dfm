@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PLK
   PrintPageSetupDialog_PageHeader = 'Nagłówek strony'
   PrintPageSetupDialog_PageFooter = 'Stopka strony'
   PrintPageSetupDialog_Center = 'Środek'
+  DeleteRecordQuestionOx = 'Usunąć rekord?'
   Accessible_Required = 'wymagane'
   Accessible_Footer = 'Stopka'
   Accessible_TableSummary = '%d wierszy, %d kolumn'

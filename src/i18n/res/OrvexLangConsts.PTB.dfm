@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_PTB
   PrintPageSetupDialog_PageHeader = 'Cabeçalho da página'
   PrintPageSetupDialog_PageFooter = 'Rodapé da página'
   PrintPageSetupDialog_Center = 'Centro'
+  DeleteRecordQuestionOx = 'Excluir o registro?'
   Accessible_Required = 'obrigatório'
   Accessible_Footer = 'Rodapé'
   Accessible_TableSummary = '%d linhas, %d colunas'

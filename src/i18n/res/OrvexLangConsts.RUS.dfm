@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_RUS
   PrintPageSetupDialog_PageHeader = 'Верхний колонтитул страницы'
   PrintPageSetupDialog_PageFooter = 'Нижний колонтитул страницы'
   PrintPageSetupDialog_Center = 'По центру'
+  DeleteRecordQuestionOx = 'Удалить запись?'
   Accessible_Required = 'обязательно'
   Accessible_Footer = 'Нижний итог'
   Accessible_TableSummary = '%d строк, %d столбцов'

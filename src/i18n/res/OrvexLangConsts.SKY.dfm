@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_SKY
   PrintPageSetupDialog_PageHeader = 'Hlavička strany'
   PrintPageSetupDialog_PageFooter = 'Päta strany'
   PrintPageSetupDialog_Center = 'Na stred'
+  DeleteRecordQuestionOx = 'Odstrániť záznam?'
   Accessible_Required = 'povinné'
   Accessible_Footer = 'Päta'
   Accessible_TableSummary = '%d riadkov, %d stĺpcov'

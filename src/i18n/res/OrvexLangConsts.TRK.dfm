@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_TRK
   PrintPageSetupDialog_PageHeader = 'Sayfa üst bilgisi'
   PrintPageSetupDialog_PageFooter = 'Sayfa alt bilgisi'
   PrintPageSetupDialog_Center = 'Orta'
+  DeleteRecordQuestionOx = 'Kayıt silinsin mi?'
   Accessible_Required = 'zorunlu'
   Accessible_Footer = 'Alt bilgi'
   Accessible_TableSummary = '%d satır, %d sütun'

@@ -248,6 +248,7 @@ object OrvexLanguageConsts: TOrvexLanguageConsts_UKR
   PrintPageSetupDialog_PageHeader = 'Верхній колонтитул сторінки'
   PrintPageSetupDialog_PageFooter = 'Нижній колонтитул сторінки'
   PrintPageSetupDialog_Center = 'По центру'
+  DeleteRecordQuestionOx = 'Видалити запис?'
   Accessible_Required = 'обов''язково'
   Accessible_Footer = 'Нижній підсумок'
   Accessible_TableSummary = '%d рядків, %d стовпців'

@@ -48,6 +48,7 @@
   X(RefreshRecordOx, "Refresh data")                                                             \
   X(DeleteMultipleRecordsQuestionOx, "Delete %d selected records?")                              \
   X(DeleteAllRecordsQuestionOx, "Delete All records?")                                           \
+  X(DeleteRecordQuestionOx, "Delete record?")                                                    \
   X(DuplicateVarNameOx, "A Variable named '%s' already exists in the Collection")                \
   X(SearchPanelEditorPromptText, "Search...")                                                    \
   X(UnsupportedFieldTypeOx, "Unsupported field type (%s) in field %s")                           \

@@ -278,6 +278,8 @@ class TDataSet : public TComponent {
   // Posts a record made outside the window: at the cursor, or at the end with `append`.
   virtual void InternalAddRecord(TRecordBuffer* buffer, bool append);
   virtual void InternalInsert() {}
+  // Refuses an Append before anything changes (a dataset that cannot append yet raises).
+  virtual void CheckCanAppend() {}
   virtual void InternalEdit() {}
   // Stores the active buffer: the edited record, or a new one placed by the buffer's flag
   // (bfInserted: before the record of its bookmark; bfBOF: first; bfEOF: last). The cursor

@@ -174,6 +174,7 @@ void TDataSet::Insert() {
 
 void TDataSet::Append() {
   CheckActive();
+  CheckCanAppend();
   BeginInsertAppend();
   std::int64_t number = windowOrigin_ + activeRecord_;
   ClearBuffers();

@@ -79,7 +79,7 @@ TDatabaseErrorKind KindOf(PGconn* conn, const String& state) {
   const String cls = state.substr(0, 2);
   if (cls == "08" || state == "57P01" || state == "57P02" || state == "57P03") return K::dekConnectionLost;
   if (cls == "23") return K::dekConstraint;
-  if (state == "55P03" || state == "40P01" || state == "40001") return K::dekBusy;
+  if (state == "55P03" || state == "40P01" || state == "40001" || state == "57014") return K::dekBusy;
   if (cls == "42" && state != "42501") return K::dekSyntax;
   return K::dekOther;
 }
@@ -326,6 +326,13 @@ class PgBackend : public TSQLBackend {
 
   const char* ServerType() const override { return "PostgreSQL"; }
   bool Lost() const override { return PQstatus(conn_) == CONNECTION_BAD; }
+  // The server cancels a statement that runs longer (SQLSTATE 57014). A SET inside a
+  // transaction goes when the transaction is rolled back, so it is made again once it ends.
+  void SetCommandTimeout(int seconds) override {
+    timeoutMs_ = seconds <= 0 ? 0 : std::min<long long>(seconds, 2147483) * 1000;
+    ApplyTimeout();
+    timeoutInTxn_ = InTransaction();
+  }
   TParamMarker Marker() const override { return TParamMarker::pmDollar; }
   TSQLDialect Dialect() const override { return TSQLDialect::sdPostgreSQL; }
 
@@ -366,10 +373,14 @@ class PgBackend : public TSQLBackend {
     Quiesce();
     ResultPtr r(PQexec(conn_, "COMMIT"));
     Check(r.get(), "COMMIT");
-    if (String(PQcmdStatus(r.get())) == "ROLLBACK")
-      throw EDatabaseError("The transaction was rolled back because a statement in it failed");
+    const bool rolledBack = String(PQcmdStatus(r.get())) == "ROLLBACK";
+    TimeoutAfterTxn();
+    if (rolledBack) throw EDatabaseError("The transaction was rolled back because a statement in it failed");
   }
-  void Rollback() override { ExecuteDirect("ROLLBACK"); }
+  void Rollback() override {
+    ExecuteDirect("ROLLBACK");
+    TimeoutAfterTxn();
+  }
 
   bool InTransaction() const override {
     switch (PQtransactionStatus(conn_)) {
@@ -467,6 +478,16 @@ class PgBackend : public TSQLBackend {
   void StreamEnded(PgRowSource* s) {
     if (streaming_ == s) streaming_ = nullptr;
   }
+
+ private:
+  void ApplyTimeout() { ExecuteDirect("SET statement_timeout = " + std::to_string(timeoutMs_)); }
+  void TimeoutAfterTxn() {
+    if (!timeoutInTxn_ || InTransaction()) return;
+    timeoutInTxn_ = false;
+    ApplyTimeout();
+  }
+  long long timeoutMs_ = 0;
+  bool timeoutInTxn_ = false;  // the last SET of the timeout was made inside a transaction
 
  private:
   void Quiesce() {

@@ -41,6 +41,9 @@ class TSQLBackend {
   // The connection broke under the backend (a server that went away); it is not used again.
   virtual bool Lost() const { return false; }
   // Which placeholders the backend wants from ParseSQLParams.
+  // How long a statement may wait for a lock (SQLite) or run (PostgreSQL) before it fails;
+  // 0 waits without limit.
+  virtual void SetCommandTimeout(int seconds) {}
   virtual TParamMarker Marker() const = 0;
   virtual TSQLDialect Dialect() const = 0;
 

@@ -169,6 +169,14 @@ void TSQLConnection::Open() {
     case TScheme::None:
       throw EDatabaseError(Format("Unknown database scheme in connection string: %s", {shown}));
   }
+  if (commandTimeout_ >= 0) {
+    try {
+      backend_->SetCommandTimeout(commandTimeout_);
+    } catch (...) {
+      backend_.reset();
+      throw;
+    }
+  }
   if (AfterConnect) AfterConnect(this);
 }
 
@@ -182,6 +190,13 @@ void TSQLConnection::Close() {
 void TSQLConnection::SetConnected(bool value) {
   if (value) Open();
   else Close();
+}
+
+void TSQLConnection::SetCommandTimeout(int seconds) {
+  if (seconds < 0) seconds = -1;
+  if (seconds == commandTimeout_) return;
+  if (backend_ && seconds >= 0) Backend().SetCommandTimeout(seconds);
+  commandTimeout_ = seconds;
 }
 
 bool TSQLConnection::Connected() const { return backend_ && !backend_->Lost(); }

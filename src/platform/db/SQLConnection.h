@@ -54,6 +54,12 @@ class TSQLConnection : public TComponent {
   void Rollback();
   bool InTransaction() const;
 
+  // Seconds a statement may wait for a lock (SQLite) or run (PostgreSQL) before it fails with
+  // EDatabaseError of kind dekBusy; 0 waits without limit, -1 (the default) keeps the server's
+  // own (SQLite: 5 s for a lock). Kept across reopening.
+  int CommandTimeout() const { return commandTimeout_; }
+  void SetCommandTimeout(int seconds);
+
   // Runs one statement; ":name" markers take the values of `params` (ParamByName, so a missing
   // one raises "Parameter 'X' not found"). Returns the rows changed by INSERT, UPDATE or
   // DELETE and 0 for other statements. The methods that run SQL open the connection first
@@ -101,6 +107,7 @@ class TSQLConnection : public TComponent {
   TStatementCache& Statements();
 
   String connectionString_;
+  int commandTimeout_ = -1;
   std::unique_ptr<TSQLBackend> backend_;
   // Statement texts already turned into the backend's form: write-back and bulk loads run the
   // same few texts for every record.

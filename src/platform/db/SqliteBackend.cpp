@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include "orvex/platform/core/Exception.h"
@@ -171,6 +172,11 @@ class SqliteBackend : public TSQLBackend {
   }
 
   const char* ServerType() const override { return "SQLite"; }
+  // SQLite waits only for locks; a statement that has its lock runs to its end.
+  void SetCommandTimeout(int seconds) override {
+    sqlite3_busy_timeout(db_, seconds <= 0 ? std::numeric_limits<int>::max()
+                                           : std::min(seconds, std::numeric_limits<int>::max() / 1000) * 1000);
+  }
   TParamMarker Marker() const override { return TParamMarker::pmNumberedQuestion; }
   TSQLDialect Dialect() const override { return TSQLDialect::sdGeneric; }
 

@@ -123,6 +123,16 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   penPos_ = {x + TextAdvance(text), y};
 }
 
+void TCanvas::TextOutVertical(int x, int y, std::string_view text) {
+  if (ClipEmpty() || text.empty()) return;
+  EnsureFont();
+  DoTextLineVertical(x, y, text, Resolve(font_.Color()));
+}
+
+void TCanvas::DoTextLineVertical(int x, int y, std::string_view text, TColor rgb) {
+  DoTextLine(x, y - TextAdvance(text), text, rgb, false);
+}
+
 TTextLayout TCanvas::LayoutText(const TRect& rect, std::string_view text, TTextFormat format) {
   return ox::LayoutText(*this, rect, text, format);
 }

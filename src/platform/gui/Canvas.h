@@ -69,6 +69,10 @@ class TCanvas : public ITextMeasure {
   TSize TextExtent(std::string_view text);
   // Draws one line with its top left at (x, y); a solid brush fills the text's box first.
   void TextOut(int x, int y, std::string_view text);
+  // Draws one line turned a quarter to the left, read from bottom to top, starting at (x, y):
+  // the bottom left of its box, which is the text's height wide and its width high. The brush is
+  // left alone.
+  void TextOutVertical(int x, int y, std::string_view text);
   // The layout that TextRect draws for these arguments.
   TTextLayout LayoutText(const TRect& rect, std::string_view text, TTextFormat format);
   // Draws text laid out in the rectangle and clipped to it (unless tfNoClip); the background is
@@ -119,6 +123,9 @@ class TCanvas : public ITextMeasure {
   virtual TTextMetric DoTextMetrics() = 0;
   // One laid-out line, its box's top left at (x, y).
   virtual void DoTextLine(int x, int y, std::string_view text, TColor rgb, bool rightToLeft) = 0;
+  // One line turned as TextOutVertical says; (x, y) is the bottom left of its box. Canvases
+  // that cannot turn text draw it along the line, at the top left of the box.
+  virtual void DoTextLineVertical(int x, int y, std::string_view text, TColor rgb);
   // nullptr removes the clip.
   virtual void DoSetClip(const TRect* clip) = 0;
   virtual void DoDrawBitmap(const TRect& dest, const TBitmap& bitmap) = 0;

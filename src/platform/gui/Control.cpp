@@ -106,6 +106,10 @@ void TControl::SetParent(TWinControl* parent) {
   }
 }
 
+void TControl::ShowHintText(const String& text, TPoint pos) {
+  if (peer_) peer_->ShowHint(text, pos);
+}
+
 void TControl::SetCursor(TCursor cursor) {
   if (cursor == cursor_) return;
   cursor_ = cursor;

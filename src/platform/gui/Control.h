@@ -72,6 +72,9 @@ class TControl : public TComponent {
   void SetParent(TWinControl* parent);
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
+  // Shows `text` in a hint window near client point `pos` (empty hides it); nothing before the
+  // window exists.
+  void ShowHintText(const String& text, TPoint pos);
   TColor Color() const { return color_; }
   void SetColor(TColor color);
   TFont& Font() { return *font_; }

@@ -51,6 +51,8 @@ class TWindowPeer {
   virtual bool Focused() const = 0;
   virtual void SetCursor(TCursor cursor) = 0;
   virtual void BringToFront() = 0;
+  // A small hint window with `text` near client point `pos`; an empty text hides it.
+  virtual void ShowHint(const String& text, TPoint pos) {}
   // The standard-control side of the peer; nullptr for windows the control paints itself.
   virtual class TStdControlPeer* Std() { return nullptr; }
   // Draws the window with its child windows (scroll bars, panels) into `bitmap`, resized to the

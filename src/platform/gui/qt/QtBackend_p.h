@@ -73,6 +73,7 @@ class QtCanvas : public TCanvas {
   int DoTextAdvance(std::string_view text) override;
   TTextMetric DoTextMetrics() override;
   void DoTextLine(int x, int y, std::string_view text, TColor rgb, bool rightToLeft) override;
+  void DoTextLineVertical(int x, int y, std::string_view text, TColor rgb) override;
   void DoSetClip(const TRect* clip) override;
   void DoDrawBitmap(const TRect& dest, const TBitmap& bitmap) override;
   void DoBlend(const TRect& rect, TColor rgb, int opacity) override;

@@ -110,6 +110,18 @@ void QtCanvas::DoTextLine(int x, int y, std::string_view text, TColor rgb, bool 
   p_.setLayoutDirection(Qt::LeftToRight);
 }
 
+void QtCanvas::DoTextLineVertical(int x, int y, std::string_view text, TColor rgb) {
+  p_.save();
+  p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p_.setFont(font_);
+  p_.setPen(ToQColor(rgb));
+  // Turned a quarter to the left about the box's bottom left: the text's top faces left.
+  p_.translate(x, y);
+  p_.rotate(-90);
+  p_.drawText(QPointF(0, metrics_->ascent()), ToQString(text));
+  p_.restore();
+}
+
 void QtCanvas::DoSetClip(const TRect* clip) {
   if (clip)
     p_.setClipRect(ToQRect(*clip), Qt::ReplaceClip);

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QToolTip>
 #include <QWindow>
 #include <QWheelEvent>
 #include <algorithm>
@@ -470,6 +471,12 @@ class QtPeerBase : public Base {
   bool Focused() const override { return widget_->hasFocus(); }
   void SetCursor(TCursor c) override { widget_->setCursor(ToQtCursor(c)); }
   void BringToFront() override { widget_->raise(); }
+  void ShowHint(const String& text, TPoint pos) override {
+    if (text.empty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(widget_->mapToGlobal(QPoint(pos.X, pos.Y)), ToQString(text), widget_);
+  }
   void SetNonClientMargins(const TRect&) override {}
   bool GrabImage(TBitmap& bitmap) override {
     QImage img = widget_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -57,6 +57,14 @@
   X(DBGridOx1PartCost, "Part Cost")                                                         \
   X(DBGridOx1PartQty, "Quantity")                                                           \
   X(DBGridOx1Preferred, "Preferred")                                                        \
+  X(SearchPageFilterOnTyping, "FilterOnTyping")                                         \
+  X(SearchPagePersistentShow, "Persistent Show")                                        \
+  X(SearchPageFilterEnabled, "Filter Enabled")                                          \
+  X(SearchPageYes, "(Yes)")                                                             \
+  X(SearchPageNo, "(No)")                                                               \
+  X(SearchPageInGridTop, "SearchPanel in the Grid Top")                                 \
+  X(SearchPageInScrollBar, "SearchPanel in the ScrollBar ExtraPanel")                   \
+  X(SearchPageInCell, "SearchPanel in the Cell (Inplace)")                              \
   X(ImpExpSaveAll, "Save all")                                                              \
   X(ImpExpToText, "Export to Text")                                                         \
   X(ImpExpToUnicodeText, "Export to Unicode Text")                                          \

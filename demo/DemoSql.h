@@ -119,6 +119,11 @@ inline constexpr TDemoQuery kDemoQueries[] = {
      "  join Parts p on p.PartNo = i.PartNo\n"
      "order by c.Company, o.OrderNo, i.ItemNo"},
 
+    {"TfrSearchPanel", "mtCustomer", TDemoDatabase::ddbDBTest,
+     "select CustNo, Company, Addr1, City, Country, Phone, Contact\n"
+     "from Customer\n"
+     "order by Company"},
+
     {"TfrBackgroundImages", "mtCustomer", TDemoDatabase::ddbDBTest,
      "select *\n"
      "from Customer\n"

@@ -6,6 +6,7 @@
 
 #include "AppLanguageConsts.h"
 #include "orvex/data/MemTableOx.h"
+#include "orvex/dbgrid/DBGridSearchPanelOx.h"
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/dbgrid/ColumnOx.h"
 #include "orvex/platform/gui/Canvas.h"
@@ -74,6 +75,7 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
   label.SetAlignment(TAlignment::taRightJustify);
   for (int i : {4, 5}) grid_->Columns()[i]->Footer().SetValueType(TFooterValueType::fvtSum);
   grid_->SumList().SetActive(true);
+  grid_->SearchPanel().SetEnabled(true);
   // The look: raised 3D cells in the data, the frozen vendor number and the footer, the themed
   // line colours, and the narrow check-box column's title standing upright.
   grid_->SetFrozenCols(1);
@@ -104,6 +106,16 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
       } catch (const std::exception& e) {
         Shell().ReportError(e.what());
       }
+    });
+  }
+  if (const char* text = std::getenv("OX_DEMO_SEARCH_TEXT"); text && *text) {
+    TWeakRef alive(this);
+    const String typed = text;
+    Platform().Post([this, alive, typed] {
+      if (alive.IsNull() || !grid_->CanFocus()) return;
+      grid_->SetSearchPanelMode(true);
+      grid_->SearchPanel().SetSearchingText(typed);
+      grid_->SearchPanel().UpdateHitCount(-1);
     });
   }
   if (const char* v = std::getenv("OX_DEMO_SHOW_EDITING"); v && String(v) == "1") {

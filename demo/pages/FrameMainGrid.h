@@ -5,8 +5,9 @@
 // Ctrl+C. With OX_DEMO_SHOW_EDITING=1 in the environment the page opens with a rectangle
 // selected and the editor open, for a screenshot of both:
 //   OX_DEMO_SHOW_EDITING=1 ./run demo --screenshot editing.png
-// The grid's further features on this page (title sorting, the search panel, footer sums) come
-// with those features.
+// The grid's search panel shows above the titles (Ctrl+F enters it); with OX_DEMO_SEARCH_TEXT in
+// the environment the page opens with that text typed, for a screenshot of the highlights:
+//   OX_DEMO_SEARCH_TEXT=pump ./run demo --page 1 --screenshot search.png
 #pragma once
 #include "DemoPage.h"
 #include "GridFactory.h"

@@ -12,6 +12,8 @@
 #include "orvex/dbgrid/DBGridOxGrouping.h"
 #include "orvex/dbgrid/DBGridOxPictureCache.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
+#include "orvex/dbgrid/DBGridOxNavigatorOx.h"
+#include "orvex/dbgrid/DBGridSearchPanelOx.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
@@ -129,6 +131,9 @@ TCustomDBGridOx::TCustomDBGridOx(TComponent* owner) : TCustomDBAxisGridOx(owner)
 TCustomDBGridOx::~TCustomDBGridOx() {
   // Leave the data source before the columns go: the link's last notification would lay them out.
   ++inLayout_;
+  // The search filter leaves the dataset while the grid can still reach it.
+  extraPanel_.reset();
+  searchPanel_.reset();
   // The dataset gets its handlers back from the summaries first.
   sumList_->SetActive(false);
   dataGrouping_.reset();
@@ -722,6 +727,7 @@ void TCustomDBGridOx::BuildMultiTitle() {
 
 void TCustomDBGridOx::Resize() {
   TCustomDBAxisGridOx::Resize();
+  if (searchPanel_) searchPanel_->GridResized();
   LayoutChanged();
 }
 
@@ -947,6 +953,8 @@ void TCustomDBGridOx::LinkDataSetChanged() {
   FollowSumListDataSet();
   if (inLayout_ > 0) return;
   AggregateChanged();
+  if (searchPanel_) searchPanel_->GridDataChanged();
+  if (extraPanel_ && extraPanel_->Panel()) extraPanel_->Panel()->UpdateState();
   LayoutChanged();
   RefreshEditor();
 }

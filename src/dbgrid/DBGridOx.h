@@ -54,6 +54,9 @@ class TDBGridOxDataGroupsOx;
 class TDBGridPictureCacheOx;
 class TEditButtonOx;
 class TPopupListBoxOx;
+class TDBGridSearchPanelOx;
+class TDBGridOxScrollBarPanel;
+enum class TNavigateBtnOx;
 class TDataSource;
 class TDataSet;
 class TField;
@@ -415,6 +418,19 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   // Replaces the data items of a filter cell's list (set `processed`); the command items stay.
   std::function<void(TObject* sender, TColumnOx& column, std::vector<String>& items, bool& processed)>
       OnFillSTFilterListValues;
+  // ---- the search panel (DBGridOxSearch*.cpp) ----
+  // Made on first use.
+  TDBGridSearchPanelOx& SearchPanel();
+  // Search mode: on shows the panel when needed and focuses its editor; off gives the focus back.
+  bool SearchPanelMode() const;
+  void SetSearchPanelMode(bool on);
+
+  // ---- the navigator panel in the horizontal scroll-bar strip (DBGridOxNavigator*.cpp) ----
+  // Made on first use.
+  TDBGridOxScrollBarPanel& HorzScrollBarExtraPanel();
+  TDBGridOxScrollBarPanel* HorzScrollBarExtraPanelIfMade() const { return extraPanel_.get(); }
+  // A navigator button pressed: a true `processed` skips the built-in action.
+  std::function<void(TCustomDBGridOx* grid, TNavigateBtnOx button, bool& processed)> OnNavigatorPanelButtonClick;
 
   // ---- incremental search ----
   bool InplaceSearching() const { return searching_; }
@@ -875,6 +891,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   int dbWheelRest_ = 0;
   std::unique_ptr<TDBGridOxSumList> sumList_;
   std::unique_ptr<TDBGridOxDataGroupsOx> dataGrouping_;
+  std::unique_ptr<TDBGridSearchPanelOx> searchPanel_;
+  std::unique_ptr<TDBGridOxScrollBarPanel> extraPanel_;
   int footerRowCount_ = 0;
   bool footerSumsStale_ = true;
   TDBGridFooterParamsOx footerParams_;

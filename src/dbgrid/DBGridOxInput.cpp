@@ -10,6 +10,8 @@
 #include "orvex/dbgrid/DBGridOxGrouping.h"
 #include "orvex/dbgrid/DBGridOxInt.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
+#include "orvex/dbgrid/DBGridOxNavigatorOx.h"
+#include "orvex/dbgrid/DBGridSearchPanelOx.h"
 #include "orvex/platform/core/Utf8.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
@@ -127,6 +129,7 @@ int TCustomDBGridOx::DataColOf(std::int32_t col) const {
 void TCustomDBGridOx::SelectionChanged() {
   AggregateChanged();
   InvalidateGrid();
+  if (extraPanel_ && extraPanel_->Panel()) extraPanel_->Panel()->UpdateState();
   NotifyAccessible(*this, TAccEvent::aeSelectionChanged);
   if (OnSelectionChanged) OnSelectionChanged(this);
 }
@@ -261,6 +264,10 @@ void TCustomDBGridOx::ClearSelectionOnNav(TShiftState shift) {
 
 void TCustomDBGridOx::KeyDown(Word& key, TShiftState shift) {
   try {
+    if (searchPanel_ && searchPanel_->GridKeyDown(key, shift)) {
+      key = 0;
+      return;
+    }
     DoKeyDown(key, shift);
   } catch (...) {
     key = 0;
@@ -568,6 +575,7 @@ void TCustomDBGridOx::DoKeyPress(char32_t key) {
     InplaceSearchAppend(s);
     return;
   }
+  if (searchPanel_ && !EditorVisible() && searchPanel_->GridKeyPress(key)) return;
   if (OnSearchPanelKey && OnSearchPanelKey(this, key)) return;
   if (!canModify || !column->CanEditAcceptKey(key)) return;
   editorMode_ = true;

@@ -15,6 +15,7 @@
 #include "orvex/dbgrid/DBGridOxGrouping.h"
 #include "orvex/dbgrid/DBGridOxPictureCache.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
+#include "orvex/dbgrid/DBGridSearchPanelOx.h"
 #include "orvex/platform/core/LanguageConsts.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
@@ -406,9 +407,13 @@ void TCustomDBGridOx::DrawCellContent(TCanvas& canvas, const TRect& rect, TColum
   if (r.IsEmpty()) return;
   canvas.Font().Assign(params.Font());
   canvas.Font().SetColor(fontColor);
+  const int hits = searchPanel_ ? searchPanel_->PaintHighlights(canvas, r, column, params.Text(), f,
+                                                                params.State().Contains(S::gdCurrent))
+                                : 0;
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
   canvas.TextRect(r, params.Text(), f);
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  if (hits > 0 && !column.WordWrap()) searchPanel_->PaintHitCountBox(canvas, rect, hits);
 }
 
 void TCustomDBGridOx::DrawGraphicData(TCanvas& canvas, const TRect& rect, TColumnOx& column) {

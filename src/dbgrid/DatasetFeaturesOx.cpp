@@ -9,6 +9,7 @@
 #include "orvex/dbgrid/ColumnOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/dbgrid/DBGridOxGrouping.h"
+#include "orvex/dbgrid/FindDialogOx.h"
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/TextCompare.h"
 #include "orvex/platform/db/DataSet.h"
@@ -311,6 +312,10 @@ TDatasetFeaturesOx* GetDatasetFeaturesForClassName(const String& className) {
 
 TDatasetFeaturesOx* GetDatasetFeaturesForDataSet(const TDataSet& dataSet) {
   return GetDatasetFeaturesForClassName(dataSet.ClassName());
+}
+
+void TDatasetFeaturesOx::ExecuteFindDialog(TObject* sender, const String& text, bool modal, const String&) {
+  if (auto* grid = dynamic_cast<TCustomDBGridOx*>(sender)) FindDialog(*grid).Execute(*grid, text, modal);
 }
 
 }  // namespace ox

@@ -29,6 +29,8 @@ class TDatasetFeaturesOx : public TObject {
   // in memory: a memory table by its filter text, any other dataset through an OnFilterRecord
   // handler that runs the condition after the handler it replaces (put back when cleared).
   virtual void ApplyFilter(TCustomDBGridOx& grid, TDataSet& dataSet, bool isReopen);
+  // Opens the program's find dialog on the grid when `sender` is a data grid.
+  virtual void ExecuteFindDialog(TObject* sender, const String& text, bool modal, const String& fieldName);
 };
 
 // Datasets with a query text (ISQLTextDataSet): the text is ordered through a wrapping

@@ -1,6 +1,8 @@
 // The grid's scroll-bar settings, the panels that hold the platform bars and the corner grips.
 #include "orvex/grids/GridScrollBarOx.h"
 
+#include <algorithm>
+
 #include "orvex/grids/CustomGridOx.h"
 #include "orvex/platform/gui/Canvas.h"
 
@@ -61,6 +63,24 @@ TGridScrollBarPanelControlOx::TGridScrollBarPanelControlOx(TCustomGridOx& grid, 
 }
 
 TGridScrollBarPanelControlOx::~TGridScrollBarPanelControlOx() = default;
+
+TRect TGridScrollBarPanelControlOx::BarRect() const {
+  TRect r = ClientRect();
+  const int reserve = std::min(startReserve_, r.Width());
+  if (UseRightToLeftAlignment()) {
+    r.Right -= reserve;
+  } else {
+    r.Left += reserve;
+  }
+  return r;
+}
+
+void TGridScrollBarPanelControlOx::SetStartReserve(int pixels) {
+  pixels = std::max(0, pixels);
+  if (pixels == startReserve_) return;
+  startReserve_ = pixels;
+  bar_->SetBoundsRect(BarRect());
+}
 
 void TGridScrollBarPanelControlOx::Resize() {
   TCustomControl::Resize();

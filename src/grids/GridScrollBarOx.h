@@ -64,16 +64,20 @@ class TGridScrollBarPanelControlOx : public TCustomControl {
   TCustomGridOx& Grid() const { return grid_; }
   TScrollBar& ScrollBar() const { return *bar_; }
   TScrollBarKind Kind() const { return bar_->Kind(); }
+  // Pixels at the start of the strip kept for a panel of a descendant; the bar takes the rest.
+  int StartReserve() const { return startReserve_; }
+  void SetStartReserve(int pixels);
 
  protected:
   // Where the bar goes inside the panel (client coordinates).
-  virtual TRect BarRect() const { return ClientRect(); }
+  virtual TRect BarRect() const;
   void Resize() override;
   void Paint(TCanvas& canvas, const TRect& updateRect) override;
 
  private:
   TCustomGridOx& grid_;
   TScrollBar* bar_;  // owned as a child component
+  int startReserve_ = 0;
 };
 
 // A square panel in a corner of the grid. With ShowGrip it draws a size grip, and dragging it

@@ -21,6 +21,13 @@
 #include "pages/FrameImportExport.h"
 #include "pages/FrameLiveRestructure.h"
 #include "pages/FrameMemTableSaveLoad.h"
+#include "pages/FrameMasterDetail.h"
+#include "pages/FrameSearchPanel.h"
+#include "orvex/data/drivers/SQLDataDriverOx.h"
+#include "orvex/dbgrid/DBGridOxNavigatorOx.h"
+#include "orvex/dbgrid/DBGridSearchPanelOx.h"
+#include "orvex/platform/gui/Menus.h"
+#include "orvex/platform/gui/StdCtrls.h"
 #include "pages/FrameTreeView.h"
 
 namespace ox::demo {
@@ -333,6 +340,121 @@ TEST_F(ShellPages, FishFactShowsEveryFishWithPictureAndNotes) {
     ++checked;
   }
   EXPECT_EQ(checked, 3);
+  EXPECT_TRUE(form_->ReportedErrors().empty());
+}
+
+TEST_F(ShellPages, SearchPanelPageSwitchesItsOptionsAndFindsTheCustomers) {
+  auto& page = Show<TfrSearchPanel>(14);
+  EXPECT_EQ(page.Heading(), "Search Panel");
+  TDemoGrid& grid = *page.DBGridOx1();
+  TDBGridSearchPanelOx& sp = grid.SearchPanel();
+  EXPECT_TRUE(sp.Enabled());
+  EXPECT_TRUE(sp.Visible());
+  EXPECT_EQ(page.FilterOnTypingButton()->Caption(), "FilterOnTyping (No)");
+  EXPECT_EQ(page.PersistentShowButton()->Caption(), "Persistent Show (Yes)");
+  EXPECT_EQ(page.FilterEnabledButton()->Caption(), "Filter Enabled (Yes)");
+  EXPECT_EQ(page.LocationButton()->Caption(), "SearchPanel in the Grid Top");
+  fake->Window(*page.FilterOnTypingButton()).UserClick();
+  EXPECT_TRUE(sp.FilterOnTyping());
+  EXPECT_EQ(page.FilterOnTypingButton()->Caption(), "FilterOnTyping (Yes)");
+  fake->Window(*page.PersistentShowButton()).UserClick();
+  EXPECT_FALSE(sp.PersistentShowing());
+  EXPECT_FALSE(sp.Visible());  // nothing typed
+  fake->Window(*page.FilterEnabledButton()).UserClick();
+  EXPECT_FALSE(sp.FilterEnabled());
+  fake->Window(*page.FilterEnabledButton()).UserClick();
+  // Typing filters the customers to those with the text in a visible column.
+  auto cursor = form_->DatabaseProvider(TDemoDatabase::ddbDBTest).SQLConnection()->OpenCursor(
+      "select count(*) from Customer where Company like '%dive%' or Addr1 like '%dive%' or City like '%dive%'"
+      " or Country like '%dive%' or Phone like '%dive%' or Contact like '%dive%' or cast(CustNo as text) like '%dive%'");
+  ASSERT_TRUE(cursor->Next());
+  const int expected = cursor->Value(0).AsInteger();
+  ASSERT_GT(expected, 0);
+  sp.SetSearchingText("dive");
+  EXPECT_TRUE(sp.Visible());
+  EXPECT_EQ(page.mtCustomer()->RecordCount(), expected);
+  sp.UpdateHitCount(-1);
+  EXPECT_GE(sp.FoundCells(), expected);
+  // The top of the grid and the scroll-bar strip are offered.
+  ASSERT_EQ(page.LocationMenu()->Items().Count(), 3);
+  EXPECT_TRUE(page.LocationMenu()->Items().Items(0)->Enabled());
+  EXPECT_FALSE(page.LocationMenu()->Items().Items(2)->Enabled());
+  // The strip: the box moves into the navigator panel and the button takes the item's caption.
+  page.LocationMenu()->Items().Items(1)->Click();
+  EXPECT_EQ(sp.Location(), TSearchPanelLocationOx::splHorzScrollBarExtraPanelOx);
+  EXPECT_EQ(page.LocationButton()->Caption(), "SearchPanel in the ScrollBar ExtraPanel");
+  EXPECT_EQ(sp.Control().Parent(), grid.HorzScrollBarExtraPanel().Panel());
+  page.LocationMenu()->Items().Items(0)->Click();
+  EXPECT_EQ(sp.Control().Parent(), &grid);
+  EXPECT_TRUE(form_->ReportedErrors().empty());
+}
+
+TEST_F(ShellPages, MasterDetailReadsItemsByABoundParameterAndWritesThroughTheDrivers) {
+  // The page writes to DBTest.sqlite: it works on a copy.
+  TempDir data;
+  for (const auto& entry : std::filesystem::directory_iterator(testing::GeneratedSampleData().Path()))
+    std::filesystem::copy(entry.path(), data.Path() / entry.path().filename());
+  TDemoShellOptions o;
+  o.ProgramFolder = dir.Path();
+  o.DataDir = data.Path();
+  o.IniFileName = dir.Path() / "ox_demo.Ini";
+  form_ = std::make_unique<TForm1>(o);
+  form_->Show();
+  form_->SelectMenuRow(2);
+  auto* page = dynamic_cast<TfrMasterDetail*>(form_->Frame());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Heading(), "Master/Detail relation");
+  TMemTableOx& orders = *page->mtTable1();
+  TMemTableOx& items = *page->mtTable2();
+  TSQLConnection second;
+  second.SetConnectionString("sqlite:" + (data.Path() / "DBTest.sqlite").string());
+  second.Open();
+  ASSERT_EQ(orders.RecordCount(), testing::Count(second, "select count(*) from Orders"));
+  // Every move of the orders runs the items' select once, with the number bound, never in the text.
+  std::vector<String> texts;
+  std::vector<TVariant> bound;
+  page->ItemsDriver()->OnExecuteCommand = [&](TCustomSQLDataDriverOx*, TCustomSQLCommandOx* command,
+                                              std::unique_ptr<TDataSet>&, std::int64_t&, bool&) {
+    texts.push_back(command->FinalCommandText());
+    if (TParams* p = command->GetParams(); p && p->Count() > 0) bound.push_back(p->Items(0)->Value());
+  };
+  const int moves = std::min(orders.RecordCount() - 1, 40);
+  for (int i = 0; i < moves; ++i) {
+    orders.Next();
+    const int no = orders.FieldByName("OrderNo")->AsInteger();
+    EXPECT_EQ(items.RecordCount(),
+              testing::Count(second, "select count(*) from Items where OrderNo = " + std::to_string(no)));
+  }
+  ASSERT_EQ(static_cast<int>(texts.size()), moves);
+  for (const String& t : texts) EXPECT_EQ(t, texts.front());
+  EXPECT_NE(texts.front().find(":OrderNo"), String::npos);
+  ASSERT_EQ(static_cast<int>(bound.size()), moves);
+  EXPECT_EQ(bound.back().AsInteger(), orders.FieldByName("OrderNo")->AsInteger());
+  page->ItemsDriver()->OnExecuteCommand = nullptr;
+  // The items' navigator: insert, post and delete reach the database file.
+  const int order = orders.FieldByName("OrderNo")->AsInteger();
+  const String itemsOf = "select count(*) from Items where OrderNo = " + std::to_string(order);
+  const std::int64_t before = testing::Count(second, itemsOf);
+  TDBGridOxNavigatorPanel& nav = *page->DBGridOx2()->HorzScrollBarExtraPanel().Panel();
+  ASSERT_TRUE(nav.ButtonEnabled(TNavigateBtnOx::nbInsertOx));
+  nav.ClickButton(TNavigateBtnOx::nbInsertOx);
+  items.FieldByName("PartNo")->SetAsInteger(testing::Count(second, "select min(PartNo) from Parts"));
+  items.FieldByName("Qty")->SetAsInteger(7);
+  ASSERT_TRUE(nav.ButtonEnabled(TNavigateBtnOx::nbPostOx));
+  nav.ClickButton(TNavigateBtnOx::nbPostOx);
+  EXPECT_EQ(testing::Count(second, itemsOf), before + 1);
+  EXPECT_EQ(testing::Count(second, itemsOf + " and Qty = 7"), 1);
+  fake->Dialogs().Expect("Delete record?", TModalResult::mrYes);
+  nav.ClickButton(TNavigateBtnOx::nbDeleteOx);
+  EXPECT_EQ(testing::Count(second, itemsOf), before);
+  // The orders' navigator edits through its own driver.
+  TDBGridOxNavigatorPanel& ordersNav = *page->DBGridOx1()->HorzScrollBarExtraPanel().Panel();
+  ordersNav.ClickButton(TNavigateBtnOx::nbEditOx);
+  orders.FieldByName("ShipVIA")->SetAsString("Barge");
+  ordersNav.ClickButton(TNavigateBtnOx::nbPostOx);
+  EXPECT_EQ(testing::Count(second, "select count(*) from Orders where ShipVIA = 'Barge' and OrderNo = " +
+                                       std::to_string(order)),
+            1);
   EXPECT_TRUE(form_->ReportedErrors().empty());
 }
 

@@ -498,8 +498,10 @@ TEST_F(ShellWindow, AMissingDatabaseIsReportedAndNoFileIsMade) {
   // The shell still works around the empty page.
   ClickRow(2);
   EXPECT_STREQ(form.Frame()->ClassName(), "TfrMasterDetail");
-  ASSERT_EQ(fake->Dialogs().Shown().size(), 1u);
+  // That page reads DBTest too and says so once.
+  ASSERT_EQ(fake->Dialogs().Shown().size(), 2u);
   EXPECT_EQ(fake->Dialogs().Shown()[0].Text, expected);
+  EXPECT_EQ(fake->Dialogs().Shown()[1].Text, expected);
   fake->Dialogs().Reset();
 }
 

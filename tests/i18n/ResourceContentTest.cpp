@@ -68,7 +68,7 @@ const std::map<String, std::set<String>> kSameInLanguage = {
              "PrintPageSetupDialog_InsertDate_Abr", "AboutWin_EMail"}},
     {"DEU", {"OKButtonOx", "PrintPageSetupDialog_InsertDate_Abr", "PrintPageSetupDialog_InsertLongDate_Abr",
              "VertMenuImportExport", "AboutWin_Forum"}},
-    {"ESP", {"TotalOx", "PivotSliceMinDisplayNameOx", "Calculator_Error"}},
+    {"ESP", {"TotalOx", "PivotSliceMinDisplayNameOx", "Calculator_Error", "SearchPageNo"}},
     {"FRA", {"TotalOx", "PivotSliceMinDisplayNameOx", "OKButtonOx", "GridSelectionInfo_Min", "GridSelectionInfo_Max",
              "PrintPageSetupDialog_Page", "PrintPageSetupDialog_Orientation", "PrintPageSetupDialog_Portrait",
              "PrintPageSetupDialog_InsertDate_Abr", "AboutWin_Forum"}},

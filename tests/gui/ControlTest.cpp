@@ -351,3 +351,27 @@ TEST_F(ControlFake, SystemServicesComeFromThePlatform) {
 
 }  // namespace
 }  // namespace ox
+
+namespace ox {
+namespace {
+
+// A form the application owns is destroyed at program exit while the application is still whole:
+// its destructor asks the application whether it is the main form. (Before, it asked an object
+// already torn down to its base: undefined behaviour, which the sanitizer build of this test
+// reports as a failed exit.)
+TEST(ApplicationExit, FormsItOwnsGoWhileItIsStillWhole) {
+  // A fresh process of its own: the application and the platform are made inside it, in order.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static testkit::FakePlatformScope fake;
+        auto* form = new TForm(&Application());
+        form->SetName("OwnedByTheApplication");
+        Application().SetMainForm(form);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace ox

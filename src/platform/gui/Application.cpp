@@ -9,7 +9,9 @@
 namespace ox {
 
 TApplication::TApplication() = default;
-TApplication::~TApplication() = default;
+// Forms the application owns go while it is still whole: their destructors ask it whether they
+// are the main form.
+TApplication::~TApplication() { DestroyComponents(); }
 
 TApplication& Application() {
   static TApplication app;

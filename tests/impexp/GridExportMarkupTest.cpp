@@ -214,6 +214,80 @@ TEST_F(GridExportMarkup, StyleTagsNestAndNamesAreEscaped) {
   EXPECT_NE(rtf.find("\\clcfpat3\\cellx2460"), std::string::npos) << rtf;
 }
 
+// Captions "ID", "Item|Name" and "Item|Cost|Price": three title levels. ID reaches down all
+// three, Item spans two columns, Name reaches down two.
+class MultiTitleF : public FixtureF {
+ protected:
+  void SetUp() override {
+    FixtureF::SetUp();
+    Col(1).Title().SetCaption("Item|Name");
+    Col(2).Title().SetCaption("Item|Cost|Price");
+    grid->SetUseMultiTitle(true);
+    Settle();
+  }
+  // The lines from the first title row to the first data row.
+  static std::string TitleRows(const std::string& out, const std::string& firstData) {
+    const std::size_t from = out.find("<TR>"), to = out.find(firstData);
+    return out.substr(from, out.rfind("<TR>", to) - from);
+  }
+};
+
+TEST_F(MultiTitleF, HtmlSpansTitleAreasAndOmitsCoveredCells) {
+  const std::string font = R"(<FONT STYLE="font-family: Tahoma; font-size: 8pt; color: #000000">)";
+  const std::string expected = Crlf("<TR>\n"
+                                    "  <TD WIDTH=64 ALIGN=\"CENTER\" ROWSPAN = \"3\">" + font + "ID</FONT></TD>\n"
+                                    "  <TD ALIGN=\"CENTER\" COLSPAN = \"2\">" + font + "Item</FONT></TD>\n"
+                                    "</TR>\n<TR>\n"
+                                    "  <TD WIDTH=100 ALIGN=\"CENTER\" ROWSPAN = \"2\">" + font + "Name</FONT></TD>\n"
+                                    "  <TD ALIGN=\"CENTER\">" + font + "Cost</FONT></TD>\n"
+                                    "</TR>\n<TR>\n"
+                                    "  <TD WIDTH=80 ALIGN=\"CENTER\">" + font + "Price</FONT></TD>\n"
+                                    "</TR>\n");
+  EXPECT_EQ(TitleRows(Run<TDBGridOxExportAsHTML>(true), ">1</FONT>"), expected);
+}
+
+TEST_F(MultiTitleF, SelectedColumnsKeepOnlyTheLevelsTheyUse) {
+  struct Case {
+    std::vector<int> cols;
+    int rows;           // title rows written
+    const char* first;  // the first title cell's opening
+  };
+  for (const Case& c : {Case{{0}, 1, "<TD WIDTH=64 ALIGN=\"LEFT\">"},
+                        Case{{0, 1}, 2, "<TD WIDTH=64 ALIGN=\"CENTER\" ROWSPAN = \"2\">"},
+                        Case{{2}, 3, "<TD ALIGN=\"CENTER\">"}}) {
+    grid->Selection().Clear();
+    for (std::size_t i = 0; i < c.cols.size(); ++i) grid->Selection().Columns().Select(c.cols[i], i > 0);
+    const std::string out = Run<TDBGridOxExportAsHTML>();
+    const std::string title = TitleRows(out, ">" + std::string(c.cols[0] == 2 ? "1.50" : "1") + "</FONT>");
+    int rows = 0;
+    for (std::size_t p = title.find("<TR>"); p != std::string::npos; p = title.find("<TR>", p + 1)) ++rows;
+    EXPECT_EQ(rows, c.rows) << c.cols.size();
+    EXPECT_NE(title.find(c.first), std::string::npos) << title;
+  }
+}
+
+TEST_F(MultiTitleF, RtfLeavesOutBordersInsideATitleArea) {
+  const std::string out = Run<TDBGridOxExportAsRTF>(true);
+  // The first title row: ID (top of a three-row area: no bottom border), Item over two cells
+  // (no right border on the first, no left on the second, caption in the first only).
+  const std::size_t row = out.find("\\trowd"), end = out.find("\\row}", row);
+  const std::string first = out.substr(row, end - row);
+  auto borders = [&](int cell) {
+    std::size_t p = 0;
+    for (int i = 0; i <= cell; ++i) p = first.find(i == 0 ? "\\trgaph40\r\n" : "\\cellx", p + 1);
+    const std::size_t stop = first.find("\\cellx", p + 1);
+    std::string sides;
+    for (std::size_t q = first.find("\\clbrdr", p); q < stop; q = first.find("\\clbrdr", q + 1)) sides += first[q + 7];
+    return sides;
+  };
+  EXPECT_EQ(borders(0), "ltr");
+  EXPECT_EQ(borders(1), "ltb");
+  EXPECT_EQ(borders(2), "tbr");
+  EXPECT_NE(first.find("\\qc"), std::string::npos);
+  EXPECT_NE(first.find(" Item\\cell}"), std::string::npos);
+  EXPECT_NE(first.find(" \\cell}"), std::string::npos);  // the covered cell holds nothing
+}
+
 TEST(RtfEscape, SignedUtf16UnitsAndRtfSpecials) {
   struct Case {
     const char* in;

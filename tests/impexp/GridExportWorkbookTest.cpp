@@ -34,5 +34,21 @@ TEST_F(GridExportWorkbook, XlsxIsAZipPackage) {
   EXPECT_NE(xlsx.find("xl/worksheets/sheet1.xml"), std::string::npos);
 }
 
+TEST_F(GridExportWorkbook, MultiLevelTitlesAreMergedAreas) {
+  Col(1).Title().SetCaption("Item|Name");
+  Col(2).Title().SetCaption("Item|Cost|Price");
+  grid->SetUseMultiTitle(true);
+  Settle();
+  const std::string xml = Run<TDBGridOxExportAsXMLSpreadsheet>(true);
+  // ID down three rows, Item across two columns, Name down two; the covered cells are left out,
+  // so the row after a merge across starts at its own index.
+  for (const char* piece : {"ss:MergeDown=\"2\"><Data ss:Type=\"String\">ID</Data>",
+                            "ss:MergeAcross=\"1\"><Data ss:Type=\"String\">Item</Data>",
+                            "ss:MergeDown=\"1\"><Data ss:Type=\"String\">Name</Data>",
+                            "ss:Index=\"3\"", "ss:ExpandedRowCount=\"7\""})
+    EXPECT_NE(xml.find(piece), std::string::npos) << piece << "\n" << xml;
+  EXPECT_EQ(xml.find("MergeAcross=\"2\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ox::impexptest

@@ -106,5 +106,24 @@ TEST_F(GridInterop, OpenpyxlReadsOurXlsx) {
   EXPECT_EQ(cells[4][2], "n|-0.75");
 }
 
+TEST_F(GridInterop, OpenpyxlReadsTheMergedAreasOfMultiLevelTitles) {
+  Col(1).Title().SetCaption("Item|Name");
+  Col(2).Title().SetCaption("Item|Cost|Price");
+  grid->SetUseMultiTitle(true);
+  Settle();
+  const std::string xlsx = Save<TDBGridOxExportAsXlsx>("m.xlsx");
+  const Rows merges = ReadWith({OX_DEBIAN_PYTHON3, OX_INTEROP_DIR "/gridreaders.py", "merges", xlsx});
+  ASSERT_EQ(merges.size(), 1u);
+  EXPECT_EQ(merges[0], (std::vector<std::string>{"m|A1:A3", "m|B1:C1", "m|B2:B3"}));
+  const Rows cells = ReadWith({OX_DEBIAN_PYTHON3, OX_INTEROP_DIR "/gridreaders.py", "xlsx", xlsx});
+  ASSERT_EQ(cells.size(), 7u);  // three title rows, three records, the footer
+  EXPECT_EQ(cells[0][0], "s|ID");
+  EXPECT_EQ(cells[0][1], "s|Item");
+  EXPECT_EQ(cells[1][1], "s|Name");
+  EXPECT_EQ(cells[1][2], "s|Cost");
+  EXPECT_EQ(cells[2][2], "s|Price");
+  EXPECT_EQ(cells[3][0], "n|1");
+}
+
 }  // namespace
 }  // namespace ox::impexptest

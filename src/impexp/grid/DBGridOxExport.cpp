@@ -6,6 +6,7 @@
 #include <random>
 
 #include "orvex/dbgrid/ColumnFooterOx.h"
+#include "orvex/dbgrid/ColumnMultiTitleOx.h"
 #include "orvex/dbgrid/DBSumListOx.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/core/FormatSettings.h"
@@ -154,7 +155,8 @@ void TDBGridOxExport::ExportToStream(TStream& stream, bool isExportAll) {
   writesTitle_ = kind != ST::gstNon && grid_->Options().Contains(TDBGridOption::dgTitles);
   footerRows_ = kind != ST::gstNon ? std::max(0, grid_->FooterRowCount()) : 0;
   footerValues_.assign(static_cast<std::size_t>(footerRows_) * expCols_.size(), {});
-  CheckExtent((writesTitle_ ? 1 : 0) + CountRecords(*grid_, kind) + footerRows_, static_cast<int>(expCols_.size()));
+  LayOutTitle();
+  CheckExtent((writesTitle_ ? titleLevels_ : 0) + CountRecords(*grid_, kind) + footerRows_, static_cast<int>(expCols_.size()));
   WritePrefix();
   if (writesTitle_) WriteTitle(expCols_);
   WalkRecords(*grid_, kind, [&] {
@@ -163,6 +165,62 @@ void TDBGridOxExport::ExportToStream(TStream& stream, bool isExportAll) {
   });
   for (int r = 0; r < footerRows_; ++r) WriteFooter(expCols_, r);
   WriteSuffix();
+}
+
+void TDBGridOxExport::LayOutTitle() {
+  const std::size_t n = expCols_.size();
+  const TDBGridMultiTitleTreeListOx& tree = grid_->MultiTitleTree();
+  const bool multi = grid_->UseMultiTitle() && grid_->Options().Contains(TDBGridOption::dgTitles);
+  // Only the levels the exported columns use: a selection under no super-title has one row.
+  std::vector<std::vector<const TDBGridMultiTitleNodeOx*>> chains(n);
+  int depth = 0;
+  for (std::size_t i = 0; i < n && multi; ++i) {
+    const TDBGridMultiTitleNodeOx* leaf = tree.LeafOf(expCols_[i]);
+    if (!leaf) continue;
+    for (const TDBGridMultiTitleNodeOx* p = leaf->Parent; p && p->NodeType != TDBGridMultiTitleNodeTypeOx::gmtnRootOx;
+         p = p->Parent)
+      chains[i].insert(chains[i].begin(), p);
+    chains[i].push_back(leaf);
+    depth = std::max(depth, static_cast<int>(chains[i].size()) - 1);
+  }
+  titleLevels_ = depth + 1;
+  titleCells_.assign(static_cast<std::size_t>(titleLevels_) * n, {});
+  auto at = [&](int level, std::size_t col) -> TExportTitleCellOx& { return titleCells_[level * n + col]; };
+  auto covered = [](int level, std::size_t col) {
+    TExportTitleCellOx c;
+    c.Covered = true;
+    c.AreaLevel = level;
+    c.AreaCol = static_cast<int>(col);
+    return c;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto& chain = chains[i];
+    if (chain.empty()) {
+      at(0, i).Text = expCols_[i]->Title().Caption();
+      at(0, i).Column = expCols_[i];
+      at(0, i).RowSpan = titleLevels_;
+      for (int k = 1; k < titleLevels_; ++k) at(k, i) = covered(0, i);
+      continue;
+    }
+    const int leafLevel = static_cast<int>(chain.size()) - 1;
+    for (int k = 0; k < leafLevel; ++k) {
+      // A super-title continues the one on its left when both stand for the same node.
+      if (i > 0 && chains[i - 1].size() > static_cast<std::size_t>(k) + 1 && chains[i - 1][k] == chain[k]) {
+        const TExportTitleCellOx& left = at(k, i - 1);
+        const int areaCol = left.Covered ? left.AreaCol : static_cast<int>(i) - 1;
+        ++at(k, areaCol).ColSpan;
+        at(k, i) = covered(k, static_cast<std::size_t>(areaCol));
+      } else {
+        at(k, i).Text = chain[k]->Text;
+      }
+    }
+    TExportTitleCellOx& leaf = at(leafLevel, i);
+    leaf.Text = chain.back()->Text;
+    leaf.Column = expCols_[i];
+    leaf.RowSpan = titleLevels_ - leafLevel;
+    for (int k = leafLevel + 1; k < titleLevels_; ++k)
+      at(k, i) = covered(leafLevel, i);
+  }
 }
 
 void WriteFileReplacing(const String& fileName, const std::function<void(TStream&)>& write) {

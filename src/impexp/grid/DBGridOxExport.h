@@ -22,6 +22,20 @@ struct TExportFooterValueOx {
   bool Overflow = false;
 };
 
+// One cell of the exported title rows. With multi-level titles a super-title covers the run of
+// exported columns under it on its level, and a leaf above the deepest level reaches down to
+// the last title row; the cells such an area covers besides its first are Covered.
+struct TExportTitleCellOx {
+  String Text;
+  TColumnOx* Column = nullptr;  // the column whose own title this is; nullptr for a super-title
+  int ColSpan = 1;
+  int RowSpan = 1;
+  bool Covered = false;
+  // The area's first cell (top left) when Covered.
+  int AreaLevel = 0;
+  int AreaCol = 0;
+};
+
 class TDBGridOxExport {
  public:
   TDBGridOxExport() = default;
@@ -60,6 +74,11 @@ class TDBGridOxExport {
   TCustomDBGridOx& Grid() { return *grid_; }
   const TColumnsOxList& ExpCols() const { return expCols_; }
   bool WritesTitle() const { return writesTitle_; }
+  // The title rows: 1, or one per level of a multi-level title, from the top.
+  int TitleLevels() const { return titleLevels_; }
+  const TExportTitleCellOx& TitleCell(int level, int col) const {
+    return titleCells_[static_cast<std::size_t>(level) * expCols_.size() + static_cast<std::size_t>(col)];
+  }
   // The index in ExpCols of the cell WriteDataCell is given.
   int DataCol() const { return dataCol_; }
   int FooterRows() const { return footerRows_; }
@@ -78,10 +97,14 @@ class TDBGridOxExport {
   TColCellParamsOx FColCellParamsOx;
 
  private:
+  void LayOutTitle();
+
   TCustomDBGridOx* grid_ = nullptr;
   TStream* stream_ = nullptr;
   TColumnsOxList expCols_;
   std::vector<TExportFooterValueOx> footerValues_;
+  std::vector<TExportTitleCellOx> titleCells_;
+  int titleLevels_ = 1;
   bool writesTitle_ = false;
   int footerRows_ = 0;
   int dataCol_ = 0;

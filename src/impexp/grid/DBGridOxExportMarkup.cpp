@@ -122,8 +122,15 @@ void TDBGridOxExportAsHTML::Cell(int width, TAlignment alignment, const TColor* 
                                  const String& text) {
   String s = "  <TD WIDTH=" + std::to_string(width) + " ALIGN=\"" + AlignName(alignment) + "\"";
   if (background) s += " BGCOLOR=#" + Hex6(*background);
-  s += "><FONT STYLE=\"font-family: " + HtmlEscape(font.Name()) + "; font-size: " + std::to_string(font.Size()) +
-       "pt; color: #" + Hex6(font.Color()) + "\">";
+  s += ">";
+  s += FontRun(font, text);
+  s += "</TD>";
+  Line(s);
+}
+
+String TDBGridOxExportAsHTML::FontRun(const TFont& font, const String& text) {
+  String s = "<FONT STYLE=\"font-family: " + HtmlEscape(font.Name()) + "; font-size: " + std::to_string(font.Size()) +
+             "pt; color: #" + Hex6(font.Color()) + "\">";
   static constexpr std::pair<TFontStyle, const char*> kTags[] = {
       {TFontStyle::fsBold, "B"}, {TFontStyle::fsItalic, "I"}, {TFontStyle::fsUnderline, "U"}, {TFontStyle::fsStrikeOut, "STRIKE"}};
   for (auto& [style, tag] : kTags)
@@ -133,14 +140,39 @@ void TDBGridOxExportAsHTML::Cell(int width, TAlignment alignment, const TColor* 
   // Closed innermost first, so the markup nests.
   for (int i = 3; i >= 0; --i)
     if (font.Style().Contains(kTags[i].first)) s += String("</") + kTags[i].second + ">";
-  s += "</FONT></TD>";
-  Line(s);
+  s += "</FONT>";
+  return s;
 }
 
 void TDBGridOxExportAsHTML::WriteTitle(const TColumnsOxList& columns) {
-  Line("<TR>");
-  for (TColumnOx* c : columns) Cell(c->Width(), c->Title().Alignment(), nullptr, c->Title().Font(), c->Title().Caption());
-  Line("</TR>");
+  if (TitleLevels() == 1) {
+    Line("<TR>");
+    for (TColumnOx* c : columns) Cell(c->Width(), c->Title().Alignment(), nullptr, c->Title().Font(), c->Title().Caption());
+    Line("</TR>");
+    return;
+  }
+  for (int level = 0; level < TitleLevels(); ++level) {
+    Line("<TR>");
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const TExportTitleCellOx& t = TitleCell(level, static_cast<int>(i));
+      if (t.Covered) continue;
+      // A leaf's area reaches the bottom row and keeps its column's width.
+      String s = "  <TD";
+      if (t.Column) {
+        int width = 0;
+        for (int k = 0; k < t.ColSpan; ++k) width += columns[i + static_cast<std::size_t>(k)]->Width();
+        s += " WIDTH=" + std::to_string(width);
+      }
+      s += " ALIGN=\"CENTER\"";
+      if (t.ColSpan > 1) s += " COLSPAN = \"" + std::to_string(t.ColSpan) + "\"";
+      if (t.RowSpan > 1) s += " ROWSPAN = \"" + std::to_string(t.RowSpan) + "\"";
+      s += ">";
+      s += FontRun(t.Column ? t.Column->Title().Font() : Grid().TitleFont(), t.Text);
+      s += "</TD>";
+      Line(s);
+    }
+    Line("</TR>");
+  }
 }
 
 void TDBGridOxExportAsHTML::WriteRecord(const TColumnsOxList& columns) {
@@ -219,9 +251,10 @@ void TDBGridOxExportAsRTF::BeginRow() {
 }
 
 void TDBGridOxExportAsRTF::AddCell(int width, TAlignment alignment, TColor background, const TFont& font,
-                                   const String& text) {
+                                   const String& text, unsigned borders) {
   rowRight_ += width;
   TRowCell cell;
+  cell.Borders = borders;
   cell.Right = Twips(rowRight_);
   cell.Background = ColorIndex(background);
   const int p = Grid().Flat() ? 12 : 24;
@@ -245,7 +278,9 @@ void TDBGridOxExportAsRTF::AddCell(int width, TAlignment alignment, TColor backg
 void TDBGridOxExportAsRTF::EndRow() {
   String s = "\\trowd\\trgaph40\r\n";
   for (const TRowCell& c : row_) {
-    for (const char* side : {"l", "t", "b", "r"}) s += String("\\clbrdr") + side + "\\brdrs\\brdrcf0\r\n";
+    static constexpr const char* kSides[] = {"l", "t", "b", "r"};
+    for (unsigned k = 0; k < 4; ++k)
+      if (c.Borders & (1u << k)) s += String("\\clbrdr") + kSides[k] + "\\brdrs\\brdrcf0\r\n";
     s += "\\clshdng10000\\clcfpat" + std::to_string(c.Background) + "\\cellx" + std::to_string(c.Right) + "\r\n";
   }
   s += "{\\trrh0\r\n";
@@ -255,10 +290,34 @@ void TDBGridOxExportAsRTF::EndRow() {
 }
 
 void TDBGridOxExportAsRTF::WriteTitle(const TColumnsOxList& columns) {
-  BeginRow();
-  for (TColumnOx* c : columns)
-    AddCell(c->Width(), c->Title().Alignment(), c->Title().Color(), c->Title().Font(), c->Title().Caption());
-  EndRow();
+  if (TitleLevels() == 1) {
+    BeginRow();
+    for (TColumnOx* c : columns)
+      AddCell(c->Width(), c->Title().Alignment(), c->Title().Color(), c->Title().Font(), c->Title().Caption());
+    EndRow();
+    return;
+  }
+  // RTF rows have no spans: a merged area is its cells without the borders between them, the
+  // caption in the first.
+  for (int level = 0; level < TitleLevels(); ++level) {
+    BeginRow();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const int col = static_cast<int>(i);
+      const TExportTitleCellOx& t = TitleCell(level, col);
+      const TExportTitleCellOx& area = t.Covered ? TitleCell(t.AreaLevel, t.AreaCol) : t;
+      const int areaLevel = t.Covered ? t.AreaLevel : level, areaCol = t.Covered ? t.AreaCol : col;
+      unsigned borders = 0;
+      if (col == areaCol) borders |= 1u;
+      if (level == areaLevel) borders |= 2u;
+      if (level == areaLevel + area.RowSpan - 1) borders |= 4u;
+      if (col == areaCol + area.ColSpan - 1) borders |= 8u;
+      // Above the bottom level the title band has the grid's fixed colour.
+      const TColor color = level < TitleLevels() - 1 || !area.Column ? Grid().FixedColor() : area.Column->Title().Color();
+      const TFont& font = area.Column ? area.Column->Title().Font() : Grid().TitleFont();
+      AddCell(columns[i]->Width(), TAlignment::taCenter, color, font, t.Covered ? String() : t.Text, borders);
+    }
+    EndRow();
+  }
 }
 
 void TDBGridOxExportAsRTF::WriteRecord(const TColumnsOxList& columns) {

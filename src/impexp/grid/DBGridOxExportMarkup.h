@@ -23,6 +23,7 @@ class TDBGridOxExportAsHTML : public TDBGridOxExport {
  private:
   void Line(const String& text);
   void Cell(int width, TAlignment alignment, const TColor* background, const TFont& font, const String& text);
+  static String FontRun(const TFont& font, const String& text);
   void Flush();
   String buffer_;
 };
@@ -48,10 +49,13 @@ class TDBGridOxExportAsRTF : public TDBGridOxExport {
   struct TRowCell {
     int Right = 0;  // twips
     int Background = 0;
+    unsigned Borders = kAllBorders;  // bit per side: left, top, bottom, right
     String Content;  // the paragraph of the cell
   };
+  static constexpr unsigned kAllBorders = 0xF;
   void BeginRow();
-  void AddCell(int width, TAlignment alignment, TColor background, const TFont& font, const String& text);
+  void AddCell(int width, TAlignment alignment, TColor background, const TFont& font, const String& text,
+               unsigned borders = kAllBorders);
   void EndRow();
   int ColorIndex(TColor color);
   int FontIndex(const String& name);

@@ -105,11 +105,34 @@ void TDBGridOxExportAsWorkbook::Flush() {
 }
 
 void TDBGridOxExportAsWorkbook::WriteTitle(const TColumnsOxList& columns) {
-  for (TColumnOx* c : columns) {
-    texts_.push_back(c->Title().Caption());
-    cells_.push_back(TWbCell::Str(texts_.back(), Style(c->Title().Font(), c->Title().Color(), c->Title().Alignment(), {})));
+  if (TitleLevels() == 1) {
+    for (TColumnOx* c : columns) {
+      texts_.push_back(c->Title().Caption());
+      cells_.push_back(TWbCell::Str(texts_.back(), Style(c->Title().Font(), c->Title().Color(), c->Title().Alignment(), {})));
+    }
+    Flush();
+    return;
   }
-  Flush();
+  // A title area is one merged range shown by its first cell; the cells it covers are written
+  // empty in its style, so its borders and fill run across.
+  for (int level = 0; level < TitleLevels(); ++level) {
+    const std::int64_t row = writer_->RowsWritten();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const int col = static_cast<int>(i);
+      const TExportTitleCellOx& t = TitleCell(level, col);
+      const TExportTitleCellOx& area = t.Covered ? TitleCell(t.AreaLevel, t.AreaCol) : t;
+      const int style = area.Column ? Style(area.Column->Title().Font(), area.Column->Title().Color(), TAlignment::taCenter, {})
+                                    : Style(Grid().TitleFont(), Grid().FixedColor(), TAlignment::taCenter, {});
+      if (t.Covered) {
+        cells_.push_back(TWbCell::Empty(style));
+        continue;
+      }
+      if (t.ColSpan > 1 || t.RowSpan > 1) writer_->AddMerge({row, col, row + t.RowSpan - 1, col + t.ColSpan - 1});
+      texts_.push_back(t.Text);
+      cells_.push_back(TWbCell::Str(texts_.back(), style));
+    }
+    Flush();
+  }
 }
 
 void TDBGridOxExportAsWorkbook::WriteRecord(const TColumnsOxList& columns) {

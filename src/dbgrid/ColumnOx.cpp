@@ -98,10 +98,19 @@ void TAxisBarOx::SetFieldName(const String& name) {
   if (fieldName_ == name) return;
   fieldName_ = name;
   field_ = TWeakRef();
+  fieldPinned_ = false;
   LayoutChanged();
 }
 
+void TAxisBarOx::PinField() const {
+  fieldPinned_ = false;
+  TField* field = Field();
+  if (!field) field_ = TWeakRef();
+  fieldPinned_ = true;
+}
+
 TField* TAxisBarOx::Field() const {
+  if (fieldPinned_) return static_cast<TField*>(field_.Get());
   IColumnsOwnerOx* grid = Grid();
   TDataSet* dataSet = grid ? grid->ColumnsDataSet() : nullptr;
   if (!dataSet || fieldName_.empty()) return nullptr;
@@ -187,8 +196,11 @@ void TAxisBarOx::SetCheckboxes(bool value) {
 }
 
 bool TAxisBarOx::TextEditing() const {
+  return IsAssigned(V::cvTextEditing) ? textEditing_ : TextEditing(GetColumnType());
+}
+
+bool TAxisBarOx::TextEditing(TAxisBarOxType kind) const {
   if (IsAssigned(V::cvTextEditing)) return textEditing_;
-  TAxisBarOxType kind = GetColumnType();
   return kind != TAxisBarOxType::ctKeyImageList && kind != TAxisBarOxType::ctCheckboxes &&
          kind != TAxisBarOxType::ctGraphicData;
 }

@@ -79,6 +79,21 @@ class TAxisBarOx : public TCollectionItem {
   // The field's dataset when it is open; nullptr otherwise.
   TDataSet* ActiveDataSet() const;
 
+  // Resolves the field once and answers Field() with it until the scope ends: filling one
+  // cell asks for the field a dozen times. The weak reference still drops a field that goes
+  // away, and SetFieldName ends the pin at once.
+  class TFieldPinOx {
+   public:
+    explicit TFieldPinOx(const TAxisBarOx& bar) : bar_(bar), outer_(bar.fieldPinned_) { bar.PinField(); }
+    ~TFieldPinOx() { bar_.fieldPinned_ = outer_ && bar_.fieldPinned_; }
+    TFieldPinOx(const TFieldPinOx&) = delete;
+    TFieldPinOx& operator=(const TFieldPinOx&) = delete;
+
+   private:
+    const TAxisBarOx& bar_;
+    bool outer_;
+  };
+
   // ---- assigned values ----
   TAxisBarOxValues AssignedValues() const { return assigned_; }
   bool IsAssigned(TAxisBarOxValue value) const { return assigned_.Contains(value); }
@@ -105,6 +120,8 @@ class TAxisBarOx : public TCollectionItem {
   void SetCheckboxes(bool value);
   // True unless the display kind is a key image list, check boxes or graphic data.
   bool TextEditing() const;
+  // The same for a column of type `kind` (GetColumnType()), when the caller has it already.
+  bool TextEditing(TAxisBarOxType kind) const;
   void SetTextEditing(bool value);
   bool EndEllipsis() const;
   void SetEndEllipsis(bool value);
@@ -296,8 +313,11 @@ class TAxisBarOx : public TCollectionItem {
   // A look-up column's text: the key of the list record showing it is written.
   void SetLookupText(const String& text);
 
+  void PinField() const;
+
   String fieldName_;
-  mutable TWeakRef field_;  // the resolved field, re-checked on every use
+  mutable TWeakRef field_;  // the resolved field, re-checked on every use unless pinned
+  mutable bool fieldPinned_ = false;
   // The collection Bars() last cast and its result: every property read asks for the grid, and a
   // dynamic_cast per read was most of the cost of reading a cell.
   mutable const TCollection* castCollection_ = nullptr;

@@ -621,6 +621,8 @@ class TCustomDBGridOx : public TCustomDBAxisGridOx, public IColumnsOwnerOx, prot
   int DataCellsPainted() const { return dataCellsPainted_; }
 
  private:
+  // FillDataCellParams without the handlers.
+  void FillOwnCellParams(TColumnOx& column, int dataRow, TGridDrawState state, TColCellParamsOx& params);
   // Layout (DBGridOx.cpp).
   void InternalLayout();
   void UpdateViewReader();

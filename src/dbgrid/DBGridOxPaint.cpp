@@ -88,6 +88,16 @@ bool TCustomDBGridOx::CellHighlighted(int dataRow, std::int32_t col, bool* curre
 
 void TCustomDBGridOx::FillDataCellParams(TColumnOx& column, int dataRow, TGridDrawState state,
                                          TColCellParamsOx& params) {
+  FillOwnCellParams(column, dataRow, state, params);
+  if (OnGetCellParams) OnGetCellParams(this, &column, params.Font(), params.background_, state);
+  DBGridOxCenter().CellParamsHook(*this, column, params);
+  if (column.OnGetCellParams) column.OnGetCellParams(&column, false, params);
+}
+
+void TCustomDBGridOx::FillOwnCellParams(TColumnOx& column, int dataRow, TGridDrawState state,
+                                        TColCellParamsOx& params) {
+  // The handlers come after the pin: they may rebind the column.
+  const TColumnOx::TFieldPinOx pin(column);
   params.Reset();
   params.Font().Assign(column.Font());
   TColor background = column.Color();
@@ -106,7 +116,7 @@ void TCustomDBGridOx::FillDataCellParams(TColumnOx& column, int dataRow, TGridDr
   params.checkboxState_ = kind == TAxisBarOxType::ctCheckboxes ? column.CheckboxState() : TCheckBoxState::cbUnchecked;
   params.col_ = ColOfColumn(&column);
   params.row_ = dataRow >= 0 ? topDataOffset_ + dataRow : -1;
-  params.textEditing_ = column.TextEditing();
+  params.textEditing_ = column.TextEditing(kind);
   params.axisBarIndex_ = column.Index();
   const bool frozen = params.col_ >= indicatorOffset_ && params.col_ < FixedColCount();
   params.the3DRect_ = oxOptions_.Contains(frozen ? OX::dghFrozen3D : OX::dghData3D);
@@ -124,9 +134,6 @@ void TCustomDBGridOx::FillDataCellParams(TColumnOx& column, int dataRow, TGridDr
     if (params.row_ >= 0 && HotTrackCell() == TGridCoord{params.col_, params.row_})
       params.Font().SetStyle(params.Font().Style() + TFontStyle::fsUnderline);
   }
-  if (OnGetCellParams) OnGetCellParams(this, &column, params.Font(), params.background_, state);
-  DBGridOxCenter().CellParamsHook(*this, column, params);
-  if (column.OnGetCellParams) column.OnGetCellParams(&column, false, params);
 }
 
 bool TCustomDBGridOx::ReadDataCellParams(TColumnOx& column, int dataRow, TColCellParamsOx& params) {

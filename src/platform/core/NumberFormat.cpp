@@ -35,13 +35,18 @@ TDecimal DecimalFromDouble(double v) {
   TDecimal d;
   d.negative = std::signbit(v);
   if (v == 0) return d;
+  // Read straight from the buffer: this runs for every number a grid shows or exports.
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
-  const String text(buf, res.ptr);
-  const size_t e = text.find('e');
-  for (size_t i = 0; i < e; ++i)
-    if (text[i] != '.') d.digits += text[i];
-  d.point = std::stoi(text.substr(e + 1)) + 1;
+  const char* e = std::find(buf, res.ptr, 'e');
+  d.digits.reserve(static_cast<size_t>(e - buf));
+  for (const char* p = buf; p < e; ++p)
+    if (*p != '.') d.digits += *p;
+  const char* exp = e + 1;
+  if (exp < res.ptr && *exp == '+') ++exp;
+  int exponent = 0;
+  std::from_chars(exp, res.ptr, exponent);
+  d.point = exponent + 1;
   Normalize(d);
   return d;
 }
@@ -139,9 +144,20 @@ String GeneralText(TDecimal d, int precision, int expDigits, const TFormatSettin
     if (d.digits.size() > 1) r += DecimalSep(fs) + d.digits.substr(1);
     return r + "E" + ExponentText(d.point - 1, false, expDigits);
   }
-  const String i = IntegerDigits(d), f = FractionDigits(d);
-  r += i.empty() ? "0" : i;
-  if (!f.empty()) r += DecimalSep(fs) + f;
+  // IntegerDigits and FractionDigits written in place, without their temporaries.
+  const int n = static_cast<int>(d.digits.size()), p = d.point;
+  r.reserve(static_cast<size_t>(std::max(n, p) + (p < 0 ? 3 - p : 3)));
+  if (p <= 0) {
+    r += '0';
+  } else {
+    r.append(d.digits, 0, static_cast<size_t>(std::min(p, n)));
+    if (p > n) r.append(static_cast<size_t>(p - n), '0');
+  }
+  if (p < n) {
+    r += DecimalSep(fs);
+    if (p < 0) r.append(static_cast<size_t>(-p), '0');
+    r.append(d.digits, static_cast<size_t>(std::max(p, 0)), String::npos);
+  }
   return r;
 }
 

@@ -129,6 +129,8 @@ void TFont::SetPitch(TFontPitch p) {
   Changed();
 }
 void TFont::SetData(const TFontData& data) {
+  // Cells assign their column's font over and over: an equal font costs no copy.
+  if (data.Size >= 1 && data.Size <= 1000 && data == data_) return;
   TFontData d = data;
   d.Size = std::clamp(d.Size, 1, 1000);
   if (d == data_) return;

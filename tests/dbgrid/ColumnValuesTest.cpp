@@ -59,6 +59,38 @@ class ColumnValues : public ::testing::Test {
   FakeColumnsOwner grid;
 };
 
+TEST_F(ColumnValues, APinnedFieldEndsWithItsScopeOrARebinding) {
+  Row(1, "a");
+  TDBGridColumnOx* c = Column("I");
+  TField* i = ds.FieldByName("I");
+  TField* s = ds.FieldByName("S");
+  {
+    const TColumnOx::TFieldPinOx pin(*c);
+    EXPECT_EQ(c->Field(), i);
+    c->SetFieldName("S");  // rebinding inside the scope is seen at once
+    EXPECT_EQ(c->Field(), s);
+    {
+      const TColumnOx::TFieldPinOx inner(*c);
+      EXPECT_EQ(c->Field(), s);
+    }
+    EXPECT_EQ(c->Field(), s);
+  }
+  // Out of the scope the grid's dataset is asked again.
+  TArrayDataSet other;
+  other.FieldDefs().Add("Q", TFieldType::ftInteger);
+  other.Open();
+  grid.dataSet = &other;
+  EXPECT_EQ(c->Field(), nullptr);
+  {
+    const TColumnOx::TFieldPinOx pin(*c);
+    EXPECT_EQ(c->Field(), nullptr);
+    grid.dataSet = &ds;
+    EXPECT_EQ(c->Field(), nullptr);  // pinned: the dataset is not asked inside the scope
+  }
+  EXPECT_EQ(c->Field(), s);
+  EXPECT_EQ(c->DisplayText(), "a");
+}
+
 TEST_F(ColumnValues, DisplayKindPrecedence) {
   Row(TVariant(1));
   TArrayDataSet lookupSet;

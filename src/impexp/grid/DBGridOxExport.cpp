@@ -155,6 +155,15 @@ void TDBGridOxExport::ExportToStream(TStream& stream, bool isExportAll) {
   writesTitle_ = kind != ST::gstNon && grid_->Options().Contains(TDBGridOption::dgTitles);
   footerRows_ = kind != ST::gstNon ? std::max(0, grid_->FooterRowCount()) : 0;
   footerValues_.assign(static_cast<std::size_t>(footerRows_) * expCols_.size(), {});
+  // The summed fields, looked up once rather than once a record.
+  sumFields_.assign(footerValues_.size(), nullptr);
+  for (int r = 0; r < footerRows_; ++r)
+    for (std::size_t i = 0; i < expCols_.size(); ++i) {
+      TColumnFooterOx& footer = FooterOf(*expCols_[i], r);
+      if (footer.ValueType() != TFooterValueType::fvtSum) continue;
+      sumFields_[static_cast<std::size_t>(r) * expCols_.size() + i] =
+          ds->FindField(footer.FieldName().empty() ? expCols_[i]->FieldName() : footer.FieldName());
+    }
   LayOutTitle();
   CheckExtent((writesTitle_ ? titleLevels_ : 0) + CountRecords(*grid_, kind) + footerRows_, static_cast<int>(expCols_.size()));
   WritePrefix();
@@ -267,17 +276,16 @@ bool TDBGridOxExport::FooterRecomputed(int footerNo, int col) const {
 
 void TDBGridOxExport::AccumulateFooterValues() {
   if (footerRows_ == 0) return;
-  TDataSet* ds = grid_->DataSet();
   for (int r = 0; r < footerRows_; ++r) {
     for (std::size_t i = 0; i < expCols_.size(); ++i) {
       TColumnFooterOx& footer = FooterOf(*expCols_[i], r);
-      TExportFooterValueOx& slot = footerValues_[static_cast<std::size_t>(r) * expCols_.size() + i];
+      const std::size_t at = static_cast<std::size_t>(r) * expCols_.size() + i;
+      TExportFooterValueOx& slot = footerValues_[at];
       std::int64_t add = 0;
       if (footer.ValueType() == TFooterValueType::fvtCount) {
         add = TCurrency::kScale;
       } else if (footer.ValueType() == TFooterValueType::fvtSum) {
-        const String name = footer.FieldName().empty() ? expCols_[i]->FieldName() : footer.FieldName();
-        TField* field = ds->FindField(name);
+        TField* field = sumFields_[at];
         if (!field || field->IsNull()) continue;
         add = DBSumRawOfDouble(field->AsFloat());
         if (add == TDBSumContribOx::kOverflow) {

@@ -103,6 +103,7 @@ class TDBGridOxExport {
   TStream* stream_ = nullptr;
   TColumnsOxList expCols_;
   std::vector<TExportFooterValueOx> footerValues_;
+  std::vector<TField*> sumFields_;  // per footer slot: the field a Sum adds up
   std::vector<TExportTitleCellOx> titleCells_;
   int titleLevels_ = 1;
   bool writesTitle_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "orvex/editors/PopupListBoxOx.h"
+#include "orvex/editors/PopupPlacementOx.h"
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/FormatSettings.h"
 #include "orvex/platform/core/Utf8.h"
@@ -276,14 +278,66 @@ bool TCustomDBEditOx::StartEdit() {
 void TCustomDBEditOx::CloseMRUList() {
   mruShown_ = false;
   mruEntries_.clear();
+  if (mruPopup_ && mruPopup_->IsOpen()) mruPopup_->CloseUp(false);
 }
 
 void TCustomDBEditOx::UpdateMRUList(bool force) {
+  if (mruChoosing_) return;
   if (!mru_.Active() || !focused_) return CloseMRUList();
   const String& t = Text();
   if (!force && t.find_first_not_of(" \t") == String::npos) return CloseMRUList();
   mruEntries_ = mru_.Filter(t);
-  mruShown_ = !mruEntries_.empty();
+  if (mruEntries_.empty()) return CloseMRUList();
+  mruShown_ = true;
+  ShowMRUPopup();
+}
+
+TRect TCustomDBEditOx::TextArea() const {
+  // The toolkit's frame takes about two pixels on each side.
+  TRect area{2, 2, std::max(2, Width() - 2), std::max(2, Height() - 2)};
+  const TEditButtonsLayoutOx& l = box_.CurrentLayout();
+  if (l.BoxVisible) {
+    if (UseRightToLeftAlignment()) area.Left = std::max(area.Left, l.Box.Right);
+    else area.Right = std::min(area.Right, l.Box.Left);
+  }
+  return area;
+}
+
+void TCustomDBEditOx::ShowMRUPopup() {
+  if (!HandleAllocated()) return;
+  if (!mruPopup_) {
+    mruPopup_ = new TPopupListBoxOx(this);
+    // The user goes on typing in the control while the list shows.
+    mruPopup_->SetGrabsInput(false);
+    mruPopup_->OnCloseUp = [this](TPopupListBoxOx* list, bool accept) {
+      const int i = list->ItemIndex();
+      std::vector<String> entries;
+      entries.swap(mruEntries_);
+      mruShown_ = false;
+      if (accept && i >= 0 && static_cast<std::size_t>(i) < entries.size()) ChooseMRUEntry(entries[static_cast<std::size_t>(i)]);
+    };
+  }
+  mruPopup_->Font().Assign(Font());
+  mruPopup_->SetItems(mruEntries_);
+  mruPopup_->SetRows(mru_.DropDownRows(static_cast<int>(mruEntries_.size())));
+  mruPopup_->SetItemIndex(-1);
+  const TRect area = TextArea();
+  const TSize size = mruPopup_->SizeFor(mru_.Width() > 0 ? mru_.Width() : area.Width());
+  const TPoint p = ClientToScreen(TPoint{area.Left, 0});
+  const TRect screen{p.X, p.Y, p.X + area.Width(), p.Y + Height()};
+  const TDropDownAlign align = UseRightToLeftAlignment() ? TDropDownAlign::daRight : TDropDownAlign::daLeft;
+  const TRect at = PlacePopup(Platform().WorkAreaAt(p), screen, size, align).Bounds;
+  if (mruPopup_->IsOpen()) mruPopup_->Popup(at);
+  else mruPopup_->Open(at);
+}
+
+void TCustomDBEditOx::ChooseMRUEntry(const String& entry) {
+  const String shown = Text();
+  if (!StartEdit()) return Platform().Beep();
+  mruChoosing_ = true;
+  ShowText(mask_.Empty() ? entry : mask_.Format(entry));
+  if (Text() != shown || !modified_) Changed();
+  mruChoosing_ = false;
 }
 
 void TCustomDBEditOx::Changed() {
@@ -410,6 +464,19 @@ void TCustomDBEditOx::KeyDown(Word& key, TShiftState shift) {
     UpdateMRUList(true);
     key = 0;
     return;
+  }
+  if (mruShown_ && mruPopup_ && mruPopup_->IsOpen() && !ctrl && !shift.Contains(TShiftStateItem::ssAlt)) {
+    if (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT) {
+      Word k = key;
+      mruPopup_->KeyDown(k, {});
+      key = 0;
+      return;
+    }
+    if (key == VK_RETURN && mruPopup_->ItemIndex() >= 0) {
+      mruPopup_->CloseUp(true);
+      key = 0;
+      return;
+    }
   }
   if (key == VK_ESCAPE) {
     if (mruShown_) {

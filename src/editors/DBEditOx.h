@@ -18,6 +18,7 @@
 namespace ox {
 
 class TDataSource;
+class TPopupListBoxOx;
 
 class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFormCallerOx {
  public:
@@ -92,6 +93,10 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   bool MRUListShown() const { return mruShown_; }
   const std::vector<String>& MRUListEntries() const { return mruEntries_; }
   void CloseMRUList();
+  // The pop-up that lists the entries below the text area (nullptr before it first opened). Up,
+  // Down, Page Up and Page Down in the control move its current row; Return or a click on a row
+  // takes that entry as the text.
+  TPopupListBoxOx* MRUListPopup() const { return mruPopup_; }
   TEditImageOx& EditImage() { return editImage_; }
   // Assigning images shows the edit image.
   void SetImages(TImageList* images);
@@ -153,6 +158,10 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   void UpdateImageIndex();
   void PlaceLabel();
   void UpdateMRUList(bool force);
+  void ShowMRUPopup();
+  void ChooseMRUEntry(const String& entry);
+  // The control's text area in its client coordinates (inside the frame, clear of the buttons).
+  TRect TextArea() const;
   void PushSelection();
   void RepaintOverlay();
   void PaintOverlay(TCanvas& canvas, const TRect& client) override;
@@ -188,6 +197,8 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   TMRUListOx mru_;
   bool mruShown_ = false;
   std::vector<String> mruEntries_;
+  TPopupListBoxOx* mruPopup_ = nullptr;
+  bool mruChoosing_ = false;
   TEditImageOx editImage_;
   int imageIndex_ = -1;
   TControlLabelOx* label_ = nullptr;

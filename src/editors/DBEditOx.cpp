@@ -12,6 +12,7 @@
 #include "orvex/platform/gui/Accessible.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/ImageList.h"
 #include "orvex/platform/gui/Platform.h"
 
 namespace ox {
@@ -45,6 +46,7 @@ TCustomDBEditOx::TCustomDBEditOx(TComponent* owner)
     return b->HasDropDownForm() && formRunner_.Open(b->DropDownFormParams(), *this, b);
   };
   editButtons_.OnChange = [this](TCollection*, TCollectionItem*) { UpdateButtons(); };
+  editButton_->OnChange = [this](TEditButtonOx*) { LayoutButtons(); };
   UpdateButtons();
   link_.OnDataChange = [this] { DataChanged(); };
   link_.OnUpdateData = [this] { UpdateData(); };
@@ -91,28 +93,108 @@ void TCustomDBEditOx::PushSelection() {
 void TCustomDBEditOx::PushState(TStdControlPeer& peer) {
   TEdit::PushState(peer);
   peer.SetOverlay(this);
+  // Both ends of the text area are the control's: the buttons and the edit image take them.
   LayoutButtons();
   peer.SetSelection(selStart_, selLength_);
 }
 
+TRect TCustomDBEditOx::InnerArea() const {
+  // The toolkit's frame takes about two pixels on each side.
+  return TRect{2, 2, std::max(2, Width() - 2), std::max(2, Height() - 2)};
+}
+
+int TCustomDBEditOx::EditImageWidth() const {
+  if (!editImage_.Visible || !editImage_.Images) return 0;
+  return editImage_.Width > 0 ? editImage_.Width : editImage_.Images->Width();
+}
+
+TRect TCustomDBEditOx::EditImageRect() const {
+  const int w = EditImageWidth();
+  if (w == 0) return TRect{};
+  const TRect inner = InnerArea();
+  // Before the text: at the left, or at the right in right-to-left layout (the buttons take
+  // the other end).
+  const int left = UseRightToLeftAlignment() ? inner.Right - w - 1 : inner.Left + 1;
+  const int h = editImage_.UseImageHeight ? std::min(editImage_.Images->Height(), inner.Height()) : inner.Height();
+  const int top = inner.Top + (inner.Height() - h) / 2;
+  return TRect{left, top, left + w, top + h};
+}
+
 void TCustomDBEditOx::LayoutButtons() {
   TEditButtonsLayoutParamsOx p;
-  // The toolkit's frame takes about two pixels on each side.
-  const int w = Width(), h = Height();
-  p.TextArea = TRect{2, 2, std::max(2, w - 2), std::max(2, h - 2)};
+  const int h = Height();
+  p.TextArea = InnerArea();
   p.InnerHeight = std::max(0, h - 4);
+  p.Flat = flat_;
+  p.RightToLeft = UseRightToLeftAlignment();
   p.FlatDefaultWidth = FlatDefaultEditButtonWidth(std::max(0, h - 8), true, p.ScrollBarWidth);
   box_.Layout(p);
   if (TStdControlPeer* peer = StdPeer()) {
     const TEditButtonsLayoutOx& l = box_.CurrentLayout();
-    peer->SetTextMargins(0, l.BoxVisible ? std::max(0, p.TextArea.Right - l.Box.Left) : 0);
+    const int buttons = l.BoxVisible ? l.Box.Width() : 0;
+    const int image = EditImageWidth() > 0 ? EditImageWidth() + 2 : 0;
+    if (p.RightToLeft) peer->SetTextMargins(buttons, image);
+    else peer->SetTextMargins(image, buttons);
   }
+  UpdateTooltip();
   RepaintOverlay();
 }
 
 void TCustomDBEditOx::PaintOverlay(TCanvas& canvas, const TRect& client) {
+  if (flat_) {
+    // The toolkit's sunken frame gives way to the flat one: a single line while active.
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush().SetColor(Color());
+    canvas.FrameRect(client);
+    canvas.FrameRect(TRect{client.Left + 1, client.Top + 1, client.Right - 1, client.Bottom - 1});
+    if (focused_ || alwaysShowBorder_) {
+      canvas.Brush().SetColor(clBtnShadow);
+      canvas.FrameRect(client);
+    }
+  }
   DrawEditButtons(canvas, box_);
-  PaintExtras(canvas, TRect{client.Left + 2, client.Top + 2, client.Right - 2, client.Bottom - 2});
+  const TRect image = EditImageRect();
+  if (!image.IsEmpty()) {
+    const TImageList& list = *editImage_.Images;
+    if (editImage_.UseImageHeight)
+      canvas.DrawImage(list, imageIndex_, image.Left + (image.Width() - list.Width()) / 2, image.Top, Enabled());
+    else if (imageIndex_ >= 0 && imageIndex_ < list.Count())
+      canvas.StretchDraw(image, list.Image(imageIndex_));
+  }
+  PaintExtras(canvas, InnerArea());
+}
+
+void TCustomDBEditOx::SetFlat(bool on) {
+  if (on == flat_) return;
+  flat_ = on;
+  LayoutButtons();
+}
+
+void TCustomDBEditOx::SetAlwaysShowBorder(bool on) {
+  alwaysShowBorder_ = on;
+  RepaintOverlay();
+}
+
+void TCustomDBEditOx::SetTooltips(bool on) {
+  tooltips_ = on;
+  UpdateTooltip();
+}
+
+void TCustomDBEditOx::FontChanged() {
+  TEdit::FontChanged();
+  UpdateTooltip();
+}
+
+void TCustomDBEditOx::UpdateTooltip() {
+  TStdControlPeer* peer = StdPeer();
+  if (!peer) return;
+  bool cut = false;
+  if (tooltips_ && !Text().empty()) {
+    TCanvas& measure = Platform().MeasureCanvas();
+    measure.Font().SetData(Font().Data());
+    cut = measure.TextWidth(Text()) > TextArea().Width() - (EditImageWidth() > 0 ? EditImageWidth() + 2 : 0);
+  }
+  peer->SetHint(cut ? Text() : Hint());
 }
 
 bool TCustomDBEditOx::OverlayMouse(int what, int x, int y) {
@@ -159,6 +241,7 @@ void TCustomDBEditOx::ShowText(const String& text) {
   if (TStdControlPeer* peer = StdPeer()) peer->SetText(text);
   --pushing_;
   SetSel(TextLength(), 0);
+  UpdateTooltip();
 }
 
 String TCustomDBEditOx::FieldText() const {
@@ -188,6 +271,7 @@ void TCustomDBEditOx::DataChanged() {
   String text = FieldText();
   if (!mask_.Empty()) text = mask_.Format(text);
   ShowText(text);
+  undoText_ = Text();
   modified_ = false;
   UpdateImageIndex();
   RepaintOverlay();
@@ -196,12 +280,16 @@ void TCustomDBEditOx::DataChanged() {
 void TCustomDBEditOx::UpdateImageIndex() {
   int index = EditImageIndex(Value(), editImage_.ImageIndex);
   if (OnGetImageIndex) OnGetImageIndex(this, index);
+  if (index == imageIndex_) return;
   imageIndex_ = index;
+  RepaintOverlay();
 }
 
 void TCustomDBEditOx::SetImages(TImageList* images) {
   editImage_.Images = images;
   editImage_.Visible = images != nullptr;
+  UpdateImageIndex();
+  LayoutButtons();
 }
 
 TControlLabelOx& TCustomDBEditOx::ControlLabel() {
@@ -264,8 +352,11 @@ bool TCustomDBEditOx::RequiredMarkShown() const {
 void TCustomDBEditOx::PaintExtras(TCanvas& canvas, const TRect& client) {
   if (emptyDataInfo_.Wanted() && IsEmpty()) {
     TRect area = client;
-    if (box_.CurrentLayout().BoxVisible) area.Right = box_.CurrentLayout().Box.Left;
-    DrawEmptyDataInfo(canvas, area, emptyDataInfo_, Font().Data(), Color(), alignment_, false);
+    const TEditButtonsLayoutOx& l = box_.CurrentLayout();
+    const bool rtl = UseRightToLeftAlignment();
+    if (l.BoxVisible) (rtl ? area.Left : area.Right) = rtl ? l.Box.Right : l.Box.Left;
+    if (const TRect image = EditImageRect(); !image.IsEmpty()) (rtl ? area.Right : area.Left) = rtl ? image.Left - 1 : image.Right + 1;
+    DrawEmptyDataInfo(canvas, area, emptyDataInfo_, Font().Data(), Color(), alignment_, rtl);
   }
   if (RequiredMarkShown()) DrawRequiredMark(canvas, client);
 }
@@ -493,6 +584,12 @@ void TCustomDBEditOx::KeyDown(Word& key, TShiftState shift) {
     SelectAll();
     return;
   }
+  if (ctrl && key == 'Z' && !shf) {
+    // The widget's own undo history knows nothing of the texts the control set.
+    key = 0;
+    Undo();
+    return;
+  }
   const bool editing = key == VK_BACK || key == VK_DELETE || (ctrl && (key == 'V' || key == 'X')) ||
                        (shf && key == VK_INSERT);
   if (!editing) {
@@ -568,6 +665,15 @@ void TCustomDBEditOx::DoExit() {
     link_.Reset();
   }
   TEdit::DoExit();
+}
+
+void TCustomDBEditOx::Undo() {
+  if (Text() == undoText_) return;
+  const String before = undoText_;
+  if (!StartEdit()) return;
+  ShowText(before);
+  SelectAll();
+  Changed();
 }
 
 void TCustomDBEditOx::UpdateData() {

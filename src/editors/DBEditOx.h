@@ -66,6 +66,9 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   // Re-reads the field's value.
   void Reset() { link_.Reset(); }
   void Clear() { SetText(String()); }
+  // Puts back the text shown before the user began changing it (Ctrl+Z); it is posted on
+  // leaving as any other change. Nothing happens when it is shown already.
+  void Undo();
   // Empty, or the mask's blank text.
   bool IsEmpty() const;
   bool Modified() const { return modified_; }
@@ -80,6 +83,17 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   TEditButtonsBoxOx& ButtonsBox() { return box_; }
   void UpdateButtons();
   TEditButtonOx* GetFirstDefaultActionEditButton() const { return box_.GetFirstDefaultActionEditButton(); }
+
+  // Flat: no sunken frame, narrower buttons; the flat border shows while the control is focused,
+  // or always with AlwaysShowBorder.
+  bool Flat() const { return flat_; }
+  void SetFlat(bool on);
+  bool AlwaysShowBorder() const { return alwaysShowBorder_; }
+  void SetAlwaysShowBorder(bool on);
+  // The whole text as the widget's tooltip while it does not fit the text area (the control's
+  // Hint otherwise).
+  bool Tooltips() const { return tooltips_; }
+  void SetTooltips(bool on);
 
   // ---- extras ----
   TControlEmptyDataInfoOx& EmptyDataInfo() { return emptyDataInfo_; }
@@ -102,6 +116,8 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   void SetImages(TImageList* images);
   // The edit image's index for the current value.
   int ImageIndex() const { return imageIndex_; }
+  // Where the edit image is drawn (client coordinates; empty while it does not show).
+  TRect EditImageRect() const;
   // The caption label, made on first use beside the control (hidden until shown).
   TControlLabelOx& ControlLabel();
   const TControlLabelLocationOx& ControlLabelLocation() const { return labelLocation_; }
@@ -131,6 +147,8 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
  protected:
   void StdNotify(TStdNotify what, int value, const String& text) override;
   void PushState(TStdControlPeer& peer) override;
+  void BiDiModeChanged() override { LayoutButtons(); }
+  void FontChanged() override;
   void KeyDown(Word& key, TShiftState shift) override;
   void DoEnter() override;
   void DoExit() override;
@@ -156,6 +174,10 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   int TextLength() const;
   void ApplyMask();
   void UpdateImageIndex();
+  void UpdateTooltip();
+  int EditImageWidth() const;
+  // The text area inside the frame before the buttons and the edit image take their parts.
+  TRect InnerArea() const;
   void PlaceLabel();
   void UpdateMRUList(bool force);
   void ShowMRUPopup();
@@ -199,6 +221,10 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   std::vector<String> mruEntries_;
   TPopupListBoxOx* mruPopup_ = nullptr;
   bool mruChoosing_ = false;
+  String undoText_;
+  bool flat_ = false;
+  bool alwaysShowBorder_ = false;
+  bool tooltips_ = false;
   TEditImageOx editImage_;
   int imageIndex_ = -1;
   TControlLabelOx* label_ = nullptr;

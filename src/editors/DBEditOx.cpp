@@ -66,6 +66,8 @@ void TCustomDBEditOx::SetHighlightRequired(bool on) {
 
 TCustomDBEditOx::~TCustomDBEditOx() {
   if (TStdControlPeer* peer = StdPeer()) peer->SetOverlay(nullptr);
+  // The pop-up goes with the components the control owns, after its members are gone.
+  if (mruPopup_) mruPopup_->OnCloseUp = nullptr;
   link_.OnDataChange = nullptr;
   link_.OnUpdateData = nullptr;
   link_.OnEditingChange = nullptr;

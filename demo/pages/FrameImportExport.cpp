@@ -93,6 +93,7 @@ TfrImportExport::TfrImportExport(TComponent* owner, IDemoShell& shell)
                          {{"VNo", "", 70, {}}, {"VName", "", 170, {}}, {"PNo", "", 70, {}},
                           {"PDescription", "", 200, {}}, {"PCost", "", 80, {}}, {"IQty", "", 70, {}}});
   grid_->SetName("DBGridOx1");
+  grid_->SetUseMultiTitle(true);
   grid_->SetParent(this);
   grid_->SetReadOnly(false);
   grid_->SetOptions(grid_->Options() + TDBGridOption::dgEditing + TDBGridOption::dgMultiSelect +
@@ -133,6 +134,8 @@ void TfrImportExport::SettingsChanged() {
   const String titles[] = {t.DBGridOx1VendorNumber(), t.DBGridOx1VendorName(), t.DBGridOx1PartNo(),
                            t.DBGridOx1PartDesc(),     t.DBGridOx1PartCost(),   t.DBGridOx1PartQty()};
   for (int i = 0; i < 6; ++i) SetGridColumnTitle(*grid_, i, titles[i]);
+  // The part's columns share a title, which every export keeps as a merged title area.
+  for (int i : {2, 3, 4}) SetGridColumnTitle(*grid_, i, t.ImpExpPartGroup() + "|" + titles[i]);
   if (grid_->Columns().Count() > 3) grid_->Columns()[3]->Footer().SetValue(t.DBGridOx1Sum());
   saveAll_->SetCaption(t.ImpExpSaveAll());
   const String captions[] = {t.ImpExpToText(), t.ImpExpToUnicodeText(), t.ImpExpToCsv(), t.ImpExpToHtml(),

@@ -367,9 +367,33 @@ String RenderSection(const TSection& sec, TDecimal d, int exponent, const TForma
 }
 
 // `generalPrecision` gives the general form used when the chosen section is empty.
+// A format split and analysed. The last few are kept per thread: a grid column formats every
+// cell with the same one.
+struct TParsedFormat {
+  String format;
+  std::vector<String> sections;
+  TSection analyzed[3];
+};
+
+const TParsedFormat& ParsedFormat(const String& format) {
+  constexpr size_t kKept = 4;
+  thread_local TParsedFormat kept[kKept];
+  thread_local size_t used = 0, next = 0;
+  for (size_t i = 0; i < used; ++i)
+    if (kept[i].format == format) return kept[i];
+  TParsedFormat& slot = kept[next];
+  next = (next + 1) % kKept;
+  used = std::max(used, next == 0 ? kKept : next);
+  slot.format = format;
+  slot.sections = SplitSections(format);
+  for (size_t i = 0; i < 3; ++i) slot.analyzed[i] = i < slot.sections.size() ? AnalyzeSection(slot.sections[i]) : TSection{};
+  return slot;
+}
+
 String FormatDecimal(const String& format, const TDecimal& value, int generalPrecision,
                      const TFormatSettings& fs) {
-  const std::vector<String> sections = SplitSections(format);
+  const TParsedFormat& parsed = ParsedFormat(format);
+  const std::vector<String>& sections = parsed.sections;
   auto present = [&](size_t i) { return i < sections.size() && !sections[i].empty(); };
   size_t chosen = 0;
   bool sign = false;
@@ -380,23 +404,23 @@ String FormatDecimal(const String& format, const TDecimal& value, int generalPre
     else sign = true;
   }
   if (!present(chosen)) return GeneralText(value, generalPrecision, 0, fs);
-  TSection sec = AnalyzeSection(sections[chosen]);
+  const TSection* sec = &parsed.analyzed[chosen];
   TDecimal d = value;
-  int exponent = RoundForSection(d, sec);
+  int exponent = RoundForSection(d, *sec);
   if (d.IsZero() && chosen != 2 && !value.IsZero()) {
     // Rounded to nothing: no minus sign, and the zero section when there is one.
     sign = false;
     if (present(2)) {
-      sec = AnalyzeSection(sections[2]);
+      sec = &parsed.analyzed[2];
       d = TDecimal{};
       exponent = 0;
     } else if (chosen == 1) {
-      sec = AnalyzeSection(sections[0]);
+      sec = &parsed.analyzed[0];
       d = TDecimal{};
       exponent = 0;
     }
   }
-  const String body = RenderSection(sec, d, exponent, fs);
+  const String body = RenderSection(*sec, d, exponent, fs);
   return sign ? "-" + body : body;
 }
 

@@ -31,6 +31,29 @@ class NumberFormatTest : public ::testing::Test {
   TFormatSettings de;
 };
 
+// Formats are kept parsed between calls: more formats than are kept, used in turn and with
+// values that pick other sections, give the same text every round.
+TEST_F(NumberFormatTest, KeptFormatsGiveTheSameTextEveryRound) {
+  const char* formats[] = {"#,##0.00", "0.0;(0.0)", "0.00;-0.00;zero", "0.###E+00", "\"x\"0", "00.0%", "#"};
+  const double values[] = {1234.567, -2.5, 0, 0.0004};
+  std::vector<String> first;
+  for (int round = 0; round < 3; ++round) {
+    std::size_t k = 0;
+    for (double v : values)
+      for (const char* f : formats) {
+        const String text = FormatFloat(f, v, us);
+        if (round == 0)
+          first.push_back(text);
+        else
+          EXPECT_EQ(text, first[k]) << f << " " << v;
+        ++k;
+      }
+  }
+  EXPECT_EQ(first[0], "1,234.57");
+  EXPECT_EQ(first[std::size(formats) + 1], "(2.5)");
+  EXPECT_EQ(first[2 * std::size(formats) + 2], "zero");
+}
+
 TEST_F(NumberFormatTest, FormatFloatPatterns) {
   struct Case {
     const char* format;

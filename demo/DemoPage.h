@@ -100,11 +100,30 @@ class TDemoPageClass : public TObject {
   TDemoPageClass(String name, TDemoPageFactory factory) : name_(std::move(name)), factory_(std::move(factory)) {}
   const char* ClassName() const override { return "TDemoPageClass"; }
   const String& Name() const { return name_; }
-  TDemoPage* Create(TComponent* owner, IDemoShell& shell) const { return factory_(owner, shell); }
+  TDemoPage* Create(TComponent* owner, IDemoShell& shell) const {
+    return override_ ? override_(owner, shell) : factory_(owner, shell);
+  }
 
  private:
+  friend class TDemoPageFactoryOverride;
   String name_;
   TDemoPageFactory factory_;
+  // A test's stand-in (TDemoPageFactoryOverride); the classes themselves are constants.
+  mutable TDemoPageFactory override_;
+};
+
+// For tests: while it lives, the registered class of that name makes its pages with `factory`
+// (one that raises shows how the window copes with a page that cannot be made). Raises
+// std::invalid_argument for a name that is not registered.
+class TDemoPageFactoryOverride {
+ public:
+  TDemoPageFactoryOverride(const String& className, TDemoPageFactory factory);
+  ~TDemoPageFactoryOverride();
+  TDemoPageFactoryOverride(const TDemoPageFactoryOverride&) = delete;
+  TDemoPageFactoryOverride& operator=(const TDemoPageFactoryOverride&) = delete;
+
+ private:
+  const TDemoPageClass* class_;
 };
 
 // Every page class of the demonstration (pages/PageList.cpp).

@@ -75,6 +75,32 @@ class ShellPages : public ::testing::Test {
   std::unique_ptr<TForm1> form_;
 };
 
+TEST_F(ShellPages, APageThatCannotBeMadeIsReportedAndTheRowTriesAgain) {
+  int attempts = 0;
+  {
+    TDemoPageFactoryOverride failing("TfrFishFact", [&](TComponent*, IDemoShell&) -> TDemoPage* {
+      ++attempts;
+      throw EDatabaseError("The fish table is missing");
+    });
+    TDemoPage& first = Show<TDemoPage>(1);
+    fake->Dialogs().Expect("The fish table is missing", TModalResult::mrOk);
+    form_->SelectMenuRow(5);
+    EXPECT_EQ(attempts, 1);
+    ASSERT_FALSE(fake->Dialogs().Shown().empty());
+    EXPECT_EQ(fake->Dialogs().Shown().back().Text, "The fish table is missing");
+    // The previous page stays in view, whole.
+    EXPECT_EQ(form_->Frame(), &first);
+    EXPECT_TRUE(first.Visible());
+    EXPECT_NE(first.Parent(), nullptr);
+    form_->SelectMenuRow(1);
+    EXPECT_EQ(form_->Frame(), &first);
+  }
+  // The row kept no page: selected again it makes one.
+  form_->SelectMenuRow(5);
+  EXPECT_EQ(attempts, 1);
+  EXPECT_NE(dynamic_cast<TfrFishFact*>(form_->Frame()), nullptr);
+}
+
 TEST_F(ShellPages, LiveRestructureAddsStringFieldsKeepingEveryValue) {
   auto& page = Show<TfrLiveRestructure>(19);
   EXPECT_EQ(page.Heading(), "Main Grid");

@@ -87,29 +87,44 @@ class ViewWalk final : public RowWalk {
   int from_ = 0, to_ = 1 << 30;
 };
 
-// Every node of a memory table in tree mode, in tree order, collapsed branches included; the hit
-// is located through the tree, which expands its ancestors.
+// Nodes of a memory table in tree mode, in tree order, collapsed branches included: every node,
+// the current node's siblings, or the current node with its subtree. The hit is located through
+// the tree, which expands its ancestors.
 class TreeWalk final : public RowWalk {
  public:
-  explicit TreeWalk(TCustomMemTableOx& table) : table_(table), tree_(*table.TreeList().MemTreeList()) {
-    n_ = tree_.AccountableCount();
+  TreeWalk(TCustomMemTableOx& table, TLocateTreeFindRangeOx range)
+      : table_(table), tree_(*table.TreeList().MemTreeList()) {
     const int row = table.IsEmpty() ? -1 : table.InstantReadIndexOfBookmark(table.GetBookmark());
     TMemTreeNodeOx* current = row >= 0 ? tree_.RowTreeNode(row) : nullptr;
-    for (int i = 0; i < n_ && current; ++i)
-      if (tree_.AccountableTreeNode(i) == current) index_ = i;
-    if (index_ < 0 && n_ > 0) index_ = 0;
+    if (range == TLocateTreeFindRangeOx::lttrInCurrentLevelOx && current && current->Parent()) {
+      siblings_ = current->Parent();
+      hi_ = siblings_->VisibleCount() - 1;
+      index_ = current->VisibleIndex();
+      return;
+    }
+    const int n = tree_.AccountableCount();
+    index_ = current ? tree_.AccountableIndexOf(current) : -1;
+    hi_ = n - 1;
+    if (range == TLocateTreeFindRangeOx::lttrInCurrentNodeOx && index_ >= 0) {
+      // The subtree follows its top in the depth-first list, down to the next node no deeper.
+      lo_ = index_;
+      const int level = current->Level();
+      hi_ = index_;
+      while (hi_ + 1 < n && tree_.AccountableTreeNode(hi_ + 1)->Level() > level) ++hi_;
+    }
+    if (index_ < 0 && n > 0) index_ = 0;
   }
   bool ToEnd(bool first) override {
-    index_ = first ? 0 : n_ - 1;
-    return n_ > 0;
+    index_ = first ? lo_ : hi_;
+    return hi_ >= lo_;
   }
   bool Step(int dir) override {
     index_ += dir;
-    return index_ >= 0 && index_ < n_;
+    return index_ >= lo_ && index_ <= hi_;
   }
   bool Allowed() override { return true; }
   void Read(const std::function<void()>& fn) override {
-    table_.InstantReadEnter(tree_.AccountableTreeNode(index_)->Rec(), -1);
+    table_.InstantReadEnter(Node()->Rec(), -1);
     try {
       fn();
     } catch (...) {
@@ -127,9 +142,16 @@ class TreeWalk final : public RowWalk {
   void NotFound() override {}
 
  private:
+  TMemTreeNodeOx* Node() const {
+    if (siblings_) return static_cast<TMemTreeNodeOx*>(siblings_->VisibleItems(index_));
+    return tree_.AccountableTreeNode(index_);
+  }
+
   TCustomMemTableOx& table_;
   TMemoryTreeListOx& tree_;
-  int n_ = 0;
+  // Set for the current level: the parent whose visible children are walked.
+  TBaseTreeNodeOx* siblings_ = nullptr;
+  int lo_ = 0, hi_ = -1;
   int index_ = -1;
 };
 
@@ -228,8 +250,8 @@ TLocateTextOutcomeOx LocateText(TCustomDBGridOx& grid, const TLocateTextRequestO
 
   std::unique_ptr<RowWalk> walk;
   auto* table = dynamic_cast<TCustomMemTableOx*>(ds);
-  if (table && rq.TreeFindRange == TLocateTreeFindRangeOx::lttrInAllNodesOx && table->TreeList().InTreeMode()) {
-    walk = std::make_unique<TreeWalk>(*table);
+  if (table && rq.TreeFindRange != TLocateTreeFindRangeOx::lttrInExpandedNodesOx && table->TreeList().InTreeMode()) {
+    walk = std::make_unique<TreeWalk>(*table, rq.TreeFindRange);
   } else if (table) {
     walk = std::make_unique<ViewWalk>(*table, grid, insideSel);
   } else {

@@ -82,16 +82,7 @@ TfrSearchPanel::TfrSearchPanel(TComponent* owner, IDemoShell& shell) : TDemoPage
     Shell().ReportError(e.what());
   }
   SettingsChanged();
-  if (const char* text = std::getenv("OX_DEMO_SEARCH_TEXT"); text && *text) {
-    TWeakRef alive(this);
-    const String typed = text;
-    Platform().Post([this, alive, typed] {
-      if (alive.IsNull() || !grid_->CanFocus()) return;
-      grid_->SetSearchPanelMode(true);
-      grid_->SearchPanel().SetSearchingText(typed);
-      grid_->SearchPanel().UpdateHitCount(-1);
-    });
-  }
+  TypeSearchTextFromEnvironment(*grid_);
 }
 
 void TfrSearchPanel::ChooseLocation(int index) {

@@ -375,15 +375,24 @@ TEST_F(ShellPages, SearchPanelPageSwitchesItsOptionsAndFindsTheCustomers) {
   EXPECT_EQ(page.mtCustomer()->RecordCount(), expected);
   sp.UpdateHitCount(-1);
   EXPECT_GE(sp.FoundCells(), expected);
-  // The top of the grid and the scroll-bar strip are offered.
+  // The top of the grid, the scroll-bar strip and the cell are offered.
   ASSERT_EQ(page.LocationMenu()->Items().Count(), 3);
   EXPECT_TRUE(page.LocationMenu()->Items().Items(0)->Enabled());
-  EXPECT_FALSE(page.LocationMenu()->Items().Items(2)->Enabled());
+  EXPECT_TRUE(page.LocationMenu()->Items().Items(2)->Enabled());
   // The strip: the box moves into the navigator panel and the button takes the item's caption.
   page.LocationMenu()->Items().Items(1)->Click();
   EXPECT_EQ(sp.Location(), TSearchPanelLocationOx::splHorzScrollBarExtraPanelOx);
   EXPECT_EQ(page.LocationButton()->Caption(), "SearchPanel in the ScrollBar ExtraPanel");
   EXPECT_EQ(sp.Control().Parent(), grid.HorzScrollBarExtraPanel().Panel());
+  // The cell: the box shows over the current cell while searching only.
+  page.LocationMenu()->Items().Items(2)->Click();
+  EXPECT_EQ(sp.Location(), TSearchPanelLocationOx::splCellInplaceOx);
+  EXPECT_EQ(sp.Control().Parent(), &grid);
+  grid.SetSearchPanelMode(true);
+  EXPECT_TRUE(sp.Control().Visible());
+  EXPECT_EQ(sp.Control().Top(), grid.CellRect(grid.CurCell().X, grid.CurCell().Y).Top);
+  grid.SetSearchPanelMode(false);
+  EXPECT_FALSE(sp.Control().Visible());
   page.LocationMenu()->Items().Items(0)->Click();
   EXPECT_EQ(sp.Control().Parent(), &grid);
   EXPECT_TRUE(form_->ReportedErrors().empty());

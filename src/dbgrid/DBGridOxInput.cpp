@@ -7,6 +7,7 @@
 
 #include "orvex/data/MemTableOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/platform/core/LanguageConsts.h"
 #include "orvex/dbgrid/DBGridOxGrouping.h"
 #include "orvex/dbgrid/DBGridOxInt.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
@@ -1108,7 +1109,9 @@ bool TCustomDBGridOx::DeleteRecords() {
     if (ds->IsEmpty()) return false;
   }
   if (dbOptions_.Contains(O::dgConfirmDelete) &&
-      !AskYesNo(n >= 2 ? String("Delete all selected records?") : String("Delete record?")))
+      // The single-record question is the library's translated text; the other has no key of
+      // its own in the language table and is asked as written.
+      !AskYesNo(n >= 2 ? String("Delete all selected records?") : OrvexLanguageConsts().DeleteRecordQuestionOx()))
     return false;
   HideEditor();
   if (n > 0)

@@ -29,6 +29,7 @@
 #include "orvex/platform/gui/Menus.h"
 #include "orvex/platform/gui/StdCtrls.h"
 #include "pages/FrameTreeView.h"
+#include "orvex/dbgrid/FindDialogOx.h"
 
 namespace ox::demo {
 namespace {
@@ -138,6 +139,19 @@ TEST_F(ShellPages, TreeViewShowsTheStoredTreeWithItsOptions) {
     fake->Window(*page.GlyphStyleBox()).UserChoose(item);
     EXPECT_EQ(grid.TreeViewParams().GlyphStyle(), styles[item]) << item;
   }
+  // "Find..." opens the find dialog with the tree ranges; "In current node" keeps to Europe's.
+  page.MemTableOx1()->First();
+  fake->Window(*page.FindButton()).UserClick();
+  TDBGridOxFindDlg& dlg = FindDialog(grid);
+  ASSERT_TRUE(dlg.dbcTreeFindRange()->Visible());
+  ASSERT_EQ(dlg.dbcTreeFindRange()->Items().size(), 4u);
+  fake->Window(*dlg.dbcTreeFindRange()).UserChoose(3);
+  fake->Window(*dlg.cbText()).UserEdit("Tokyo");
+  fake->Window(*dlg.bFind()).UserClick();
+  EXPECT_EQ(page.MemTableOx1()->FieldByName("NAME")->AsString(), "Europe");
+  fake->Window(*dlg.cbText()).UserEdit("Milan");
+  fake->Window(*dlg.bFind()).UserClick();
+  EXPECT_EQ(page.MemTableOx1()->FieldByName("NAME")->AsString(), "Milan");
   EXPECT_TRUE(form_->ReportedErrors().empty());
 }
 

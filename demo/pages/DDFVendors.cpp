@@ -19,27 +19,36 @@ String VendorDisplayName(const String& name, const String& address) {
 
 // ---- the vendor editor ----
 
-TfEditVendor::TfEditVendor(TComponent* owner, TDataSource* vendors) : TForm(owner) {
+TfEditVendor::TfEditVendor(TComponent* owner, TDataSource* vendors, std::vector<String> cities) : TForm(owner) {
   const auto& t = ApplicationLanguageConsts();
   SetCaption(t.EditVendorCaption());
   SetBounds(0, 0, 360, 170);
   int y = 12;
   auto row = [&](const String& caption, const char* field) {
-    auto* label = new TLabel(this);
-    label->SetParent(this);
-    label->SetCaption(caption);
-    label->SetBounds(12, y + 3, 100, 20);
     auto* edit = new TDBEditOx(this);
     edit->SetParent(this);
     edit->SetBounds(116, y, 228, 23);
     edit->SetDataSource(vendors);
     edit->SetDataField(field);
+    // The captions' left edges line up at the form's margin: the far bound keeps the spacing
+    // from the label's far edge. A click on a caption focuses its edit.
+    TControlLabelLocationOx at;
+    at.Position = TLabelPositionOx::lpLeftCenterOx;
+    at.LabelSpacingBound = TLabelSpacingBoundOx::sbFarBoundOx;
+    at.Spacing = 116 - 12;
+    edit->ControlLabel().SetCaption(caption);
+    edit->SetControlLabelLocation(at);
+    edit->ControlLabel().Show();
+    edit->SetTooltips(true);
     y += 30;
     return edit;
   };
   name_ = row(t.DBGridOx1VendorName(), "VendorName");
   address_ = row(t.DDFVendorsAddress(), "Address1");
   city_ = row(t.DDFVendorsCity(), "City");
+  // Typing the start of a known city drops the others that start so below the edit.
+  city_->MRUList().SetItems(std::move(cities));
+  city_->MRUList().SetActive(true);
   ok_ = new TButton(this);
   ok_->SetParent(this);
   ok_->SetCaption(OrvexLanguageConsts().OKButtonOx());
@@ -162,19 +171,26 @@ void TDDFVendors::Ok() {
 void TDDFVendors::EditVendor(bool append) {
   // A new vendor takes the number after the highest.
   int next = 1;
-  if (append) {
+  std::vector<String> cities;
+  {
     const TBookmark here = vendors_.BookmarkAvailable() ? vendors_.GetBookmark() : TBookmark();
     vendors_.DisableControls();
-    for (vendors_.First(); !vendors_.Eof(); vendors_.Next())
+    for (vendors_.First(); !vendors_.Eof(); vendors_.Next()) {
       next = std::max(next, vendors_.FieldByName("VendorNo")->AsInteger() + 1);
+      const String city = vendors_.FieldByName("City")->AsString();
+      if (!city.empty() && std::find(cities.begin(), cities.end(), city) == cities.end()) cities.push_back(city);
+    }
     if (!here.IsEmpty()) vendors_.GotoBookmark(here);
     vendors_.EnableControls();
+  }
+  std::sort(cities.begin(), cities.end());
+  if (append) {
     vendors_.Append();
   } else {
     vendors_.Edit();
   }
   try {
-    TfEditVendor editor(nullptr, source_);
+    TfEditVendor editor(nullptr, source_, std::move(cities));
     const bool ok = editor.ShowModal() == TModalResult::mrOk;
     if (ok && (!append || vendors_.Modified())) {
       if (append) vendors_.FieldByName("VendorNo")->SetValue(TVariant(next));

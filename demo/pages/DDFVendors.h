@@ -23,8 +23,10 @@ String VendorDisplayName(const String& name, const String& address);
 class TfEditVendor : public TForm {
  public:
   OX_CLASS_NAME(TfEditVendor)
-  TfEditVendor(TComponent* owner, TDataSource* vendors);
+  // `cities`: the vendors' cities, offered by the city edit's list of recent texts.
+  TfEditVendor(TComponent* owner, TDataSource* vendors, std::vector<String> cities = {});
   TDBEditOx* NameEdit() const { return name_; }
+  TDBEditOx* CityEdit() const { return city_; }
   TButton* OkButton() const { return ok_; }
 
  private:

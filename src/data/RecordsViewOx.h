@@ -407,6 +407,10 @@ class TRecordsViewOx : public TRecordsListNotificatorOx, public TNotificatorHost
   void SortLists();
   void SortNodes(std::vector<TMemRecViewOx*>& nodes);
   void Rebuild(bool keysDirty);
+  // One rebuild; with `trustAlignment` the check that the nodes still match the store rides on
+  // the filter pass (one walk over the nodes instead of two) and a mismatch returns false with
+  // nothing shown, for a rebuild that checks first.
+  bool RebuildOnce(bool keysDirty, bool trustAlignment);
   // Gives byStore_ one node per store record in store order, keeping its first `kept` nodes
   // and any other whose record is still there; the row lists are left empty.
   void RenewNodes(std::size_t kept);

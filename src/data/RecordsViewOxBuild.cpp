@@ -606,28 +606,39 @@ void TRecordsViewOx::RenewNodes(std::size_t kept) {
 }
 
 void TRecordsViewOx::Rebuild(bool keysDirty) {
+  if (!RebuildOnce(keysDirty, true)) RebuildOnce(true, false);
+}
+
+bool TRecordsViewOx::RebuildOnce(bool keysDirty, bool trustAlignment) {
   ResolveStore();
   nodeIndex_.reset();
   if (!store_) {
     ClearLists();
-    return;
+    return true;
   }
   filterErrors_.Clear();
   filterAborted_.store(false, std::memory_order_relaxed);
   if (PlainFits()) {
     EnterPlain();
-    return;
+    return true;
   }
   LeavePlain();
   TRecordsListOx& list = *store_->RecordsList();
   const std::size_t count = static_cast<std::size_t>(list.Count());
 
-  // The nodes that still lead the store (addresses only compared, as in RenewNodes).
-  std::size_t kept = 0;
-  while (kept < byStore_.size() && kept < count && byStore_[kept]->record_ == list.GetRec(static_cast<int>(kept))) ++kept;
-  if (!storeAligned_ || kept != byStore_.size() || kept != count) {
-    RenewNodes(kept);
-    keysDirty = true;
+  // A filter pass that reads every record anyway checks the nodes against the store as it goes;
+  // otherwise the nodes that still lead the store are found first (addresses only compared, as
+  // in RenewNodes).
+  const bool verifyInPass = trustAlignment && storeAligned_ && !keysDirty && byStore_.size() == count &&
+                            OnFilterRecord && !OnGetPrefilteredList;
+  if (!verifyInPass) {
+    std::size_t kept = 0;
+    while (kept < byStore_.size() && kept < count && byStore_[kept]->record_ == list.GetRec(static_cast<int>(kept)))
+      ++kept;
+    if (!storeAligned_ || kept != byStore_.size() || kept != count) {
+      RenewNodes(kept);
+      keysDirty = true;
+    }
   }
   storeAligned_ = true;
 
@@ -692,7 +703,7 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
       shownAll_ = true;
     }
     guard.done = true;
-    return;
+    return true;
   }
 
   std::vector<TMemRecViewOx*> shown;
@@ -708,8 +719,14 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
     }
   } else {
     std::vector<unsigned char> passed(sorted_.size(), 0);
-    for (TMemRecViewOx* node : byStore_) {
+    for (std::size_t i = 0; i < byStore_.size(); ++i) {
       if (FilterAborted()) break;
+      TMemRecViewOx* node = byStore_[i];
+      if (verifyInPass && node->record_ != list.GetRec(static_cast<int>(i))) {
+        // Out of step after all (the guard clears what this pass marked).
+        storeAligned_ = false;
+        return false;
+      }
       const bool pass = PassesForEvent(node);
       node->visible_ = pass;
       if (pass) passed[static_cast<std::size_t>(node->sortedIndex_)] = 1;
@@ -724,12 +741,15 @@ void TRecordsViewOx::Rebuild(bool keysDirty) {
   if (FilterAborted()) {
     for (TMemRecViewOx* node : byStore_) node->visible_ = false;
     shown.clear();
+    // The pass did not get to check every node: the next rebuild checks first.
+    if (verifyInPass) storeAligned_ = false;
   } else if (prefiltered) {
     // Candidates come in the index's order; rows always follow the view order.
     SortNodes(shown);
   }
   SetVisible(shown);
   guard.done = true;
+  return true;
 }
 
 void TRecordsViewOx::ReportFilterErrors(bool raise) {

@@ -84,7 +84,7 @@ TRect TCustomDBGridOx::DrawCellButtons(TCanvas& canvas, const TRect& cell, TColu
         if (c.Button == button && c.Bounds == r) state = c.State();
     // The own button stays down while its drop-down form is open.
     if (button == &s.Main && current && heldButton_ == &column) state = TEditButtonStateOx::ebstPressedOx;
-    DrawEditButton(canvas, button->Style(), r, state, EditButtonDrawsBack(button->DrawBackTime(back), state));
+    DrawEditButton(canvas, button->Style(), r, state, EditButtonDrawsBack(button->DrawBackTime(back), state), button);
     if (UseRightToLeftAlignment())
       rest.Left = std::max(rest.Left, r.Right);
     else

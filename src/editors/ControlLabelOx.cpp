@@ -13,4 +13,9 @@ void TControlLabelOx::Place(const TRect& edit, const TControlLabelLocationOx& lo
   SetBounds(at.X, at.Y, size.cx, size.cy);
 }
 
+void TControlLabelOx::Click() {
+  if (TWinControl* c = FocusControl(); c && c->CanFocus()) c->SetFocus();
+  TLabel::Click();
+}
+
 }  // namespace ox

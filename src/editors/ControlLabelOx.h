@@ -17,6 +17,10 @@ class TControlLabelOx : public TLabel {
   // coordinates) with the edit's text baseline at `textBaseline` below its top.
   void Place(const TRect& edit, const TControlLabelLocationOx& location, int textBaseline);
 
+ protected:
+  // A click on the caption puts the focus in the control it names.
+  void Click() override;
+
  private:
   TWeakRef focusControl_;
 };

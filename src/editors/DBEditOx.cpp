@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "orvex/editors/PopupListBoxOx.h"
+#include "orvex/editors/PopupPlacementOx.h"
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/core/FormatSettings.h"
 #include "orvex/platform/core/Utf8.h"
@@ -10,6 +12,7 @@
 #include "orvex/platform/gui/Accessible.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Canvas.h"
+#include "orvex/platform/gui/ImageList.h"
 #include "orvex/platform/gui/Platform.h"
 
 namespace ox {
@@ -43,6 +46,7 @@ TCustomDBEditOx::TCustomDBEditOx(TComponent* owner)
     return b->HasDropDownForm() && formRunner_.Open(b->DropDownFormParams(), *this, b);
   };
   editButtons_.OnChange = [this](TCollection*, TCollectionItem*) { UpdateButtons(); };
+  editButton_->OnChange = [this](TEditButtonOx*) { LayoutButtons(); };
   UpdateButtons();
   link_.OnDataChange = [this] { DataChanged(); };
   link_.OnUpdateData = [this] { UpdateData(); };
@@ -62,6 +66,8 @@ void TCustomDBEditOx::SetHighlightRequired(bool on) {
 
 TCustomDBEditOx::~TCustomDBEditOx() {
   if (TStdControlPeer* peer = StdPeer()) peer->SetOverlay(nullptr);
+  // The pop-up goes with the components the control owns, after its members are gone.
+  if (mruPopup_) mruPopup_->OnCloseUp = nullptr;
   link_.OnDataChange = nullptr;
   link_.OnUpdateData = nullptr;
   link_.OnEditingChange = nullptr;
@@ -89,28 +95,108 @@ void TCustomDBEditOx::PushSelection() {
 void TCustomDBEditOx::PushState(TStdControlPeer& peer) {
   TEdit::PushState(peer);
   peer.SetOverlay(this);
+  // Both ends of the text area are the control's: the buttons and the edit image take them.
   LayoutButtons();
   peer.SetSelection(selStart_, selLength_);
 }
 
+TRect TCustomDBEditOx::InnerArea() const {
+  // The toolkit's frame takes about two pixels on each side.
+  return TRect{2, 2, std::max(2, Width() - 2), std::max(2, Height() - 2)};
+}
+
+int TCustomDBEditOx::EditImageWidth() const {
+  if (!editImage_.Visible || !editImage_.Images) return 0;
+  return editImage_.Width > 0 ? editImage_.Width : editImage_.Images->Width();
+}
+
+TRect TCustomDBEditOx::EditImageRect() const {
+  const int w = EditImageWidth();
+  if (w == 0) return TRect{};
+  const TRect inner = InnerArea();
+  // Before the text: at the left, or at the right in right-to-left layout (the buttons take
+  // the other end).
+  const int left = UseRightToLeftAlignment() ? inner.Right - w - 1 : inner.Left + 1;
+  const int h = editImage_.UseImageHeight ? std::min(editImage_.Images->Height(), inner.Height()) : inner.Height();
+  const int top = inner.Top + (inner.Height() - h) / 2;
+  return TRect{left, top, left + w, top + h};
+}
+
 void TCustomDBEditOx::LayoutButtons() {
   TEditButtonsLayoutParamsOx p;
-  // The toolkit's frame takes about two pixels on each side.
-  const int w = Width(), h = Height();
-  p.TextArea = TRect{2, 2, std::max(2, w - 2), std::max(2, h - 2)};
+  const int h = Height();
+  p.TextArea = InnerArea();
   p.InnerHeight = std::max(0, h - 4);
+  p.Flat = flat_;
+  p.RightToLeft = UseRightToLeftAlignment();
   p.FlatDefaultWidth = FlatDefaultEditButtonWidth(std::max(0, h - 8), true, p.ScrollBarWidth);
   box_.Layout(p);
   if (TStdControlPeer* peer = StdPeer()) {
     const TEditButtonsLayoutOx& l = box_.CurrentLayout();
-    peer->SetTextMargins(0, l.BoxVisible ? std::max(0, p.TextArea.Right - l.Box.Left) : 0);
+    const int buttons = l.BoxVisible ? l.Box.Width() : 0;
+    const int image = EditImageWidth() > 0 ? EditImageWidth() + 2 : 0;
+    if (p.RightToLeft) peer->SetTextMargins(buttons, image);
+    else peer->SetTextMargins(image, buttons);
   }
+  UpdateTooltip();
   RepaintOverlay();
 }
 
 void TCustomDBEditOx::PaintOverlay(TCanvas& canvas, const TRect& client) {
+  if (flat_) {
+    // The toolkit's sunken frame gives way to the flat one: a single line while active.
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush().SetColor(Color());
+    canvas.FrameRect(client);
+    canvas.FrameRect(TRect{client.Left + 1, client.Top + 1, client.Right - 1, client.Bottom - 1});
+    if (focused_ || alwaysShowBorder_) {
+      canvas.Brush().SetColor(clBtnShadow);
+      canvas.FrameRect(client);
+    }
+  }
   DrawEditButtons(canvas, box_);
-  PaintExtras(canvas, TRect{client.Left + 2, client.Top + 2, client.Right - 2, client.Bottom - 2});
+  const TRect image = EditImageRect();
+  if (!image.IsEmpty()) {
+    const TImageList& list = *editImage_.Images;
+    if (editImage_.UseImageHeight)
+      canvas.DrawImage(list, imageIndex_, image.Left + (image.Width() - list.Width()) / 2, image.Top, Enabled());
+    else if (imageIndex_ >= 0 && imageIndex_ < list.Count())
+      canvas.StretchDraw(image, list.Image(imageIndex_));
+  }
+  PaintExtras(canvas, InnerArea());
+}
+
+void TCustomDBEditOx::SetFlat(bool on) {
+  if (on == flat_) return;
+  flat_ = on;
+  LayoutButtons();
+}
+
+void TCustomDBEditOx::SetAlwaysShowBorder(bool on) {
+  alwaysShowBorder_ = on;
+  RepaintOverlay();
+}
+
+void TCustomDBEditOx::SetTooltips(bool on) {
+  tooltips_ = on;
+  UpdateTooltip();
+}
+
+void TCustomDBEditOx::FontChanged() {
+  TEdit::FontChanged();
+  UpdateTooltip();
+}
+
+void TCustomDBEditOx::UpdateTooltip() {
+  TStdControlPeer* peer = StdPeer();
+  if (!peer) return;
+  bool cut = false;
+  if (tooltips_ && !Text().empty()) {
+    TCanvas& measure = Platform().MeasureCanvas();
+    measure.Font().SetData(Font().Data());
+    cut = measure.TextWidth(Text()) > TextArea().Width() - (EditImageWidth() > 0 ? EditImageWidth() + 2 : 0);
+  }
+  peer->SetHint(cut ? Text() : Hint());
 }
 
 bool TCustomDBEditOx::OverlayMouse(int what, int x, int y) {
@@ -157,6 +243,7 @@ void TCustomDBEditOx::ShowText(const String& text) {
   if (TStdControlPeer* peer = StdPeer()) peer->SetText(text);
   --pushing_;
   SetSel(TextLength(), 0);
+  UpdateTooltip();
 }
 
 String TCustomDBEditOx::FieldText() const {
@@ -186,6 +273,7 @@ void TCustomDBEditOx::DataChanged() {
   String text = FieldText();
   if (!mask_.Empty()) text = mask_.Format(text);
   ShowText(text);
+  undoText_ = Text();
   modified_ = false;
   UpdateImageIndex();
   RepaintOverlay();
@@ -194,12 +282,16 @@ void TCustomDBEditOx::DataChanged() {
 void TCustomDBEditOx::UpdateImageIndex() {
   int index = EditImageIndex(Value(), editImage_.ImageIndex);
   if (OnGetImageIndex) OnGetImageIndex(this, index);
+  if (index == imageIndex_) return;
   imageIndex_ = index;
+  RepaintOverlay();
 }
 
 void TCustomDBEditOx::SetImages(TImageList* images) {
   editImage_.Images = images;
   editImage_.Visible = images != nullptr;
+  UpdateImageIndex();
+  LayoutButtons();
 }
 
 TControlLabelOx& TCustomDBEditOx::ControlLabel() {
@@ -262,8 +354,11 @@ bool TCustomDBEditOx::RequiredMarkShown() const {
 void TCustomDBEditOx::PaintExtras(TCanvas& canvas, const TRect& client) {
   if (emptyDataInfo_.Wanted() && IsEmpty()) {
     TRect area = client;
-    if (box_.CurrentLayout().BoxVisible) area.Right = box_.CurrentLayout().Box.Left;
-    DrawEmptyDataInfo(canvas, area, emptyDataInfo_, Font().Data(), Color(), alignment_, false);
+    const TEditButtonsLayoutOx& l = box_.CurrentLayout();
+    const bool rtl = UseRightToLeftAlignment();
+    if (l.BoxVisible) (rtl ? area.Left : area.Right) = rtl ? l.Box.Right : l.Box.Left;
+    if (const TRect image = EditImageRect(); !image.IsEmpty()) (rtl ? area.Right : area.Left) = rtl ? image.Left - 1 : image.Right + 1;
+    DrawEmptyDataInfo(canvas, area, emptyDataInfo_, Font().Data(), Color(), alignment_, rtl);
   }
   if (RequiredMarkShown()) DrawRequiredMark(canvas, client);
 }
@@ -276,14 +371,66 @@ bool TCustomDBEditOx::StartEdit() {
 void TCustomDBEditOx::CloseMRUList() {
   mruShown_ = false;
   mruEntries_.clear();
+  if (mruPopup_ && mruPopup_->IsOpen()) mruPopup_->CloseUp(false);
 }
 
 void TCustomDBEditOx::UpdateMRUList(bool force) {
+  if (mruChoosing_) return;
   if (!mru_.Active() || !focused_) return CloseMRUList();
   const String& t = Text();
   if (!force && t.find_first_not_of(" \t") == String::npos) return CloseMRUList();
   mruEntries_ = mru_.Filter(t);
-  mruShown_ = !mruEntries_.empty();
+  if (mruEntries_.empty()) return CloseMRUList();
+  mruShown_ = true;
+  ShowMRUPopup();
+}
+
+TRect TCustomDBEditOx::TextArea() const {
+  // The toolkit's frame takes about two pixels on each side.
+  TRect area{2, 2, std::max(2, Width() - 2), std::max(2, Height() - 2)};
+  const TEditButtonsLayoutOx& l = box_.CurrentLayout();
+  if (l.BoxVisible) {
+    if (UseRightToLeftAlignment()) area.Left = std::max(area.Left, l.Box.Right);
+    else area.Right = std::min(area.Right, l.Box.Left);
+  }
+  return area;
+}
+
+void TCustomDBEditOx::ShowMRUPopup() {
+  if (!HandleAllocated()) return;
+  if (!mruPopup_) {
+    mruPopup_ = new TPopupListBoxOx(this);
+    // The user goes on typing in the control while the list shows.
+    mruPopup_->SetGrabsInput(false);
+    mruPopup_->OnCloseUp = [this](TPopupListBoxOx* list, bool accept) {
+      const int i = list->ItemIndex();
+      std::vector<String> entries;
+      entries.swap(mruEntries_);
+      mruShown_ = false;
+      if (accept && i >= 0 && static_cast<std::size_t>(i) < entries.size()) ChooseMRUEntry(entries[static_cast<std::size_t>(i)]);
+    };
+  }
+  mruPopup_->Font().Assign(Font());
+  mruPopup_->SetItems(mruEntries_);
+  mruPopup_->SetRows(mru_.DropDownRows(static_cast<int>(mruEntries_.size())));
+  mruPopup_->SetItemIndex(-1);
+  const TRect area = TextArea();
+  const TSize size = mruPopup_->SizeFor(mru_.Width() > 0 ? mru_.Width() : area.Width());
+  const TPoint p = ClientToScreen(TPoint{area.Left, 0});
+  const TRect screen{p.X, p.Y, p.X + area.Width(), p.Y + Height()};
+  const TDropDownAlign align = UseRightToLeftAlignment() ? TDropDownAlign::daRight : TDropDownAlign::daLeft;
+  const TRect at = PlacePopup(Platform().WorkAreaAt(p), screen, size, align).Bounds;
+  if (mruPopup_->IsOpen()) mruPopup_->Popup(at);
+  else mruPopup_->Open(at);
+}
+
+void TCustomDBEditOx::ChooseMRUEntry(const String& entry) {
+  const String shown = Text();
+  if (!StartEdit()) return Platform().Beep();
+  mruChoosing_ = true;
+  ShowText(mask_.Empty() ? entry : mask_.Format(entry));
+  if (Text() != shown || !modified_) Changed();
+  mruChoosing_ = false;
 }
 
 void TCustomDBEditOx::Changed() {
@@ -411,6 +558,19 @@ void TCustomDBEditOx::KeyDown(Word& key, TShiftState shift) {
     key = 0;
     return;
   }
+  if (mruShown_ && mruPopup_ && mruPopup_->IsOpen() && !ctrl && !shift.Contains(TShiftStateItem::ssAlt)) {
+    if (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT) {
+      Word k = key;
+      mruPopup_->KeyDown(k, {});
+      key = 0;
+      return;
+    }
+    if (key == VK_RETURN && mruPopup_->ItemIndex() >= 0) {
+      mruPopup_->CloseUp(true);
+      key = 0;
+      return;
+    }
+  }
   if (key == VK_ESCAPE) {
     if (mruShown_) {
       CloseMRUList();
@@ -424,6 +584,12 @@ void TCustomDBEditOx::KeyDown(Word& key, TShiftState shift) {
   }
   if (ctrl && key == 'A') {
     SelectAll();
+    return;
+  }
+  if (ctrl && key == 'Z' && !shf) {
+    // The widget's own undo history knows nothing of the texts the control set.
+    key = 0;
+    Undo();
     return;
   }
   const bool editing = key == VK_BACK || key == VK_DELETE || (ctrl && (key == 'V' || key == 'X')) ||
@@ -501,6 +667,15 @@ void TCustomDBEditOx::DoExit() {
     link_.Reset();
   }
   TEdit::DoExit();
+}
+
+void TCustomDBEditOx::Undo() {
+  if (Text() == undoText_) return;
+  const String before = undoText_;
+  if (!StartEdit()) return;
+  ShowText(before);
+  SelectAll();
+  Changed();
 }
 
 void TCustomDBEditOx::UpdateData() {

@@ -18,6 +18,7 @@
 namespace ox {
 
 class TDataSource;
+class TPopupListBoxOx;
 
 class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFormCallerOx {
  public:
@@ -65,6 +66,9 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   // Re-reads the field's value.
   void Reset() { link_.Reset(); }
   void Clear() { SetText(String()); }
+  // Puts back the text shown before the user began changing it (Ctrl+Z); it is posted on
+  // leaving as any other change. Nothing happens when it is shown already.
+  void Undo();
   // Empty, or the mask's blank text.
   bool IsEmpty() const;
   bool Modified() const { return modified_; }
@@ -80,6 +84,17 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   void UpdateButtons();
   TEditButtonOx* GetFirstDefaultActionEditButton() const { return box_.GetFirstDefaultActionEditButton(); }
 
+  // Flat: no sunken frame, narrower buttons; the flat border shows while the control is focused,
+  // or always with AlwaysShowBorder.
+  bool Flat() const { return flat_; }
+  void SetFlat(bool on);
+  bool AlwaysShowBorder() const { return alwaysShowBorder_; }
+  void SetAlwaysShowBorder(bool on);
+  // The whole text as the widget's tooltip while it does not fit the text area (the control's
+  // Hint otherwise).
+  bool Tooltips() const { return tooltips_; }
+  void SetTooltips(bool on);
+
   // ---- extras ----
   TControlEmptyDataInfoOx& EmptyDataInfo() { return emptyDataInfo_; }
   bool HighlightRequired() const { return highlightRequired_; }
@@ -92,11 +107,17 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   bool MRUListShown() const { return mruShown_; }
   const std::vector<String>& MRUListEntries() const { return mruEntries_; }
   void CloseMRUList();
+  // The pop-up that lists the entries below the text area (nullptr before it first opened). Up,
+  // Down, Page Up and Page Down in the control move its current row; Return or a click on a row
+  // takes that entry as the text.
+  TPopupListBoxOx* MRUListPopup() const { return mruPopup_; }
   TEditImageOx& EditImage() { return editImage_; }
   // Assigning images shows the edit image.
   void SetImages(TImageList* images);
   // The edit image's index for the current value.
   int ImageIndex() const { return imageIndex_; }
+  // Where the edit image is drawn (client coordinates; empty while it does not show).
+  TRect EditImageRect() const;
   // The caption label, made on first use beside the control (hidden until shown).
   TControlLabelOx& ControlLabel();
   const TControlLabelLocationOx& ControlLabelLocation() const { return labelLocation_; }
@@ -126,6 +147,8 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
  protected:
   void StdNotify(TStdNotify what, int value, const String& text) override;
   void PushState(TStdControlPeer& peer) override;
+  void BiDiModeChanged() override { LayoutButtons(); }
+  void FontChanged() override;
   void KeyDown(Word& key, TShiftState shift) override;
   void DoEnter() override;
   void DoExit() override;
@@ -151,8 +174,16 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   int TextLength() const;
   void ApplyMask();
   void UpdateImageIndex();
+  void UpdateTooltip();
+  int EditImageWidth() const;
+  // The text area inside the frame before the buttons and the edit image take their parts.
+  TRect InnerArea() const;
   void PlaceLabel();
   void UpdateMRUList(bool force);
+  void ShowMRUPopup();
+  void ChooseMRUEntry(const String& entry);
+  // The control's text area in its client coordinates (inside the frame, clear of the buttons).
+  TRect TextArea() const;
   void PushSelection();
   void RepaintOverlay();
   void PaintOverlay(TCanvas& canvas, const TRect& client) override;
@@ -188,6 +219,12 @@ class TCustomDBEditOx : public TEdit, private TEditOverlay, private IDropDownFor
   TMRUListOx mru_;
   bool mruShown_ = false;
   std::vector<String> mruEntries_;
+  TPopupListBoxOx* mruPopup_ = nullptr;
+  bool mruChoosing_ = false;
+  String undoText_;
+  bool flat_ = false;
+  bool alwaysShowBorder_ = false;
+  bool tooltips_ = false;
   TEditImageOx editImage_;
   int imageIndex_ = -1;
   TControlLabelOx* label_ = nullptr;

@@ -5,6 +5,8 @@
 
 #include "orvex/editors/DropDownFormOx.h"
 #include "orvex/platform/gui/ActionList.h"
+#include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/ImageList.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/Menus.h"
 #include "orvex/platform/gui/Timer.h"
@@ -14,6 +16,11 @@ namespace ox {
 TEditButtonOx::TEditButtonOx(TCollection* collection) : TCollectionItem(collection) {}
 
 TEditButtonOx::~TEditButtonOx() = default;
+
+TBitmap& TEditButtonOx::Glyph() {
+  if (!glyph_) glyph_ = std::make_unique<TBitmap>();
+  return *glyph_;
+}
 
 TDropDownFormCallParamsOx& TEditButtonOx::DropDownFormParams() {
   if (!dropDownFormParams_) dropDownFormParams_ = std::make_unique<TDropDownFormCallParamsOx>();
@@ -308,8 +315,45 @@ void TEditButtonsBoxOx::SetHeldDown(TEditButtonOx* b, bool on) {
   if (TEditButtonControlOx* c = GetEditButtonControlByEditButton(b)) c->HeldDown = on;
 }
 
+void DrawEditButtonGlyph(TCanvas& canvas, const TEditButtonOx& button, const TRect& r, TEditButtonStateOx state) {
+  const TEditButtonImagesOx& im = button.Images();
+  if (im.NormalImages) {
+    const TImageList* list = im.NormalImages;
+    int index = im.NormalIndex;
+    bool enabled = true;
+    auto take = [&](TImageList* l, int i) {
+      if (l) list = l, index = i;
+    };
+    switch (state) {
+      case TEditButtonStateOx::ebstHotOx: take(im.HotImages, im.HotIndex); break;
+      case TEditButtonStateOx::ebstPressedOx: take(im.PressedImages, im.PressedIndex); break;
+      case TEditButtonStateOx::ebstDisabledOx:
+        enabled = im.DisabledImages != nullptr;
+        take(im.DisabledImages, im.DisabledIndex);
+        break;
+      default: break;
+    }
+    canvas.DrawImage(*list, index, r.Left + (r.Width() - list->Width()) / 2, r.Top + (r.Height() - list->Height()) / 2,
+                     enabled);
+    return;
+  }
+  const TBitmap* glyph = button.FindGlyph();
+  if (!glyph || glyph->Width() <= 0 || glyph->Height() <= 0) return;
+  const int n = button.NumGlyphs();
+  const int cw = glyph->Width() / n;
+  if (cw <= 0) return;
+  int cell = 0;
+  if (state == TEditButtonStateOx::ebstDisabledOx && n > 1) cell = 1;
+  if (state == TEditButtonStateOx::ebstPressedOx && n > 2) cell = 2;
+  const int x = r.Left + (r.Width() - cw) / 2, y = r.Top + (r.Height() - glyph->Height()) / 2;
+  // The strip is drawn shifted under a clip that shows one cell.
+  canvas.PushClip(TRect{x, y, x + cw, y + glyph->Height()});
+  canvas.Draw(x - cell * cw, y, *glyph);
+  canvas.PopClip();
+}
+
 void DrawEditButton(TCanvas& canvas, TEditButtonStyleOx style, const TRect& r, TEditButtonStateOx state,
-                    bool drawBack) {
+                    bool drawBack, const TEditButtonOx* button) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
   if (drawBack) {
     TThemedState ts;
@@ -344,7 +388,9 @@ void DrawEditButton(TCanvas& canvas, TEditButtonStyleOx style, const TRect& r, T
       canvas.FillRect(TRect{cx - 1, cy - 4, cx + 1, cy + 4});
       [[fallthrough]];
     case TEditButtonStyleOx::ebsMinusOx: canvas.FillRect(TRect{cx - 4, cy - 1, cx + 4, cy + 1}); break;
-    case TEditButtonStyleOx::ebsGlyphOx: break;  // the owner's image, drawn by the owner
+    case TEditButtonStyleOx::ebsGlyphOx:
+      if (button) DrawEditButtonGlyph(canvas, *button, r, state);
+      break;
   }
 }
 
@@ -353,7 +399,7 @@ void DrawEditButtons(TCanvas& canvas, const TEditButtonsBoxOx& box, TEditButtonD
     if (!c.Button) continue;
     const TEditButtonStateOx state = c.State();
     DrawEditButton(canvas, c.Button->Style(), c.Bounds, state,
-                   EditButtonDrawsBack(c.Button->DrawBackTime(ownerDefault), state));
+                   EditButtonDrawsBack(c.Button->DrawBackTime(ownerDefault), state), c.Button);
   }
 }
 

@@ -26,6 +26,22 @@ struct TShortCutOx {
   friend bool operator==(const TShortCutOx&, const TShortCutOx&) = default;
 };
 
+class TBitmap;
+class TImageList;
+
+// Per-state images of a glyph button: an image list and an index for each state. A state
+// without its own list takes the normal one (greyed when disabled).
+struct TEditButtonImagesOx {
+  TImageList* NormalImages = nullptr;
+  int NormalIndex = 0;
+  TImageList* HotImages = nullptr;
+  int HotIndex = 0;
+  TImageList* PressedImages = nullptr;
+  int PressedIndex = 0;
+  TImageList* DisabledImages = nullptr;
+  int DisabledIndex = 0;
+};
+
 class TEditButtonOx : public TCollectionItem {
  public:
   OX_CLASS_NAME(TEditButtonOx)
@@ -44,6 +60,15 @@ class TEditButtonOx : public TCollectionItem {
   // 0: automatic.
   int Width() const { return width_; }
   void SetWidth(int w) { width_ = w < 0 ? 0 : w, Notify(); }
+  // The ebsGlyphOx button's picture: NumGlyphs cells side by side (normal, disabled, pressed,
+  // held down); transparent where its pixels are. Made empty on first use.
+  TBitmap& Glyph();
+  const TBitmap* FindGlyph() const { return glyph_.get(); }
+  int NumGlyphs() const { return numGlyphs_; }
+  void SetNumGlyphs(int n) { numGlyphs_ = n < 1 ? 1 : n > 4 ? 4 : n, Notify(); }
+  // Per-state images; they win over the glyph when a normal list is set.
+  const TEditButtonImagesOx& Images() const { return images_; }
+  void SetImages(const TEditButtonImagesOx& images) { images_ = images, Notify(); }
   const String& Hint() const { return hint_; }
   void SetHint(const String& h) { hint_ = h; }
   const TShortCutOx& ShortCut() const { return shortCut_; }
@@ -89,6 +114,9 @@ class TEditButtonOx : public TCollectionItem {
   std::optional<bool> defaultAction_;
   std::optional<TEditButtonDrawBackTimeOx> drawBackTime_;
   std::unique_ptr<TDropDownFormCallParamsOx> dropDownFormParams_;
+  std::unique_ptr<TBitmap> glyph_;
+  int numGlyphs_ = 1;
+  TEditButtonImagesOx images_;
 };
 
 inline const TShortCutOx kAltDownShortCutOx{VK_DOWN, {TShiftStateItem::ssAlt}};
@@ -155,9 +183,12 @@ bool EditButtonDrawsBack(TEditButtonDrawBackTimeOx time, TEditButtonStateOx stat
 // ---- Behaviour ----
 
 class TEditButtonsBoxOx;
-// Draws one button in `r`: its back (as `drawBack` says) and the style's sign.
+// Draws one button in `r`: its back (as `drawBack` says) and the style's sign; a glyph button
+// draws `button`'s images or glyph for the state.
 void DrawEditButton(TCanvas& canvas, TEditButtonStyleOx style, const TRect& r, TEditButtonStateOx state,
-                    bool drawBack);
+                    bool drawBack, const TEditButtonOx* button = nullptr);
+// The glyph button's picture for a state, centred in `r`; nothing without images or a glyph.
+void DrawEditButtonGlyph(TCanvas& canvas, const TEditButtonOx& button, const TRect& r, TEditButtonStateOx state);
 // Draws the laid-out buttons: back (as DrawBackTime says) and the style's glyph.
 void DrawEditButtons(TCanvas& canvas, const TEditButtonsBoxOx& box,
                      TEditButtonDrawBackTimeOx ownerDefault = TEditButtonDrawBackTimeOx::edbtAlwaysOx);

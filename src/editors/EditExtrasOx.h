@@ -34,6 +34,9 @@ class TMRUListOx {
   void SetLimit(int limit);
   int Rows() const { return rows_; }
   void SetRows(int rows) { rows_ = rows < 1 ? 1 : rows; }
+  // Width of the drop-down in pixels; 0: as wide as the control's text area.
+  int Width() const { return width_; }
+  void SetWidth(int width) { width_ = width < 0 ? 0 : width; }
   TMRUListSourceKindOx ListSourceKind() const { return sourceKind_; }
   void SetListSourceKind(TMRUListSourceKindOx k) { sourceKind_ = k; }
   bool CancelFilterOnKeyPending() const { return cancelOnKey_; }
@@ -62,6 +65,7 @@ class TMRUListOx {
   std::vector<String> items_;
   int limit_ = 100;
   int rows_ = 7;
+  int width_ = 0;
   TMRUListSourceKindOx sourceKind_ = TMRUListSourceKindOx::lskMRUListItemsOx;
   bool cancelOnKey_ = true;
 };

@@ -4,6 +4,8 @@
 // Delete edit the vendors (Delete asks first); the notes open in a memo form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MainForm.h"
 #include "SampleDataKit.h"
 #include "kit/FakePlatform.h"
@@ -97,6 +99,13 @@ TEST_F(DropDownFormsPage, AppendChangeAndDeleteEditTheVendors) {
   String typed;
   fake->SetModalHandler([&](TControl& modal) {
     auto& editor = dynamic_cast<TfEditVendor&>(modal);
+    // The city edit offers the vendors' cities; its caption stands at the form's margin.
+    TDBEditOx& city = *editor.CityEdit();
+    EXPECT_TRUE(city.MRUList().Active());
+    EXPECT_FALSE(city.MRUList().Items().empty());
+    EXPECT_TRUE(std::is_sorted(city.MRUList().Items().begin(), city.MRUList().Items().end()));
+    EXPECT_EQ(city.ControlLabel().Left(), 12);
+    EXPECT_EQ(city.ControlLabel().FocusControl(), &city);
     if (!typed.empty()) editor.NameEdit()->SetText(typed);
     editor.SetModalResult(TModalResult::mrOk);
   });

@@ -5,10 +5,12 @@
 
 #include "orvex/data/MemTableOx.h"
 #include "orvex/editors/DBEditOx.h"
+#include "orvex/editors/PopupListBoxOx.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/gui/Application.h"
 #include "orvex/platform/gui/Bitmap.h"
+#include "orvex/platform/gui/ImageList.h"
 #include "orvex/platform/gui/Platform.h"
 
 namespace ox {
@@ -165,6 +167,82 @@ TEST(DBEditQt, ButtonsPlaceholderAndCaretShowOnTheWidget) {
     SendText(*masked, U"9");
     EXPECT_EQ(masked->WidgetState().Text, "123-9__");
     EXPECT_EQ(masked->WidgetState().SelStart, 5);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+  }
+  Application().OnException = nullptr;
+}
+
+// The caption label, the MRU pop-up, Undo and the edit image on the toolkit's widgets.
+TEST(DBEditQt, CaptionClickMRUPopupUndoAndEditImage) {
+  Platform();
+  std::vector<String> errors;
+  Application().OnException = [&](TObject*, const std::exception& e) { errors.push_back(e.what()); };
+  {
+    TForm form;
+    form.SetClientSize(300, 160);
+    auto* first = new TDBEditOx(&form);
+    first->SetParent(&form);
+    first->SetBounds(10, 10, 200, 23);
+    auto* edit = new TDBEditOx(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(80, 60, 200, 23);
+    TControlLabelOx& label = edit->ControlLabel();
+    label.SetCaption("City:");
+    TControlLabelLocationOx loc;
+    loc.Position = TLabelPositionOx::lpLeftCenterOx;
+    edit->SetControlLabelLocation(loc);
+    label.Show();
+    edit->MRUList().SetActive(true);
+    edit->MRUList().SetItems({"Berlin", "Bern", "Paris"});
+    form.Show();
+    first->SetFocus();
+    Application().ProcessMessages();
+    ASSERT_TRUE(first->Focused());
+
+    const TPoint c{label.Width() / 2, label.Height() / 2};
+    Platform().SendMouse(label, TMouseAction::maDown, TMouseButton::mbLeft, {}, c);
+    Platform().SendMouse(label, TMouseAction::maUp, TMouseButton::mbLeft, {}, c);
+    Application().ProcessMessages();
+    EXPECT_TRUE(edit->Focused());
+
+    // The list shows in its own window while the keys stay with the edit.
+    SendText(*edit, U"Be");
+    Application().ProcessMessages();
+    TPopupListBoxOx* popup = edit->MRUListPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_TRUE(popup->Visible());
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(popup->Items(), (std::vector<String>{"Berlin", "Bern"}));
+    const TPoint below = edit->ClientToScreen(TPoint{0, edit->Height()});
+    EXPECT_EQ(popup->ClientToScreen(TPoint{0, 0}).Y, below.Y);
+    SendText(*edit, U"r");
+    EXPECT_EQ(edit->WidgetState().Text, "Ber");
+    Platform().SendKey(*edit, VK_DOWN, {}, 0);
+    Platform().SendKey(*edit, VK_DOWN, {}, 0);
+    Platform().SendKey(*edit, VK_RETURN, {}, U'\r');
+    Application().ProcessMessages();
+    EXPECT_EQ(edit->WidgetState().Text, "Bern");
+    EXPECT_FALSE(popup->IsOpen());
+
+    // Ctrl+Z puts back the text before editing, in the widget too.
+    Platform().SendKey(*edit, 'Z', {TShiftStateItem::ssCtrl}, 0);
+    Application().ProcessMessages();
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(edit->WidgetState().Text, "");
+
+    // The edit image takes the text's left end.
+    TBitmap before, after;
+    ASSERT_TRUE(edit->Peer()->GrabImage(before));
+    TImageList images;
+    images.SetSize(16, 16);
+    images.AddColor(clRed);
+    edit->EditImage().ImageIndex = 0;
+    edit->SetImages(&images);
+    Application().ProcessMessages();
+    ASSERT_TRUE(edit->Peer()->GrabImage(after));
+    EXPECT_EQ(edit->WidgetState().TextMarginLeft, 18);
+    EXPECT_GT(DifferingPixels(before, after, TRect{3, 4, 19, 19}), 100);
     EXPECT_TRUE(errors.empty()) << errors[0];
   }
   Application().OnException = nullptr;

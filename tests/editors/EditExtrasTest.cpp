@@ -7,6 +7,7 @@
 
 #include "editors/EditorsTestKit.h"
 #include "kit/RecordingCanvas.h"
+#include "orvex/editors/PopupListBoxOx.h"
 #include "orvex/platform/db/DataSet.h"
 
 namespace ox::editorstest {
@@ -263,6 +264,77 @@ TEST_F(EditExtras, TheFieldsMaskUnlessOneIsSet) {
   EXPECT_EQ(edit->Text(), "_");
   edit->SetEditMask("");
   EXPECT_EQ(edit->Text(), "__-__");
+}
+
+}  // namespace
+}  // namespace ox::editorstest
+
+namespace ox::editorstest {
+namespace {
+
+TEST_F(EditExtras, ClickOnTheCaptionLabelFocusesTheControl) {
+  edit->SetBounds(100, 50, 120, 21);
+  TControlLabelOx& label = edit->ControlLabel();
+  label.SetCaption("Name:");
+  label.Show();
+  other->SetFocus();
+  int clicks = 0;
+  label.OnClick = [&](TObject*) { ++clicks; };
+  fake->Window(label).UserClick();
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(clicks, 1);
+  other->SetFocus();
+  edit->SetEnabled(false);
+  fake->Window(label).UserClick();
+  EXPECT_FALSE(edit->Focused());
+}
+
+TEST_F(EditExtras, MRUPopupListsTheEntriesBelowTheTextAndAChoiceSetsTheText) {
+  edit->SetBounds(10, 10, 120, 21);
+  TMRUListOx& m = edit->MRUList();
+  m.SetActive(true);
+  m.SetRows(2);
+  m.SetItems({"Berlin", "Bern", "Bergen", "Paris"});
+  Bind("Name");
+  Focus();
+  win->KeyDown(VK_END);
+  Backspace(), Backspace();  // "N1" -> ""
+  Type(U"be");
+  TPopupListBoxOx* popup = edit->MRUListPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->IsOpen());
+  EXPECT_TRUE(fake->Window(*popup).Visible());
+  EXPECT_EQ(popup->Items(), (std::vector<String>{"Berlin", "Bern", "Bergen"}));
+  // Two rows of three entries, as wide as the text area, right under the control.
+  const TRect at = fake->Window(*popup).Bounds();
+  const TPoint below = edit->ClientToScreen(TPoint{2, edit->Height()});
+  EXPECT_EQ(at.Left, below.X);
+  EXPECT_EQ(at.Top, below.Y);
+  EXPECT_EQ(at.Width(), 116);
+  EXPECT_EQ(at.Height(), popup->SizeFor(116).cy);
+  EXPECT_EQ(popup->Rows(), 2);
+  // Down twice and Return take "Bern".
+  EXPECT_EQ(win->KeyDown(VK_DOWN), 0);
+  EXPECT_EQ(win->KeyDown(VK_DOWN), 0);
+  EXPECT_EQ(win->KeyDown(VK_RETURN), 0);
+  EXPECT_EQ(edit->Text(), "Bern");
+  EXPECT_FALSE(popup->IsOpen());
+  EXPECT_FALSE(edit->MRUListShown());
+  EXPECT_TRUE(edit->Modified());
+  // A click on a row takes its entry; the text is posted when leaving.
+  Backspace();
+  EXPECT_EQ(popup->Items(), (std::vector<String>{"Berlin", "Bern", "Bergen"}));
+  testkit::FakeWindow& pw = fake->Window(*popup);
+  pw.Click(5, 1 + popup->RowHeight() / 2);
+  EXPECT_EQ(edit->Text(), "Berlin");
+  Leave();
+  EXPECT_EQ(table.FieldByName("Name")->AsString(), "Berlin");
+  EXPECT_FALSE(popup->IsOpen());
+  // A text no entry starts with, or a blank one, closes it.
+  Focus();
+  win->KeyDown(VK_END);
+  Type(U"x");
+  EXPECT_FALSE(popup->IsOpen());
 }
 
 }  // namespace

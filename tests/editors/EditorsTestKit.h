@@ -70,6 +70,13 @@ class EditFixture : public ::testing::Test {
     AppendUtf8(t, ch);
     win->UserEdit(t);
   }
+  // Backspace at the end of an ASCII text, as the toolkit's line edit does.
+  void Backspace() {
+    if (win->KeyDown(VK_BACK) == 0) return;
+    String t = win->Text();
+    if (!t.empty()) t.pop_back();
+    win->UserEdit(t);
+  }
   void Type(std::u32string_view text) {
     for (char32_t ch : text) TypeChar(ch);
   }

@@ -134,6 +134,7 @@ void TControl::SetBiDiMode(TBiDiMode mode) {
   if (mode == bidi_) return;
   bidi_ = mode;
   Invalidate();
+  BiDiModeChanged();
 }
 
 void TControl::Invalidate() {

@@ -167,6 +167,8 @@ class TControl : public TComponent {
   void SetVisibleFlag(bool visible) { visible_ = visible; }
   // Called after the font or colour changed.
   virtual void FontChanged() { Invalidate(); }
+  // After SetBiDiMode changed the mode (the control has been invalidated).
+  virtual void BiDiModeChanged() {}
   // The accessibility model of a control that draws what readers should hear of.
   virtual std::unique_ptr<TAccessible> CreateAccessible();
 

@@ -498,6 +498,15 @@ class StdWidget : public QtStdWidget {
         case QEvent::FocusIn: Guarded([&] { TControlDispatch::FocusIn(c); }, &c); break;
         case QEvent::FocusOut: Guarded([&] { TControlDispatch::FocusOut(c); }, &c); break;
         case QEvent::Resize: peer_.PlaceHost(); break;
+        case QEvent::MouseButtonRelease:
+          // A plain label reports its clicks as a link reports being followed (a caption label
+          // focuses its control); a link label already does through linkActivated.
+          if (peer_.stdKind_ == TStdKind::skLabel && !peer_.flags_.Contains(TStdFlag::sfLink)) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() == Qt::LeftButton && peer_.widget_->rect().contains(m->position().toPoint()))
+              peer_.Notify(TStdNotify::snClick, 0);
+          }
+          break;
         case QEvent::KeyPress:
           // Edits offer each key to their control first (a grid's in-place editor leaves Enter,
           // Esc and the arrows to its grid); a key the control consumed never reaches the widget.

@@ -109,6 +109,7 @@
   X(MailBoxColSubject, "Subject")                                                           \
   X(MailBoxColReceived, "Received")                                                         \
   X(MailBoxColSize, "Size")                                                                 \
+  X(TreeViewFind, "Find...")                                                                \
   X(DBGridOx1Sum, "Sum")
 
 namespace ox {

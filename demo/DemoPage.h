@@ -13,6 +13,7 @@
 
 namespace ox {
 class TButton;
+class TCustomDBGridOx;
 class TDBConnectionProviderOx;
 class TMemo;
 }
@@ -64,6 +65,9 @@ class TDemoPage : public TCustomControl, public ISettingsChangedListenerOx {
   // A push button on the page whose click runs `run`; what it raises goes to the shell's error
   // report, never into the toolkit.
   TButton* MakeButton(const String& caption, std::function<void()> run);
+  // With OX_DEMO_SEARCH_TEXT set, the grid's search panel gets that text typed once the page
+  // shows (for a picture of the highlights and the count).
+  void TypeSearchTextFromEnvironment(TCustomDBGridOx& grid);
 
  private:
   IDemoShell& shell_;

@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_BGR
   TreeViewGlyphArrows = 'Стрелки'
   HugeDataSorting = 'Сортиране (Esc отказва)'
   HugeDataSortCancelled = 'Сортирането е отказано'
+  TreeViewFind = 'Търсене...'
 end

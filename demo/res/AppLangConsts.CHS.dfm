@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CHS
   TreeViewGlyphArrows = '箭头'
   HugeDataSorting = '正在排序（按 Esc 取消）'
   HugeDataSortCancelled = '排序已取消'
+  TreeViewFind = '查找...'
 end

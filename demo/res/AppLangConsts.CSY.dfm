@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CSY
   TreeViewGlyphArrows = 'Šipky'
   HugeDataSorting = 'Řazení (Esc zruší)'
   HugeDataSortCancelled = 'Řazení zrušeno'
+  TreeViewFind = 'Najít...'
 end

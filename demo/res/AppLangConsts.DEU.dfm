@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_DEU
   TreeViewGlyphArrows = 'Pfeile'
   HugeDataSorting = 'Sortieren (Esc bricht ab)'
   HugeDataSortCancelled = 'Sortieren abgebrochen'
+  TreeViewFind = 'Suchen...'
 end

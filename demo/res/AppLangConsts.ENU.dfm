@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ENU
   TreeViewGlyphArrows = 'Arrows'
   HugeDataSorting = 'Sorting (Esc cancels)'
   HugeDataSortCancelled = 'Sort cancelled'
+  TreeViewFind = 'Find...'
 end

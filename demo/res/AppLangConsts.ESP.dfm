@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ESP
   TreeViewGlyphArrows = 'Flechas'
   HugeDataSorting = 'Ordenando (Esc cancela)'
   HugeDataSortCancelled = 'Ordenación cancelada'
+  TreeViewFind = 'Buscar...'
 end

@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FAR
   TreeViewGlyphArrows = 'پیکان‌ها'
   HugeDataSorting = 'در حال مرتب‌سازی (Esc برای لغو)'
   HugeDataSortCancelled = 'مرتب‌سازی لغو شد'
+  TreeViewFind = 'جستجو...'
 end

@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FRA
   TreeViewGlyphArrows = 'Flèches'
   HugeDataSorting = 'Tri en cours (Échap annule)'
   HugeDataSortCancelled = 'Tri annulé'
+  TreeViewFind = 'Rechercher...'
 end

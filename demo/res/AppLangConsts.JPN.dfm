@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_JPN
   TreeViewGlyphArrows = '矢印'
   HugeDataSorting = '並べ替え中（Esc で中止）'
   HugeDataSortCancelled = '並べ替えを中止しました'
+  TreeViewFind = '検索...'
 end

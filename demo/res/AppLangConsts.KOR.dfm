@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_KOR
   TreeViewGlyphArrows = '화살표'
   HugeDataSorting = '정렬 중 (Esc로 취소)'
   HugeDataSortCancelled = '정렬이 취소되었습니다'
+  TreeViewFind = '찾기...'
 end

@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PLK
   TreeViewGlyphArrows = 'Strzałki'
   HugeDataSorting = 'Sortowanie (Esc anuluje)'
   HugeDataSortCancelled = 'Sortowanie anulowane'
+  TreeViewFind = 'Znajdź...'
 end

@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PTB
   TreeViewGlyphArrows = 'Setas'
   HugeDataSorting = 'Ordenando (Esc cancela)'
   HugeDataSortCancelled = 'Ordenação cancelada'
+  TreeViewFind = 'Localizar...'
 end

@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_RUS
   TreeViewGlyphArrows = 'Стрелки'
   HugeDataSorting = 'Сортировка (Esc — отмена)'
   HugeDataSortCancelled = 'Сортировка отменена'
+  TreeViewFind = 'Найти...'
 end

@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_SKY
   TreeViewGlyphArrows = 'Šípky'
   HugeDataSorting = 'Triedenie (Esc zruší)'
   HugeDataSortCancelled = 'Triedenie zrušené'
+  TreeViewFind = 'Nájsť...'
 end

@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_TRK
   TreeViewGlyphArrows = 'Oklar'
   HugeDataSorting = 'Sıralanıyor (Esc iptal eder)'
   HugeDataSortCancelled = 'Sıralama iptal edildi'
+  TreeViewFind = 'Bul...'
 end

@@ -96,4 +96,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_UKR
   TreeViewGlyphArrows = 'Стрілки'
   HugeDataSorting = 'Сортування (Esc — скасувати)'
   HugeDataSortCancelled = 'Сортування скасовано'
+  TreeViewFind = 'Знайти...'
 end

@@ -29,6 +29,7 @@
 #include "orvex/platform/gui/Menus.h"
 #include "orvex/platform/gui/StdCtrls.h"
 #include "pages/FrameTreeView.h"
+#include "orvex/dbgrid/FindDialogOx.h"
 
 namespace ox::demo {
 namespace {
@@ -164,6 +165,19 @@ TEST_F(ShellPages, TreeViewShowsTheStoredTreeWithItsOptions) {
     fake->Window(*page.GlyphStyleBox()).UserChoose(item);
     EXPECT_EQ(grid.TreeViewParams().GlyphStyle(), styles[item]) << item;
   }
+  // "Find..." opens the find dialog with the tree ranges; "In current node" keeps to Europe's.
+  page.MemTableOx1()->First();
+  fake->Window(*page.FindButton()).UserClick();
+  TDBGridOxFindDlg& dlg = FindDialog(grid);
+  ASSERT_TRUE(dlg.dbcTreeFindRange()->Visible());
+  ASSERT_EQ(dlg.dbcTreeFindRange()->Items().size(), 4u);
+  fake->Window(*dlg.dbcTreeFindRange()).UserChoose(3);
+  fake->Window(*dlg.cbText()).UserEdit("Tokyo");
+  fake->Window(*dlg.bFind()).UserClick();
+  EXPECT_EQ(page.MemTableOx1()->FieldByName("NAME")->AsString(), "Europe");
+  fake->Window(*dlg.cbText()).UserEdit("Milan");
+  fake->Window(*dlg.bFind()).UserClick();
+  EXPECT_EQ(page.MemTableOx1()->FieldByName("NAME")->AsString(), "Milan");
   EXPECT_TRUE(form_->ReportedErrors().empty());
 }
 
@@ -401,15 +415,24 @@ TEST_F(ShellPages, SearchPanelPageSwitchesItsOptionsAndFindsTheCustomers) {
   EXPECT_EQ(page.mtCustomer()->RecordCount(), expected);
   sp.UpdateHitCount(-1);
   EXPECT_GE(sp.FoundCells(), expected);
-  // The top of the grid and the scroll-bar strip are offered.
+  // The top of the grid, the scroll-bar strip and the cell are offered.
   ASSERT_EQ(page.LocationMenu()->Items().Count(), 3);
   EXPECT_TRUE(page.LocationMenu()->Items().Items(0)->Enabled());
-  EXPECT_FALSE(page.LocationMenu()->Items().Items(2)->Enabled());
+  EXPECT_TRUE(page.LocationMenu()->Items().Items(2)->Enabled());
   // The strip: the box moves into the navigator panel and the button takes the item's caption.
   page.LocationMenu()->Items().Items(1)->Click();
   EXPECT_EQ(sp.Location(), TSearchPanelLocationOx::splHorzScrollBarExtraPanelOx);
   EXPECT_EQ(page.LocationButton()->Caption(), "SearchPanel in the ScrollBar ExtraPanel");
   EXPECT_EQ(sp.Control().Parent(), grid.HorzScrollBarExtraPanel().Panel());
+  // The cell: the box shows over the current cell while searching only.
+  page.LocationMenu()->Items().Items(2)->Click();
+  EXPECT_EQ(sp.Location(), TSearchPanelLocationOx::splCellInplaceOx);
+  EXPECT_EQ(sp.Control().Parent(), &grid);
+  grid.SetSearchPanelMode(true);
+  EXPECT_TRUE(sp.Control().Visible());
+  EXPECT_EQ(sp.Control().Top(), grid.CellRect(grid.CurCell().X, grid.CurCell().Y).Top);
+  grid.SetSearchPanelMode(false);
+  EXPECT_FALSE(sp.Control().Visible());
   page.LocationMenu()->Items().Items(0)->Click();
   EXPECT_EQ(sp.Control().Parent(), &grid);
   EXPECT_TRUE(form_->ReportedErrors().empty());

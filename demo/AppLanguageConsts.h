@@ -110,6 +110,7 @@
   X(MailBoxColReceived, "Received")                                                         \
   X(MailBoxColSize, "Size")                                                                 \
   X(ImpExpPartGroup, "Part")                                                                \
+  X(TreeViewFind, "Find...")                                                                \
   X(DBGridOx1Sum, "Sum")
 
 namespace ox {

@@ -2,6 +2,11 @@
 
 #include "DemoFiles.h"
 #include "DemoPaint.h"
+#include <cstdlib>
+
+#include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridSearchPanelOx.h"
+#include "orvex/platform/core/Object.h"
 #include "orvex/platform/gui/Platform.h"
 #include "orvex/platform/gui/StdCtrls.h"
 
@@ -98,6 +103,19 @@ TButton* TDemoPage::MakeButton(const String& caption, std::function<void()> run)
     }
   };
   return b;
+}
+
+void TDemoPage::TypeSearchTextFromEnvironment(TCustomDBGridOx& grid) {
+  const char* text = std::getenv("OX_DEMO_SEARCH_TEXT");
+  if (!text || !*text) return;
+  TWeakRef alive(&grid);
+  const String typed = text;
+  Platform().Post([&grid, alive, typed] {
+    if (alive.IsNull() || !grid.CanFocus()) return;
+    grid.SetSearchPanelMode(true);
+    grid.SearchPanel().SetSearchingText(typed);
+    grid.SearchPanel().UpdateHitCount(-1);
+  });
 }
 
 }  // namespace ox::demo

@@ -13,6 +13,7 @@
 
 namespace ox {
 class TButton;
+class TCustomDBGridOx;
 class TDBConnectionProviderOx;
 class TMemo;
 }
@@ -64,6 +65,9 @@ class TDemoPage : public TCustomControl, public ISettingsChangedListenerOx {
   // A push button on the page whose click runs `run`; what it raises goes to the shell's error
   // report, never into the toolkit.
   TButton* MakeButton(const String& caption, std::function<void()> run);
+  // With OX_DEMO_SEARCH_TEXT set, the grid's search panel gets that text typed once the page
+  // shows (for a picture of the highlights and the count).
+  void TypeSearchTextFromEnvironment(TCustomDBGridOx& grid);
 
  private:
   IDemoShell& shell_;
@@ -100,11 +104,30 @@ class TDemoPageClass : public TObject {
   TDemoPageClass(String name, TDemoPageFactory factory) : name_(std::move(name)), factory_(std::move(factory)) {}
   const char* ClassName() const override { return "TDemoPageClass"; }
   const String& Name() const { return name_; }
-  TDemoPage* Create(TComponent* owner, IDemoShell& shell) const { return factory_(owner, shell); }
+  TDemoPage* Create(TComponent* owner, IDemoShell& shell) const {
+    return override_ ? override_(owner, shell) : factory_(owner, shell);
+  }
 
  private:
+  friend class TDemoPageFactoryOverride;
   String name_;
   TDemoPageFactory factory_;
+  // A test's stand-in (TDemoPageFactoryOverride); the classes themselves are constants.
+  mutable TDemoPageFactory override_;
+};
+
+// For tests: while it lives, the registered class of that name makes its pages with `factory`
+// (one that raises shows how the window copes with a page that cannot be made). Raises
+// std::invalid_argument for a name that is not registered.
+class TDemoPageFactoryOverride {
+ public:
+  TDemoPageFactoryOverride(const String& className, TDemoPageFactory factory);
+  ~TDemoPageFactoryOverride();
+  TDemoPageFactoryOverride(const TDemoPageFactoryOverride&) = delete;
+  TDemoPageFactoryOverride& operator=(const TDemoPageFactoryOverride&) = delete;
+
+ private:
+  const TDemoPageClass* class_;
 };
 
 // Every page class of the demonstration (pages/PageList.cpp).

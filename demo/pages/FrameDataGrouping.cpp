@@ -7,6 +7,7 @@
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/dbgrid/ColumnOx.h"
 #include "orvex/dbgrid/DBGridOxGrouping.h"
+#include "orvex/dbgrid/DBGridSearchPanelOx.h"
 #include "orvex/platform/db/DataSource.h"
 #include "orvex/platform/gui/Canvas.h"
 #include "orvex/platform/gui/StdCtrls.h"
@@ -62,6 +63,8 @@ TfrDataGrouping::TfrDataGrouping(TComponent* owner, IDemoShell& shell)
   g.DropColumn(*grid_->Columns()[1], 0);
   g.DropColumn(*grid_->Columns()[0], 1);
   g.SetActive(true);
+  // Ctrl+F searches the grouped records: a hit in a folded group opens it.
+  grid_->SearchPanel().SetEnabled(true);
   footerInRow_ = new TCheckBox(this);
   footerInRow_->SetParent(this);
   footerInRow_->OnClick = [this](TObject*) {
@@ -74,6 +77,7 @@ TfrDataGrouping::TfrDataGrouping(TComponent* owner, IDemoShell& shell)
   errorLabel_->SetVisible(false);
   LoadData();
   SettingsChanged();
+  TypeSearchTextFromEnvironment(*grid_);
 }
 
 void TfrDataGrouping::ColourLevels() {

@@ -108,16 +108,7 @@ TfrMainGrid::TfrMainGrid(TComponent* owner, IDemoShell& shell)
       }
     });
   }
-  if (const char* text = std::getenv("OX_DEMO_SEARCH_TEXT"); text && *text) {
-    TWeakRef alive(this);
-    const String typed = text;
-    Platform().Post([this, alive, typed] {
-      if (alive.IsNull() || !grid_->CanFocus()) return;
-      grid_->SetSearchPanelMode(true);
-      grid_->SearchPanel().SetSearchingText(typed);
-      grid_->SearchPanel().UpdateHitCount(-1);
-    });
-  }
+  TypeSearchTextFromEnvironment(*grid_);
   if (const char* v = std::getenv("OX_DEMO_SHOW_EDITING"); v && String(v) == "1") {
     TWeakRef alive(this);
     Platform().Post([this, alive] {

@@ -66,8 +66,6 @@ TfrSearchPanel::TfrSearchPanel(TComponent* owner, IDemoShell& shell) : TDemoPage
       }
     });
     item->SetRadioItem(true);
-    // Searching in the cell itself is not there yet.
-    item->SetEnabled(i != 2);
     locationMenu_->Items().Add(item);
   }
   location_ = MakeButton("", [this] {
@@ -82,16 +80,15 @@ TfrSearchPanel::TfrSearchPanel(TComponent* owner, IDemoShell& shell) : TDemoPage
     Shell().ReportError(e.what());
   }
   SettingsChanged();
-  if (const char* text = std::getenv("OX_DEMO_SEARCH_TEXT"); text && *text) {
-    TWeakRef alive(this);
-    const String typed = text;
-    Platform().Post([this, alive, typed] {
-      if (alive.IsNull() || !grid_->CanFocus()) return;
-      grid_->SetSearchPanelMode(true);
-      grid_->SearchPanel().SetSearchingText(typed);
-      grid_->SearchPanel().UpdateHitCount(-1);
-    });
+  // OX_DEMO_SEARCH_LOCATION=0|1|2 picks the place of the box at start, for a picture of each.
+  if (const char* v = std::getenv("OX_DEMO_SEARCH_LOCATION"); v && *v >= '0' && *v <= '2' && !v[1]) {
+    try {
+      ChooseLocation(*v - '0');
+    } catch (const std::exception& e) {
+      Shell().ReportError(e.what());
+    }
   }
+  TypeSearchTextFromEnvironment(*grid_);
 }
 
 void TfrSearchPanel::ChooseLocation(int index) {

@@ -1,10 +1,14 @@
 #include "pages/FrameTreeView.h"
 
 #include <cstdlib>
+#include <exception>
 
 #include "AppLanguageConsts.h"
 #include "orvex/data/MemTableOx.h"
+#include "orvex/dbgrid/FindDialogOx.h"
 #include "orvex/platform/db/DataSource.h"
+#include "orvex/platform/core/Object.h"
+#include "orvex/platform/gui/Platform.h"
 #include "orvex/platform/gui/StdCtrls.h"
 
 namespace ox::demo {
@@ -69,6 +73,9 @@ TfrTreeView::TfrTreeView(TComponent* owner, IDemoShell& shell)
   glyphStyle_ = new TComboBox(this);
   glyphStyle_->SetParent(this);
   glyphStyle_->OnChange = [this](TObject*) { ApplyOptions(); };
+  // The find dialog on a tree offers its ranges: every node, the expanded ones, the current
+  // node's level or its subtree.
+  find_ = MakeButton(String(), [this] { FindDialog(*grid_).Execute(*grid_, String(), false); });
   SettingsChanged();
   glyphStyle_->SetItemIndex(1);
   // For pictures of each look: OX_DEMO_TREE_GLYPH=0|1|2 picks the combo item, OX_DEMO_TREE_LINES=0
@@ -77,6 +84,19 @@ TfrTreeView::TfrTreeView(TComponent* owner, IDemoShell& shell)
     glyphStyle_->SetItemIndex(v[0] - '0');
   if (const char* v = std::getenv("OX_DEMO_TREE_LINES"); v && String(v) == "0") showLines_->SetChecked(false);
   ApplyOptions();
+  // OX_DEMO_TREE_FIND=TEXT opens the find dialog with that text once the page shows.
+  if (const char* v = std::getenv("OX_DEMO_TREE_FIND"); v && *v) {
+    TWeakRef alive(this);
+    const String text = v;
+    Platform().Post([this, alive, text] {
+      if (alive.IsNull()) return;
+      try {
+        FindDialog(*grid_).Execute(*grid_, text, false);
+      } catch (const std::exception& e) {
+        Shell().ReportError(e.what());
+      }
+    });
+  }
 }
 
 void TfrTreeView::ApplyOptions() {
@@ -91,6 +111,7 @@ void TfrTreeView::SettingsChanged() {
   SetHeading(t.VertMenuTreeView());
   showLines_->SetCaption(t.TreeViewShowTreeLines());
   glyphLabel_->SetCaption(t.TreeViewGlyphStyle());
+  find_->SetCaption(t.TreeViewFind());
   glyphStyle_->SetItems({t.TreeViewGlyphClassic(), t.TreeViewGlyphThemed(), t.TreeViewGlyphArrows()});
 }
 
@@ -99,6 +120,7 @@ void TfrTreeView::LayoutContent(const TRect& area) {
   showLines_->SetBounds(area.Left + 8, area.Top + 8, 160, 22);
   glyphLabel_->SetBounds(area.Left + 180, area.Top + 11, 100, 20);
   glyphStyle_->SetBounds(area.Left + 284, area.Top + 6, 150, 24);
+  find_->SetBounds(area.Left + 446, area.Top + 6, 110, 24);
   const int top = area.Top + 38;
   grid_->SetBounds(area.Left, top, std::max(area.Width(), 0), std::max(area.Bottom - top, 0));
 }

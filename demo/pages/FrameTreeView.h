@@ -3,12 +3,14 @@
 // parent ID_PARENT, every node expanded at first. The data grid draws the tree in its first
 // column; "Show Tree Lines" turns the connecting lines on and off, and the glyph-style combo
 // chooses the buttons: item 0 classic boxes, 1 the style's themed buttons, 2 arrows. For pictures
-// of each look, OX_DEMO_TREE_GLYPH=0|1|2 and OX_DEMO_TREE_LINES=0 set both at start.
+// of each look, OX_DEMO_TREE_GLYPH=0|1|2 and OX_DEMO_TREE_LINES=0 set both at start. "Find..."
+// opens the find dialog with its tree ranges (OX_DEMO_TREE_FIND=TEXT opens it at start).
 #pragma once
 #include "DemoPage.h"
 #include "GridFactory.h"
 
 namespace ox {
+class TButton;
 class TCheckBox;
 class TComboBox;
 class TDataSource;
@@ -27,6 +29,7 @@ class TfrTreeView : public TDemoPage {
   TDemoGrid* DBGridOx1() const { return grid_; }
   TCheckBox* ShowTreeLinesBox() const { return showLines_; }
   TComboBox* GlyphStyleBox() const { return glyphStyle_; }
+  TButton* FindButton() const { return find_; }
   void SettingsChanged() override;
 
  protected:
@@ -40,6 +43,7 @@ class TfrTreeView : public TDemoPage {
   TCheckBox* showLines_ = nullptr;
   TLabel* glyphLabel_ = nullptr;
   TComboBox* glyphStyle_ = nullptr;
+  TButton* find_ = nullptr;
 };
 
 }  // namespace ox::demo

@@ -1,6 +1,8 @@
 // The page registry: every page class of the demonstration with its factory. A page that gets
 // its components replaces its placeholder class in its own source pair; this list stays.
 #include "DemoPage.h"
+
+#include <stdexcept>
 #include "pages/FrameMainGrid.h"
 #include "pages/FrameMasterDetail.h"
 #include "pages/FrameEditControls.h"
@@ -73,5 +75,13 @@ const TDemoPageClass* FindDemoPageClass(const String& name) {
     if (c->Name() == name) return c;
   return nullptr;
 }
+
+TDemoPageFactoryOverride::TDemoPageFactoryOverride(const String& className, TDemoPageFactory factory)
+    : class_(FindDemoPageClass(className)) {
+  if (!class_) throw std::invalid_argument("No page class " + className);
+  class_->override_ = std::move(factory);
+}
+
+TDemoPageFactoryOverride::~TDemoPageFactoryOverride() { class_->override_ = nullptr; }
 
 }  // namespace ox::demo

@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_BGR
   HugeDataSorting = 'Сортиране (Esc отказва)'
   HugeDataSortCancelled = 'Сортирането е отказано'
   ImpExpPartGroup = 'Част'
+  TreeViewFind = 'Търсене...'
 end

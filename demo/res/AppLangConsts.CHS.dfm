@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CHS
   HugeDataSorting = '正在排序（按 Esc 取消）'
   HugeDataSortCancelled = '排序已取消'
   ImpExpPartGroup = '零件'
+  TreeViewFind = '查找...'
 end

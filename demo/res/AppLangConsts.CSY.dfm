@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_CSY
   HugeDataSorting = 'Řazení (Esc zruší)'
   HugeDataSortCancelled = 'Řazení zrušeno'
   ImpExpPartGroup = 'Díl'
+  TreeViewFind = 'Najít...'
 end

@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_DEU
   HugeDataSorting = 'Sortieren (Esc bricht ab)'
   HugeDataSortCancelled = 'Sortieren abgebrochen'
   ImpExpPartGroup = 'Teil'
+  TreeViewFind = 'Suchen...'
 end

@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ENU
   HugeDataSorting = 'Sorting (Esc cancels)'
   HugeDataSortCancelled = 'Sort cancelled'
   ImpExpPartGroup = 'Part'
+  TreeViewFind = 'Find...'
 end

@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_ESP
   HugeDataSorting = 'Ordenando (Esc cancela)'
   HugeDataSortCancelled = 'Ordenación cancelada'
   ImpExpPartGroup = 'Pieza'
+  TreeViewFind = 'Buscar...'
 end

@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FAR
   HugeDataSorting = 'در حال مرتب‌سازی (Esc برای لغو)'
   HugeDataSortCancelled = 'مرتب‌سازی لغو شد'
   ImpExpPartGroup = 'قطعه'
+  TreeViewFind = 'جستجو...'
 end

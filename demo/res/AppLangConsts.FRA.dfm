@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_FRA
   HugeDataSorting = 'Tri en cours (Échap annule)'
   HugeDataSortCancelled = 'Tri annulé'
   ImpExpPartGroup = 'Pièce'
+  TreeViewFind = 'Rechercher...'
 end

@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_JPN
   HugeDataSorting = '並べ替え中（Esc で中止）'
   HugeDataSortCancelled = '並べ替えを中止しました'
   ImpExpPartGroup = '部品'
+  TreeViewFind = '検索...'
 end

@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_KOR
   HugeDataSorting = '정렬 중 (Esc로 취소)'
   HugeDataSortCancelled = '정렬이 취소되었습니다'
   ImpExpPartGroup = '부품'
+  TreeViewFind = '찾기...'
 end

@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PLK
   HugeDataSorting = 'Sortowanie (Esc anuluje)'
   HugeDataSortCancelled = 'Sortowanie anulowane'
   ImpExpPartGroup = 'Część'
+  TreeViewFind = 'Znajdź...'
 end

@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_PTB
   HugeDataSorting = 'Ordenando (Esc cancela)'
   HugeDataSortCancelled = 'Ordenação cancelada'
   ImpExpPartGroup = 'Peça'
+  TreeViewFind = 'Localizar...'
 end

@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_RUS
   HugeDataSorting = 'Сортировка (Esc — отмена)'
   HugeDataSortCancelled = 'Сортировка отменена'
   ImpExpPartGroup = 'Деталь'
+  TreeViewFind = 'Найти...'
 end

@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_SKY
   HugeDataSorting = 'Triedenie (Esc zruší)'
   HugeDataSortCancelled = 'Triedenie zrušené'
   ImpExpPartGroup = 'Diel'
+  TreeViewFind = 'Nájsť...'
 end

@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_TRK
   HugeDataSorting = 'Sıralanıyor (Esc iptal eder)'
   HugeDataSortCancelled = 'Sıralama iptal edildi'
   ImpExpPartGroup = 'Parça'
+  TreeViewFind = 'Bul...'
 end

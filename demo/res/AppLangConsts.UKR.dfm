@@ -97,4 +97,5 @@ object ApplicationLanguageConsts: TApplicationLanguageConsts_UKR
   HugeDataSorting = 'Сортування (Esc — скасувати)'
   HugeDataSortCancelled = 'Сортування скасовано'
   ImpExpPartGroup = 'Деталь'
+  TreeViewFind = 'Знайти...'
 end

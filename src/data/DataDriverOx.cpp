@@ -14,6 +14,38 @@
 
 namespace ox {
 
+// ---- postponed activation ----
+// The free notifications stay when a dataset leaves the list: the holder may watch the same
+// dataset for another reason, and a notification for a dataset no longer listed is harmless.
+
+void TPostponedActivationsOx::Add(TDataSet* dataSet) {
+  if (!dataSet || Contains(dataSet)) return;
+  dataSets_.push_back(dataSet);
+  dataSet->FreeNotification(holder_);
+}
+
+void TPostponedActivationsOx::Remove(TComponent* component) { std::erase(dataSets_, component); }
+
+bool TPostponedActivationsOx::Contains(const TDataSet* dataSet) const {
+  return std::find(dataSets_.begin(), dataSets_.end(), dataSet) != dataSets_.end();
+}
+
+void TPostponedActivationsOx::ActivateAll(const std::function<void(TDataSet*)>& activate) {
+  // Each dataset leaves the list only at its turn, so one destroyed by an earlier open has
+  // dropped out by then; one that asks to wait again is not taken a second time.
+  std::exception_ptr first;
+  for (std::size_t turns = dataSets_.size(); turns > 0 && !dataSets_.empty(); --turns) {
+    TDataSet* ds = dataSets_.front();
+    dataSets_.erase(dataSets_.begin());
+    try {
+      activate(ds);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+}
+
 TDataDriverOx::TDataDriverOx(TComponent* owner) : TComponent(owner) {}
 
 TDataDriverOx::~TDataDriverOx() {
@@ -33,6 +65,7 @@ void TDataDriverOx::SetProviderDataSet(TDataSet* dataSet) {
 void TDataDriverOx::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != TOperation::opRemove) return;
+  postponed_.Remove(component);
   if (component == providerDataSet_) {
     if (reader_ == providerDataSet_) reader_ = nullptr;
     providerDataSet_ = nullptr;
@@ -41,6 +74,24 @@ void TDataDriverOx::Notification(TComponent* component, TOperation operation) {
     reader_ = nullptr;
     ownsReader_ = false;
   }
+}
+
+bool TDataDriverOx::ConnectionIsPostponed() const {
+  return ComponentState().Contains(TComponentStateItem::csLoading);
+}
+
+void TDataDriverOx::AddPostponedActivationDataSet(TDataSet* dataSet) {
+  if (!dataSet) return;
+  if (ConnectionIsPostponed())
+    postponed_.Add(dataSet);
+  else
+    dataSet->Open();
+}
+
+void TDataDriverOx::Loaded() {
+  TComponent::Loaded();
+  // Asked again: a SQL driver whose provider is still loading hands them on to it.
+  postponed_.ActivateAll([this](TDataSet* ds) { AddPostponedActivationDataSet(ds); });
 }
 
 void TDataDriverOx::CloseReader() {

@@ -46,6 +46,26 @@ using TDataDriverRecordEventOx = std::function<void(TDataDriverOx* driver, TMemT
 using TDataDriverUpdateErrorEventOx = std::function<void(TDataDriverOx* driver, TMemTableDataOx* data,
                                                          TMemoryRecordOx* record, TUpdateErrorActionOx& action)>;
 
+// Datasets whose opening waits until a connection is ready, in the order they asked; a dataset
+// destroyed while waiting drops out (the holder passes its Notification on to Remove).
+class TPostponedActivationsOx {
+ public:
+  explicit TPostponedActivationsOx(TComponent* holder) : holder_(holder) {}
+  TPostponedActivationsOx(const TPostponedActivationsOx&) = delete;
+  TPostponedActivationsOx& operator=(const TPostponedActivationsOx&) = delete;
+
+  void Add(TDataSet* dataSet);
+  void Remove(TComponent* component);
+  bool Contains(const TDataSet* dataSet) const;
+  // Empties the list and hands each dataset to `activate`; every one is tried, and the first
+  // error is raised once all have been.
+  void ActivateAll(const std::function<void(TDataSet*)>& activate);
+
+ private:
+  TComponent* holder_;
+  std::vector<TDataSet*> dataSets_;
+};
+
 class TDataDriverOx : public TComponent {
  public:
   OX_CLASS_NAME(TDataDriverOx)
@@ -104,8 +124,14 @@ class TDataDriverOx : public TComponent {
   virtual bool RefreshReaderParamsFromCursor(TDataSet* master);
   // The reader's parameters (ReaderParams) copied into `into`; cleared when it has none.
   void FetchParams(TParams& into);
-  virtual bool ConnectionIsPostponed() const { return false; }
-  virtual void AddPostponedActivationDataSet(TDataSet* dataSet) {}
+  // Whether the connection records come through is not ready yet: here, while the driver is
+  // still being loaded from a stream (a SQL driver also while its connection provider is).
+  virtual bool ConnectionIsPostponed() const;
+  // Opens the dataset once the connection is ready: at once when it is, else when the driver
+  // (or the provider that holds it back) has finished loading.
+  virtual void AddPostponedActivationDataSet(TDataSet* dataSet);
+  // Whether the dataset waits for this driver's connection.
+  bool ActivationPostponed(const TDataSet* dataSet) const { return postponed_.Contains(dataSet); }
 
   TDataDriverProduceReaderEventOx OnProduceDataReader;
   TDataDriverBuildStructEventOx OnBuildDataStruct;
@@ -152,6 +178,7 @@ class TDataDriverOx : public TComponent {
   virtual void WriteRecord(TMemTableDataOx* data, TMemoryRecordOx* record);
   virtual void DoRefreshRecord(TMemoryRecordOx* record);
   void Notification(TComponent* component, TOperation operation) override;
+  void Loaded() override;
   void SetProviderEOF(bool value) { providerEOF_ = value; }
   TDataSet* Reader() const { return reader_; }
   // Drops the reader (freeing one the driver owns).
@@ -188,6 +215,7 @@ class TDataDriverOx : public TComponent {
     std::vector<int> ReaderIndexes;     // each field's place in the reader's Fields, -1 for none
   };
   TFieldMap fieldMap_;
+  TPostponedActivationsOx postponed_{this};
 };
 
 }  // namespace ox

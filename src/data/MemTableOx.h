@@ -129,6 +129,7 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   const String& SortOrder() const { return sortOrder_; }
   // While open the view re-sorts at once; an order-string error leaves the previous order.
   void SetSortOrder(const String& value);
+  // Whether the table's component stream (WriteProperties) carries FieldDefs and IndexDefs.
   bool StoreDefs() const { return storeDefs_; }
   void SetStoreDefs(bool value) { storeDefs_ = value; }
   TUpdateStatusSet StatusFilter() const { return view_->StatusFilter(); }
@@ -296,6 +297,12 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   std::exception_ptr LastError() const { return lastError_; }
   void ClearLastError() { lastError_ = nullptr; }
 
+  // The table's published settings in a component stream: StoreDefs, then FieldDefs and
+  // IndexDefs only with StoreDefs, and Active when the stream can open it again (a data driver,
+  // or stored field definitions). Reading FieldDefs or IndexDefs into an open table raises.
+  void WriteProperties(TWriter& writer) const override;
+  bool ReadProperty(const String& name, TReader& reader) override;
+
   // Called by a driver that dies while serving this table.
   void DriverDestroying(TDataDriverOx* driver);
 
@@ -457,6 +464,7 @@ class TCustomMemTableOx : public TDataSet, public IMemTableOx {
   bool readOnly_ = false;
   bool driverStructChanged_ = false;  // DriverStructChanged since the structure was last built
   bool storeDefs_ = false;
+  bool streamedActive_ = false;  // Active read from a stream, applied in Loaded
   bool cursorOpen_ = false;
   bool viewFiltered_ = false;  // the view's last pass ran with a filter procedure
   TMasterDetailSideOx masterDetailSide_ = TMasterDetailSideOx::mdsOnSelfOx;

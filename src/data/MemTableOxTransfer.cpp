@@ -9,6 +9,7 @@
 
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/MemTableOxInt.h"
+#include "orvex/platform/core/ComponentStream.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/db/BlobFields.h"
 #include "orvex/platform/db/Field.h"
@@ -82,6 +83,48 @@ void CheckOpenable(const TMemTableDataOx& store) {
 }  // namespace
 
 // ---- streams and files ----
+
+// ---- component stream ----
+
+void TCustomMemTableOx::WriteProperties(TWriter& writer) const {
+  TDataSet::WriteProperties(writer);
+  if (storeDefs_) {
+    writer.WriteBooleanProperty("StoreDefs", true);
+    if (FieldDefs().Count() > 0) {
+      writer.WritePropName("FieldDefs");
+      writer.WriteCollection(FieldDefs());
+    }
+    if (IndexDefs().Count() > 0) {
+      writer.WritePropName("IndexDefs");
+      writer.WriteCollection(IndexDefs());
+    }
+  }
+  // Records are not part of this stream: a table with neither a driver nor stored definitions
+  // could not open again from it.
+  if (Active() && (driver_ || (storeDefs_ && FieldDefs().Count() > 0))) writer.WriteBooleanProperty("Active", true);
+}
+
+bool TCustomMemTableOx::ReadProperty(const String& name, TReader& reader) {
+  if (name == "StoreDefs") {
+    storeDefs_ = reader.ReadBoolean();
+  } else if (name == "FieldDefs") {
+    // Read aside first: a refused item leaves the definitions as they were.
+    CheckInactive();
+    TFieldDefs defs(nullptr);
+    reader.ReadCollection(defs);
+    FieldDefs().Assign(defs);
+  } else if (name == "IndexDefs") {
+    CheckInactive();
+    TIndexDefs defs(nullptr);
+    reader.ReadCollection(defs);
+    IndexDefs().Assign(defs);
+  } else if (name == "Active") {
+    streamedActive_ = reader.ReadBoolean();
+  } else {
+    return TDataSet::ReadProperty(name, reader);
+  }
+  return true;
+}
 
 void TCustomMemTableOx::SaveToStream(TStream& stream, TDfmStreamFormatOx format) {
   if (Active()) CheckBrowseMode();

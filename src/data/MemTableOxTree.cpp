@@ -222,6 +222,16 @@ bool TMemTableTreeListOx::Locate(const String& keyFields, const TVariant& keyVal
 void TCustomMemTableOx::Loaded() {
   TDataSet::Loaded();
   if (treeList_->Active()) treeList_->Apply();
+  if (!streamedActive_) return;
+  streamedActive_ = false;
+  // A table over a driver opens when the driver's connection is ready (maybe later, once the
+  // components it waits for have been loaded); one with stored definitions is created from them.
+  if (driver_)
+    driver_->AddPostponedActivationDataSet(this);
+  else if (!externalMemData_ && MemTableData()->IsEmpty() && FieldDefs().Count() > 0)
+    CreateDataSet();
+  else
+    Open();
 }
 
 TMemoryTreeListOx* TCustomMemTableOx::Tree() const {

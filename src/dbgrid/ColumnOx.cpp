@@ -369,6 +369,7 @@ void TAxisBarOx::Assign(const TPersistent& source) {
   OnUpdateData = src->OnUpdateData;
   OnNotInList = src->OnNotInList;
   OnEditButtonClick = src->OnEditButtonClick;
+  OnEditButtonDown = src->OnEditButtonDown;
   OnOpenDropDownForm = src->OnOpenDropDownForm;
   OnCloseDropDownForm = src->OnCloseDropDownForm;
   OnCellDataLinkClick = src->OnCellDataLinkClick;

@@ -49,6 +49,9 @@ using TColumnUpdateDataEvent =
     std::function<void(TAxisBarOx* sender, String& text, TVariant& value, bool& useText, bool& handled)>;
 using TColumnNotInListEvent = std::function<void(TAxisBarOx* sender, const String& newText, bool& recheckInList)>;
 using TColumnButtonClickEvent = std::function<void(TAxisBarOx* sender, bool& handled)>;
+// A press on the column's own edit button; topButton is the upper half of an up/down button.
+using TColumnButtonDownEvent =
+    std::function<void(TAxisBarOx* sender, bool topButton, bool& autoRepeat, bool& handled)>;
 using TColumnCellDataLinkClickEvent = std::function<void(TObject* grid, TAxisBarOx* column)>;
 using TColumnGetHideDuplicatesValueEvent = std::function<void(TAxisBarOx* sender, TVariant& value)>;
 // Called with the grid as sender after the grid's own OnAdvDrawDataCell left the cell unprocessed;
@@ -283,6 +286,9 @@ class TAxisBarOx : public TCollectionItem {
   TColumnUpdateDataEvent OnUpdateData;
   TColumnNotInListEvent OnNotInList;
   TColumnButtonClickEvent OnEditButtonClick;
+  // After the button's own OnDown left the press unhandled; handling it keeps the button's
+  // drop-down form and list from opening.
+  TColumnButtonDownEvent OnEditButtonDown;
   // The drop-down forms of the column's buttons; the editControl argument is the column.
   TOpenDropDownFormEventOx OnOpenDropDownForm;
   TCloseDropDownFormEventOx OnCloseDropDownForm;

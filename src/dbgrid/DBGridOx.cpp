@@ -814,6 +814,7 @@ void TCustomDBGridOx::CurCellChanged() {
   // leave the old row too.
   RemarkCurrentRows();
   NotifyAccessible(*this, TAccEvent::aeCurrentChanged);
+  if (searchPanel_) searchPanel_->GridCellMoved();
   if (syncingCur_ > 0 || !DataLink().Active()) return;
   int want = CurCell().Y - topDataOffset_;
   int have = CurrentDataRow();

@@ -122,8 +122,10 @@ bool TCustomDBGridOx::CellButtonsMouseDown(TShiftState shift, int x, int y) {
       return true;
     };
     box.OwnerDown = [this](bool top, bool& autoRepeat, bool& handled) {
-      TColumnButtonOx& own = cellButtons_->Column->EditButton();
+      TColumnOx* c = cellButtons_->Column;
+      TColumnButtonOx& own = c->EditButton();
       if (own.OnDown) own.OnDown(&own, top, autoRepeat, handled);
+      if (!handled && c->OnEditButtonDown) c->OnEditButtonDown(c, top, autoRepeat, handled);
     };
     box.OwnerClick = [this](bool& handled) {
       TColumnOx* c = cellButtons_->Column;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridSearchPanelOx.h"
 #include "orvex/platform/db/DataSet.h"
 #include "orvex/platform/db/Field.h"
 #include "orvex/platform/gui/Application.h"
@@ -131,6 +132,7 @@ void TCustomDBGridOx::HideEditor() {
 
 void TCustomDBGridOx::UpdateEditorPos() {
   if (EditorVisible()) editor_->SetBounds(EditorRect());
+  if (searchPanel_) searchPanel_->GridCellMoved();
 }
 
 void TCustomDBGridOx::UpdateData() {

@@ -684,6 +684,21 @@ void TDBGridOxDataGroupsOx::SetCurrentDataRow(int dataRow) {
   currentGroupCursor_ = followed_->Rec();
 }
 
+TGroupNodeOx* TDBGridOxDataGroupsOx::CursorRecordNode() const {
+  if (!followed_ || followed_->IsEmpty() || !followed_->Rec()) return nullptr;
+  return tree_.FindRecord(followed_->Rec()->HashCode());
+}
+
+void TDBGridOxDataGroupsOx::ShowRecord(TGroupNodeOx& record) {
+  if (!followed_ || record.Type() != TGroupDataTreeNodeTypeOx::dntDataSetRecordOx || record.RecordId() == kPlaceholderId)
+    return;
+  // A group row the user stood on gives way to the record, also when the cursor is on it already.
+  currentGroup_.clear();
+  tree_.ExpandPathTo(record);
+  AfterChange(nullptr);
+  followed_->GotoRec(static_cast<TMemoryRecordOx*>(record.Tag()));
+}
+
 int TDBGridOxDataGroupsOx::GrandTotalRowCount() const {
   if (!IsGroupingWorks()) return 0;
   int rows = 0;

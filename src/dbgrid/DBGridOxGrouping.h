@@ -130,6 +130,10 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
   // The data row of the cursor (a group row the user moved to while the cursor stays).
   int CurrentDataRow() const;
   void SetCurrentDataRow(int dataRow);
+  // The node of the cursor's record; nullptr without one (a new record not posted yet).
+  TGroupNodeOx* CursorRecordNode() const;
+  // A record found elsewhere (a search): its collapsed groups open and its row becomes current.
+  void ShowRecord(TGroupNodeOx& record);
   // On a group row of the last level (or one of its footers): a new record at the end of that
   // group, with the group's keys. A key goes into its field only when it is the raw value of a
   // writable data field: a derived key (OnGetKeyValue) is never written back. The new record

@@ -109,14 +109,13 @@ void TDBGridSearchPanelOx::SetFilterEnabled(bool v) {
 
 void TDBGridSearchPanelOx::SetLocation(TSearchPanelLocationOx v) {
   if (v == location_) return;
-  if (v == Loc::splCellInplaceOx) throw EInvalidOperation("Searching in the cell is not available yet");
   const Loc was = location_;
   location_ = v;
   if (was == Loc::splHorzScrollBarExtraPanelOx)
     if (TDBGridOxScrollBarPanel* strip = grid_.HorzScrollBarExtraPanelIfMade(); strip && strip->Panel())
       strip->Panel()->SetSearchPanelControl(nullptr);
   if (control_ && v == Loc::splExternal) control_->SetParent(nullptr);
-  if (control_ && v == Loc::splGridTopOx) control_->SetParent(&grid_);
+  if (control_ && (v == Loc::splGridTopOx || v == Loc::splCellInplaceOx)) control_->SetParent(&grid_);
   if (v == Loc::splHorzScrollBarExtraPanelOx) {
     // The strip's panel carries the box: it shows with it.
     TDBGridOxScrollBarPanel& strip = grid_.HorzScrollBarExtraPanel();
@@ -150,13 +149,17 @@ void TDBGridSearchPanelOx::SetShortCut(Word key, TShiftState shift) {
 
 // ---- visibility and placement ------------------------------------------------------------------
 
-bool TDBGridSearchPanelOx::Visible() const { return enabled_ && (persistent_ || !text_.empty() || active_); }
+bool TDBGridSearchPanelOx::Visible() const {
+  // In the cell the box stands in for the cell's editor: it is there while searching only.
+  if (location_ == Loc::splCellInplaceOx) return enabled_ && active_;
+  return enabled_ && (persistent_ || !text_.empty() || active_);
+}
 
 TDBGridSearchPanelControlOx& TDBGridSearchPanelOx::Control() {
   if (!control_) {
     control_ = new TDBGridSearchPanelControlOx(grid_, *this);
     control_->SetVisible(false);
-    if (location_ == Loc::splGridTopOx) control_->SetParent(&grid_);
+    if (location_ == Loc::splGridTopOx || location_ == Loc::splCellInplaceOx) control_->SetParent(&grid_);
     control_->UpdateState();
   }
   return *control_;
@@ -179,6 +182,7 @@ void TDBGridSearchPanelOx::PlacePanel() {
     control_->SetBounds(0, 0, grid_.ClientWidth(), h);
     if (control_->Visible()) want = h;
   }
+  if (control_ && location_ == Loc::splCellInplaceOx && control_->Visible()) PlaceInCell();
   if (want == indentAdded_) return;
   // Other strips may use the top indent as well: only this panel's part changes.
   TGridOutBoundaryDataOx& ob = grid_.OutBoundaryData();
@@ -187,7 +191,23 @@ void TDBGridSearchPanelOx::PlacePanel() {
 }
 
 void TDBGridSearchPanelOx::GridResized() {
-  if (control_ && location_ == Loc::splGridTopOx) PlacePanel();
+  if (control_ && (location_ == Loc::splGridTopOx || location_ == Loc::splCellInplaceOx)) PlacePanel();
+}
+
+void TDBGridSearchPanelOx::GridCellMoved() {
+  if (control_ && location_ == Loc::splCellInplaceOx && control_->Visible()) PlaceInCell();
+}
+
+void TDBGridSearchPanelOx::PlaceInCell() {
+  const TRect cell = grid_.CellRect(grid_.CurCell().X, grid_.CurCell().Y);
+  if (cell.IsEmpty()) return;  // scrolled out of view: the box stays where it was
+  // At least tall enough for its text and wide enough for the editor beside the buttons, kept
+  // inside the grid's client area.
+  const int h = std::max(cell.Height(), control_->DefaultHeight());
+  const int w = std::min(std::max(cell.Width(), kInCellMinWidth + 5 * h), std::max(1, grid_.ClientWidth()));
+  const int left = std::max(0, std::min(cell.Left, grid_.ClientWidth() - w));
+  const int top = std::max(0, std::min(cell.Top, grid_.ClientHeight() - h));
+  control_->SetBounds(left, top, w, h);
 }
 
 void TDBGridSearchPanelOx::SetActive(bool on) {

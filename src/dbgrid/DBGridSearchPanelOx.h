@@ -146,6 +146,8 @@ class TDBGridSearchPanelOx : public TPersistent, public ISearchPanelHostOx {
   bool GridKeyDown(Word key, TShiftState shift);
   bool GridKeyPress(char32_t key);
   void GridResized();
+  // The current cell moved or the grid scrolled: a box in the cell follows it.
+  void GridCellMoved();
   void GridDataChanged();
 
  private:
@@ -177,6 +179,9 @@ class TDBGridSearchPanelOx : public TPersistent, public ISearchPanelHostOx {
   void TextChanged();
   void UpdateVisibility();
   void PlacePanel();
+  void PlaceInCell();
+  // The width the box's editor keeps beside the buttons when the cell is narrower.
+  static constexpr int kInCellMinWidth = 80;
   void ShowOptionsMenu();
   bool Locate(int dir, const String& text, bool fromBegin, int timeOut = 0);
   std::vector<TColumnOx*> SearchedColumns() const;

@@ -666,6 +666,45 @@ TGroupNodeOx* TGroupDataTreeOx::LastChild(const TGroupNodeOx& node) const {
   return t;
 }
 
+TGroupNodeOx* TGroupDataTreeOx::EdgeRecord(bool first) const {
+  TGroupNodeOx* n = root_.get();
+  while (TGroupNodeOx* c = first ? FirstChild(*n) : LastChild(*n)) {
+    n = c;
+    if (n->type_ == TGroupDataTreeNodeTypeOx::dntDataSetRecordOx) return n;
+  }
+  return n->IsRoot() ? nullptr : NextRecord(*n, first ? 1 : -1);
+}
+
+TGroupNodeOx* TGroupDataTreeOx::NextRecord(const TGroupNodeOx& record, int dir) const {
+  // The neighbour among the siblings (in-order in their treap), climbing to the parent group at
+  // either end, then down to the nearest record of the neighbour found.
+  auto sibling = [dir](const TGroupNodeOx* x) -> TGroupNodeOx* {
+    TGroupNodeOx* t = dir > 0 ? x->right_ : x->left_;
+    if (t) {
+      while (dir > 0 ? t->left_ : t->right_) t = dir > 0 ? t->left_ : t->right_;
+      return t;
+    }
+    while (x->up_ && (dir > 0 ? x->up_->right_ : x->up_->left_) == x) x = x->up_;
+    return x->up_;
+  };
+  const TGroupNodeOx* x = &record;
+  while (x && !x->IsRoot()) {
+    TGroupNodeOx* s = sibling(x);
+    if (!s) {
+      x = x->parent_;
+      continue;
+    }
+    while (s->type_ == TGroupDataTreeNodeTypeOx::dntDataGroupOx) {
+      TGroupNodeOx* c = dir > 0 ? FirstChild(*s) : LastChild(*s);
+      if (!c) break;
+      s = c;
+    }
+    if (s->type_ == TGroupDataTreeNodeTypeOx::dntDataSetRecordOx) return s;
+    x = s;  // an empty group: past it
+  }
+  return nullptr;
+}
+
 // ---- flat visible list ----
 
 const std::vector<TGroupFooterDefOx>& TGroupDataTreeOx::UsedFooters(int treeLevel) const {

@@ -189,6 +189,10 @@ class TGroupDataTreeOx {
   void ForEachChild(const TGroupNodeOx& node, const std::function<void(TGroupNodeOx&)>& f) const;
   TGroupNodeOx* FirstChild(const TGroupNodeOx& node) const;
   TGroupNodeOx* LastChild(const TGroupNodeOx& node) const;
+  // Records in tree order, collapsed groups included: the first (last) record, and the record
+  // after (dir > 0) or before `record`; nullptr past either end. O(depth + log siblings) a step.
+  TGroupNodeOx* EdgeRecord(bool first) const;
+  TGroupNodeOx* NextRecord(const TGroupNodeOx& record, int dir) const;
 
   // The flat visible list: every node under expanded ancestors, depth first, and the visible
   // footer rows at the end of each expanded group. The root's footers are the grand totals and

@@ -116,7 +116,8 @@ std::vector<String> TDBGridOxFindDialogModel::MatchingItems() {
 
 std::vector<String> TDBGridOxFindDialogModel::TreeRangeItems() {
   const TOrvexLanguageConsts& t = OrvexLanguageConsts();
-  return {t.DBGridOxFindDlg_TreeRange_InAllNodes(), t.DBGridOxFindDlg_TreeRange_InExpandedNodes()};
+  return {t.DBGridOxFindDlg_TreeRange_InAllNodes(), t.DBGridOxFindDlg_TreeRange_InExpandedNodes(),
+          t.DBGridOxFindDlg_TreeRange_InCurrentLevel(), t.DBGridOxFindDlg_TreeRange_InCurrentNode()};
 }
 
 std::vector<String> TDBGridOxFindDialogModel::DirectionItems() {

@@ -60,7 +60,7 @@ class TDBGridOxFindDialogModel {
   static String CaptionText();
   static std::vector<String> MatchingItems();
   static std::vector<String> DirectionItems();
-  // "In all nodes" and "In expanded nodes" (the current level and node are not offered yet).
+  // In the order of TLocateTreeFindRangeOx.
   static std::vector<String> TreeRangeItems();
 
  private:

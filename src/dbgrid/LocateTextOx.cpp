@@ -7,6 +7,7 @@
 #include "orvex/data/MemTableOx.h"
 #include "orvex/data/MemTreeListOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
+#include "orvex/dbgrid/DBGridOxGrouping.h"
 #include "orvex/dbgrid/DBGridOxViewReader.h"
 #include "orvex/platform/core/TextCompare.h"
 #include "orvex/platform/db/Field.h"
@@ -30,6 +31,8 @@ class RowWalk {
   virtual bool Step(int dir) = 0;
   // Whether the record is inside the selection (when the search keeps to it).
   virtual bool Allowed() = 0;
+  // False when the search starts between records (on a group row): no rest of a record to test.
+  virtual bool OnRecord() const { return true; }
   // Runs `fn` with the record readable through the fields.
   virtual void Read(const std::function<void()>& fn) = 0;
   virtual void Found() = 0;
@@ -87,37 +90,55 @@ class ViewWalk final : public RowWalk {
   int from_ = 0, to_ = 1 << 30;
 };
 
-// Every node of a memory table in tree mode, in tree order, collapsed branches included; the hit
-// is located through the tree, which expands its ancestors.
+// Runs `fn` with a record of the table readable through its fields.
+void ReadRecord(TCustomMemTableOx& table, TMemoryRecordOx* record, const std::function<void()>& fn) {
+  table.InstantReadEnter(record, -1);
+  try {
+    fn();
+  } catch (...) {
+    table.InstantReadLeave();
+    throw;
+  }
+  table.InstantReadLeave();
+}
+
+// Nodes of a memory table in tree mode, in tree order, collapsed branches included: every node,
+// the current node's siblings, or the current node with its subtree. The hit is located through
+// the tree, which expands its ancestors.
 class TreeWalk final : public RowWalk {
  public:
-  explicit TreeWalk(TCustomMemTableOx& table) : table_(table), tree_(*table.TreeList().MemTreeList()) {
-    n_ = tree_.AccountableCount();
+  TreeWalk(TCustomMemTableOx& table, TLocateTreeFindRangeOx range)
+      : table_(table), tree_(*table.TreeList().MemTreeList()) {
     const int row = table.IsEmpty() ? -1 : table.InstantReadIndexOfBookmark(table.GetBookmark());
     TMemTreeNodeOx* current = row >= 0 ? tree_.RowTreeNode(row) : nullptr;
-    for (int i = 0; i < n_ && current; ++i)
-      if (tree_.AccountableTreeNode(i) == current) index_ = i;
-    if (index_ < 0 && n_ > 0) index_ = 0;
+    if (range == TLocateTreeFindRangeOx::lttrInCurrentLevelOx && current && current->Parent()) {
+      siblings_ = current->Parent();
+      hi_ = siblings_->VisibleCount() - 1;
+      index_ = current->VisibleIndex();
+      return;
+    }
+    const int n = tree_.AccountableCount();
+    index_ = current ? tree_.AccountableIndexOf(current) : -1;
+    hi_ = n - 1;
+    if (range == TLocateTreeFindRangeOx::lttrInCurrentNodeOx && index_ >= 0) {
+      // The subtree follows its top in the depth-first list, down to the next node no deeper.
+      lo_ = index_;
+      const int level = current->Level();
+      hi_ = index_;
+      while (hi_ + 1 < n && tree_.AccountableTreeNode(hi_ + 1)->Level() > level) ++hi_;
+    }
+    if (index_ < 0 && n > 0) index_ = 0;
   }
   bool ToEnd(bool first) override {
-    index_ = first ? 0 : n_ - 1;
-    return n_ > 0;
+    index_ = first ? lo_ : hi_;
+    return hi_ >= lo_;
   }
   bool Step(int dir) override {
     index_ += dir;
-    return index_ >= 0 && index_ < n_;
+    return index_ >= lo_ && index_ <= hi_;
   }
   bool Allowed() override { return true; }
-  void Read(const std::function<void()>& fn) override {
-    table_.InstantReadEnter(tree_.AccountableTreeNode(index_)->Rec(), -1);
-    try {
-      fn();
-    } catch (...) {
-      table_.InstantReadLeave();
-      throw;
-    }
-    table_.InstantReadLeave();
-  }
+  void Read(const std::function<void()>& fn) override { ReadRecord(table_, Node()->Rec(), fn); }
   void Found() override {
     const String& keyField = table_.TreeList().KeyFieldName();
     TVariant key;
@@ -127,10 +148,108 @@ class TreeWalk final : public RowWalk {
   void NotFound() override {}
 
  private:
+  TMemTreeNodeOx* Node() const {
+    if (siblings_) return static_cast<TMemTreeNodeOx*>(siblings_->VisibleItems(index_));
+    return tree_.AccountableTreeNode(index_);
+  }
+
   TCustomMemTableOx& table_;
   TMemoryTreeListOx& tree_;
-  int n_ = 0;
+  // Set for the current level: the parent whose visible children are walked.
+  TBaseTreeNodeOx* siblings_ = nullptr;
+  int lo_ = 0, hi_ = -1;
   int index_ = -1;
+};
+
+// The records of a grouped grid in the order its rows show them, collapsed groups included; the
+// group and footer rows are not records. A hit opens its groups. On a group row the search starts
+// just before the group's first record, on a footer row just after its last.
+class GroupWalk final : public RowWalk {
+ public:
+  GroupWalk(TCustomMemTableOx& table, TCustomDBGridOx& grid, bool insideSelection)
+      : table_(table), groups_(grid.DataGrouping()), tree_(groups_.Tree()) {
+    const TGroupRowOx row = groups_.Row(groups_.CurrentDataRow());
+    if (row.Node && (row.Footer >= 0 || row.Node->Type() == TGroupDataTreeNodeTypeOx::dntDataGroupOx)) {
+      between_ = row.Footer >= 0 ? 1 : -1;
+      node_ = Edge(*row.Node, between_ < 0);
+    } else {
+      node_ = groups_.CursorRecordNode();
+    }
+    if (!node_) {
+      between_ = 0;
+      node_ = tree_.EdgeRecord(true);
+    }
+    if (!insideSelection) return;
+    const TDBGridOxSelection& sel = grid.Selection();
+    TRecordsViewOx* view = table.RecordsView();
+    auto recOf = [&](const TBookmark& b) -> const TMemoryRecordOx* {
+      return table.BookmarkValid(b) ? view->GetViewRecord(table.InstantReadIndexOfBookmark(b)) : nullptr;
+    };
+    if (sel.SelectionType() == ST::gstRecordBookmarks) {
+      restricted_ = true;
+      for (int i = 0; i < sel.Rows().Count(); ++i)
+        if (const TMemoryRecordOx* r = recOf(sel.Rows().Items(i))) rows_.insert(r);
+    } else if (sel.SelectionType() == ST::gstRectangle) {
+      const TMemoryRecordOx* top = recOf(sel.Rect().TopRow());
+      const TMemoryRecordOx* bottom = recOf(sel.Rect().BottomRow());
+      const TGroupNodeOx* a = top ? tree_.FindRecord(top->HashCode()) : nullptr;
+      const TGroupNodeOx* b = bottom ? tree_.FindRecord(bottom->HashCode()) : nullptr;
+      if (a && b) {
+        from_ = tree_.RowOf(*a);
+        to_ = tree_.RowOf(*b);
+        if (from_ > to_) std::swap(from_, to_);
+        byRow_ = true;
+      }
+    }
+  }
+  bool OnRecord() const override { return between_ == 0 && node_; }
+  bool ToEnd(bool first) override {
+    between_ = 0;
+    node_ = tree_.EdgeRecord(first);
+    return node_ != nullptr;
+  }
+  bool Step(int dir) override {
+    if (!node_) return false;
+    // Between records: one side of the gap is the anchor itself.
+    if (between_ != 0 && (between_ < 0) == (dir > 0)) {
+      between_ = 0;
+      return true;
+    }
+    between_ = 0;
+    node_ = tree_.NextRecord(*node_, dir);
+    return node_ != nullptr;
+  }
+  bool Allowed() override {
+    if (!node_->Tag()) return false;  // the record being inserted
+    if (restricted_) return rows_.count(static_cast<const TMemoryRecordOx*>(node_->Tag())) > 0;
+    if (!byRow_) return true;
+    const int row = tree_.RowOf(*node_);
+    return row >= from_ && row <= to_;
+  }
+  void Read(const std::function<void()>& fn) override {
+    ReadRecord(table_, static_cast<TMemoryRecordOx*>(node_->Tag()), fn);
+  }
+  void Found() override { groups_.ShowRecord(*node_); }
+  void NotFound() override {}
+
+ private:
+  // The first (last) record below a group.
+  TGroupNodeOx* Edge(TGroupNodeOx& group, bool first) const {
+    TGroupNodeOx* n = &group;
+    while (n && n->Type() == TGroupDataTreeNodeTypeOx::dntDataGroupOx) n = first ? tree_.FirstChild(*n) : tree_.LastChild(*n);
+    return n;
+  }
+
+  TCustomMemTableOx& table_;
+  TDBGridOxDataGroupsOx& groups_;
+  TGroupDataTreeOx& tree_;
+  TGroupNodeOx* node_ = nullptr;
+  // -1: just before node_, 1: just after it, 0: on it.
+  int between_ = 0;
+  bool restricted_ = false;
+  std::unordered_set<const TMemoryRecordOx*> rows_;
+  bool byRow_ = false;
+  int from_ = 0, to_ = 0;
 };
 
 // Any other dataset: the cursor walks with the controls disabled and comes back on no hit.
@@ -228,8 +347,10 @@ TLocateTextOutcomeOx LocateText(TCustomDBGridOx& grid, const TLocateTextRequestO
 
   std::unique_ptr<RowWalk> walk;
   auto* table = dynamic_cast<TCustomMemTableOx*>(ds);
-  if (table && rq.TreeFindRange == TLocateTreeFindRangeOx::lttrInAllNodesOx && table->TreeList().InTreeMode()) {
-    walk = std::make_unique<TreeWalk>(*table);
+  if (table && rq.TreeFindRange != TLocateTreeFindRangeOx::lttrInExpandedNodesOx && table->TreeList().InTreeMode()) {
+    walk = std::make_unique<TreeWalk>(*table, rq.TreeFindRange);
+  } else if (table && grid.Grouped()) {
+    walk = std::make_unique<GroupWalk>(*table, grid, insideSel);
   } else if (table) {
     walk = std::make_unique<ViewWalk>(*table, grid, insideSel);
   } else {
@@ -280,7 +401,7 @@ TLocateTextOutcomeOx LocateText(TCustomDBGridOx& grid, const TLocateTextRequestO
   } else {
     // The rest of the current record, then the next ones.
     onRecord = true;
-    if (startCol + dir >= 0 && startCol + dir < nc) hit = testRow(startCol + dir, lastCol, dir);
+    if (walk->OnRecord() && startCol + dir >= 0 && startCol + dir < nc) hit = testRow(startCol + dir, lastCol, dir);
   }
   bool wrapped = all;  // a search from the first record has nothing to wrap to
   std::int64_t visited = 0;

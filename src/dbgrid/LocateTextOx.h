@@ -40,8 +40,14 @@ using TLocateTextCheckEventOx = std::function<bool(TColumnOx& column, const Stri
 enum class TLocateTextOutcomeOx { ltrFoundOx, ltrNotFoundOx, ltrStoppedOx };
 
 // Which nodes of a memory table in tree mode are searched: every node, collapsed branches
-// included (a hit expands its ancestors), or the rows the tree shows now.
-enum class TLocateTreeFindRangeOx { lttrInAllNodesOx, lttrInExpandedNodesOx };
+// included (a hit expands its ancestors); the rows the tree shows now; the current node's
+// siblings (itself among them); or the current node and its whole subtree.
+enum class TLocateTreeFindRangeOx {
+  lttrInAllNodesOx,
+  lttrInExpandedNodesOx,
+  lttrInCurrentLevelOx,
+  lttrInCurrentNodeOx
+};
 
 struct TLocateTextRequestOx {
   String Text;

@@ -29,6 +29,7 @@
 #include "orvex/platform/gui/Menus.h"
 #include "orvex/platform/gui/StdCtrls.h"
 #include "pages/FrameTreeView.h"
+#include "orvex/dbgrid/FindDialogOx.h"
 
 namespace ox::demo {
 namespace {
@@ -74,6 +75,32 @@ class ShellPages : public ::testing::Test {
   TempDir dir;
   std::unique_ptr<TForm1> form_;
 };
+
+TEST_F(ShellPages, APageThatCannotBeMadeIsReportedAndTheRowTriesAgain) {
+  int attempts = 0;
+  {
+    TDemoPageFactoryOverride failing("TfrFishFact", [&](TComponent*, IDemoShell&) -> TDemoPage* {
+      ++attempts;
+      throw EDatabaseError("The fish table is missing");
+    });
+    TDemoPage& first = Show<TDemoPage>(1);
+    fake->Dialogs().Expect("The fish table is missing", TModalResult::mrOk);
+    form_->SelectMenuRow(5);
+    EXPECT_EQ(attempts, 1);
+    ASSERT_FALSE(fake->Dialogs().Shown().empty());
+    EXPECT_EQ(fake->Dialogs().Shown().back().Text, "The fish table is missing");
+    // The previous page stays in view, whole.
+    EXPECT_EQ(form_->Frame(), &first);
+    EXPECT_TRUE(first.Visible());
+    EXPECT_NE(first.Parent(), nullptr);
+    form_->SelectMenuRow(1);
+    EXPECT_EQ(form_->Frame(), &first);
+  }
+  // The row kept no page: selected again it makes one.
+  form_->SelectMenuRow(5);
+  EXPECT_EQ(attempts, 1);
+  EXPECT_NE(dynamic_cast<TfrFishFact*>(form_->Frame()), nullptr);
+}
 
 TEST_F(ShellPages, LiveRestructureAddsStringFieldsKeepingEveryValue) {
   auto& page = Show<TfrLiveRestructure>(19);
@@ -138,6 +165,19 @@ TEST_F(ShellPages, TreeViewShowsTheStoredTreeWithItsOptions) {
     fake->Window(*page.GlyphStyleBox()).UserChoose(item);
     EXPECT_EQ(grid.TreeViewParams().GlyphStyle(), styles[item]) << item;
   }
+  // "Find..." opens the find dialog with the tree ranges; "In current node" keeps to Europe's.
+  page.MemTableOx1()->First();
+  fake->Window(*page.FindButton()).UserClick();
+  TDBGridOxFindDlg& dlg = FindDialog(grid);
+  ASSERT_TRUE(dlg.dbcTreeFindRange()->Visible());
+  ASSERT_EQ(dlg.dbcTreeFindRange()->Items().size(), 4u);
+  fake->Window(*dlg.dbcTreeFindRange()).UserChoose(3);
+  fake->Window(*dlg.cbText()).UserEdit("Tokyo");
+  fake->Window(*dlg.bFind()).UserClick();
+  EXPECT_EQ(page.MemTableOx1()->FieldByName("NAME")->AsString(), "Europe");
+  fake->Window(*dlg.cbText()).UserEdit("Milan");
+  fake->Window(*dlg.bFind()).UserClick();
+  EXPECT_EQ(page.MemTableOx1()->FieldByName("NAME")->AsString(), "Milan");
   EXPECT_TRUE(form_->ReportedErrors().empty());
 }
 
@@ -375,15 +415,24 @@ TEST_F(ShellPages, SearchPanelPageSwitchesItsOptionsAndFindsTheCustomers) {
   EXPECT_EQ(page.mtCustomer()->RecordCount(), expected);
   sp.UpdateHitCount(-1);
   EXPECT_GE(sp.FoundCells(), expected);
-  // The top of the grid and the scroll-bar strip are offered.
+  // The top of the grid, the scroll-bar strip and the cell are offered.
   ASSERT_EQ(page.LocationMenu()->Items().Count(), 3);
   EXPECT_TRUE(page.LocationMenu()->Items().Items(0)->Enabled());
-  EXPECT_FALSE(page.LocationMenu()->Items().Items(2)->Enabled());
+  EXPECT_TRUE(page.LocationMenu()->Items().Items(2)->Enabled());
   // The strip: the box moves into the navigator panel and the button takes the item's caption.
   page.LocationMenu()->Items().Items(1)->Click();
   EXPECT_EQ(sp.Location(), TSearchPanelLocationOx::splHorzScrollBarExtraPanelOx);
   EXPECT_EQ(page.LocationButton()->Caption(), "SearchPanel in the ScrollBar ExtraPanel");
   EXPECT_EQ(sp.Control().Parent(), grid.HorzScrollBarExtraPanel().Panel());
+  // The cell: the box shows over the current cell while searching only.
+  page.LocationMenu()->Items().Items(2)->Click();
+  EXPECT_EQ(sp.Location(), TSearchPanelLocationOx::splCellInplaceOx);
+  EXPECT_EQ(sp.Control().Parent(), &grid);
+  grid.SetSearchPanelMode(true);
+  EXPECT_TRUE(sp.Control().Visible());
+  EXPECT_EQ(sp.Control().Top(), grid.CellRect(grid.CurCell().X, grid.CurCell().Y).Top);
+  grid.SetSearchPanelMode(false);
+  EXPECT_FALSE(sp.Control().Visible());
   page.LocationMenu()->Items().Items(0)->Click();
   EXPECT_EQ(sp.Control().Parent(), &grid);
   EXPECT_TRUE(form_->ReportedErrors().empty());

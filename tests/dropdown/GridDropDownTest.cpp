@@ -199,6 +199,45 @@ TEST_F(GridCellButtons, PlainPickListWritesTheTextAndTheListOpensAboveNearTheScr
   EXPECT_EQ(Name(), "Two");
 }
 
+TEST_F(GridCellButtons, EditButtonDownRunsAfterTheButtonsOwnDownAndCanKeepTheListShut) {
+  BindFocused(3);
+  const int col = ColOf("Name");
+  TColumnOx* name = Column("Name");
+  name->PickList().SetText("One\nTwo");
+  std::vector<String> calls;
+  bool columnHandles = true, buttonHandles = false;
+  name->EditButton().OnDown = [&](TObject* sender, bool, bool&, bool& handled) {
+    EXPECT_EQ(sender, &name->EditButton());
+    calls.push_back("button");
+    handled = buttonHandles;
+  };
+  name->OnEditButtonDown = [&](TAxisBarOx* sender, bool top, bool& autoRepeat, bool& handled) {
+    EXPECT_EQ(sender, name);
+    EXPECT_FALSE(top);
+    calls.push_back("column@" + std::to_string(Id()));
+    handled = columnHandles;
+  };
+  Key(VK_DOWN);
+  Key(VK_RIGHT);
+  ASSERT_EQ(grid->CurCell().X, col);
+  // Handled by the column: the list stays shut.
+  ClickAt(ButtonRect(col, 1));
+  EXPECT_EQ(calls, (std::vector<String>{"button", "column@1"}));
+  EXPECT_FALSE(grid->DropDownOpen());
+  // Left unhandled: the button's default opens the list.
+  columnHandles = false;
+  ClickAt(ButtonRect(col, 1));
+  EXPECT_TRUE(grid->DropDownOpen());
+  ListWindow().KeyDown(VK_ESCAPE);
+  // Handled by the button itself: the column hears nothing.
+  calls.clear();
+  buttonHandles = true;
+  ClickAt(ButtonRect(col, 1));
+  EXPECT_EQ(calls, (std::vector<String>{"button"}));
+  EXPECT_FALSE(grid->DropDownOpen());
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(GridCellButtons, AReadOnlyGridBeepsInsteadOfOpening) {
   BindFocused(3);
   Column("Name")->PickList().SetText("One\nTwo");

@@ -1,9 +1,11 @@
 // Focus: the grouping engine's behaviours one by one: key order (nulls, kinds, descending
 // levels), placement independent of arrival order, records moving between groups, groups that
-// empty, the flat row list and what it leaves out, and the footer aggregates.
+// empty, the flat row list and what it leaves out, the walk over every record in row order, and
+// the footer aggregates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "orvex/dbgrid/DataGroupsOx.h"
@@ -201,6 +203,53 @@ TEST_F(GroupTreeTest, ExpandedGroupsSurviveARebuild) {
   EXPECT_TRUE(tree.FindGroup({TVariant("b")})->Expanded());
   EXPECT_FALSE(tree.FindGroup({TVariant("a")})->Expanded());
   EXPECT_EQ(tree.RowCount(), 3);
+}
+
+// The step-by-step walk over the records (folded groups included) against a recursive listing,
+// both ways, as records come, change groups and go.
+TEST_F(GroupTreeTest, RecordWalkMatchesATreeOrderListing) {
+  TGroupDataTreeOx tree;
+  TGroupTreeConfigOx config = Config(2);
+  config.Levels[1].Descending = true;
+  config.DefaultStateExpanded = false;
+  tree.SetConfig(config);
+  EXPECT_EQ(tree.EdgeRecord(true), nullptr);
+  std::mt19937 rng(7);
+  std::vector<std::uint64_t> live;
+  auto listing = [&] {
+    std::vector<std::uint64_t> out;
+    std::function<void(const TGroupNodeOx&)> walk = [&](const TGroupNodeOx& n) {
+      tree.ForEachChild(n, [&](TGroupNodeOx& c) {
+        if (c.Type() == TGroupDataTreeNodeTypeOx::dntDataSetRecordOx) out.push_back(c.RecordId());
+        else walk(c);
+      });
+    };
+    walk(tree.Root());
+    return out;
+  };
+  auto rec = [&](std::uint64_t id) {
+    return Rec(id, {TVariant(static_cast<int>(rng() % 4)), TVariant(static_cast<int>(rng() % 3))});
+  };
+  for (int step = 0; step < 300; ++step) {
+    const unsigned op = rng() % 4;
+    if (op < 2 || live.empty()) {
+      live.push_back(static_cast<std::uint64_t>(step + 1));
+      tree.Insert(rec(live.back()));
+    } else if (op == 2) {
+      tree.Change(rec(live[rng() % live.size()]));
+    } else {
+      const std::size_t i = rng() % live.size();
+      tree.Remove(live[i]);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    const std::vector<std::uint64_t> want = listing();
+    std::vector<std::uint64_t> forward, backward;
+    for (const TGroupNodeOx* n = tree.EdgeRecord(true); n; n = tree.NextRecord(*n, 1)) forward.push_back(n->RecordId());
+    for (const TGroupNodeOx* n = tree.EdgeRecord(false); n; n = tree.NextRecord(*n, -1)) backward.push_back(n->RecordId());
+    std::reverse(backward.begin(), backward.end());
+    ASSERT_EQ(forward, want) << "step " << step;
+    ASSERT_EQ(backward, want) << "step " << step;
+  }
 }
 
 TEST_F(GroupTreeTest, FooterAggregates) {

@@ -312,7 +312,43 @@ TEST_F(SearchPanel, InTheScrollBarStripTheNavigatorCarriesTheBox) {
   EXPECT_EQ(panel.Parent(), grid);
   EXPECT_EQ(nav.SearchPanelControl(), nullptr);
   EXPECT_EQ(grid->OutBoundaryData().TopIndent(), panel.Height());
-  EXPECT_THROW(sp->SetLocation(TSearchPanelLocationOx::splCellInplaceOx), EInvalidOperation);
+  EXPECT_TRUE(errors.empty());
+}
+
+// In the cell the box stands over the current cell while searching, takes no strip, follows the
+// hits and goes when the search ends, text or not.
+TEST_F(SearchPanel, InTheCellTheBoxCoversTheCurrentCellAndFollowsTheHits) {
+  Open();
+  sp->SetPersistentShowing(true);
+  TDBGridSearchPanelControlOx& panel = sp->Control();
+  ASSERT_TRUE(panel.Visible());
+  ASSERT_GT(grid->OutBoundaryData().TopIndent(), 0);
+  sp->SetLocation(TSearchPanelLocationOx::splCellInplaceOx);
+  EXPECT_FALSE(panel.Visible());  // not searching yet
+  EXPECT_EQ(grid->OutBoundaryData().TopIndent(), 0);
+  EXPECT_EQ(panel.Parent(), grid);
+  auto coversCurrentCell = [&] {
+    const TRect cell = grid->CellRect(grid->CurCell().X, grid->CurCell().Y);
+    return panel.Left() == cell.Left && panel.Top() == cell.Top && panel.Width() >= cell.Width() &&
+           panel.Height() >= cell.Height();
+  };
+  Goto(1, "A");
+  grid->SetSearchPanelMode(true);
+  ASSERT_TRUE(panel.Visible());
+  EXPECT_TRUE(Editor().Focused());
+  EXPECT_TRUE(coversCurrentCell());
+  const TRect before = panel.BoundsRect();
+  TypeText("fig");  // row 2, column B
+  EXPECT_EQ(N(), 2);
+  EXPECT_EQ(Col(), "B");
+  EXPECT_TRUE(coversCurrentCell());
+  EXPECT_NE(panel.BoundsRect(), before);
+  EXPECT_TRUE(sp->HighlightShowing());
+  EditorKey(VK_ESCAPE);
+  EXPECT_FALSE(panel.Visible());
+  EXPECT_FALSE(sp->HighlightShowing());
+  EXPECT_TRUE(grid->Focused());
+  EXPECT_EQ(grid->OutBoundaryData().TopIndent(), 0);
   EXPECT_TRUE(errors.empty());
 }
 

@@ -20,6 +20,28 @@ constexpr const char* kProjectPath = "%PROJECT_PATH%";
 TConnectionProviderOx::TConnectionProviderOx(TComponent* owner) : TComponent(owner) {}
 TConnectionProviderOx::~TConnectionProviderOx() = default;
 
+bool TConnectionProviderOx::ConnectionIsPostponed() const {
+  return ComponentState().Contains(TComponentStateItem::csLoading);
+}
+
+void TConnectionProviderOx::AddPostponedActivationDataSet(TDataSet* dataSet) {
+  if (!dataSet) return;
+  if (ConnectionIsPostponed())
+    postponed_.Add(dataSet);
+  else
+    dataSet->Open();
+}
+
+void TConnectionProviderOx::Loaded() {
+  TComponent::Loaded();
+  postponed_.ActivateAll([this](TDataSet* ds) { AddPostponedActivationDataSet(ds); });
+}
+
+void TConnectionProviderOx::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == TOperation::opRemove) postponed_.Remove(component);
+}
+
 void TConnectionProviderOx::SetServerType(const String& value) {
   if (value == serverType_) return;
   if (!value.empty() && !ServerTypeRegisteredOx(value))

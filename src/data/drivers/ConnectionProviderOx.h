@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "orvex/data/DataDriverOx.h"
 #include "orvex/data/drivers/ServerRulesOx.h"
 #include "orvex/platform/core/Component.h"
 #include "orvex/platform/db/Params.h"
@@ -71,12 +72,20 @@ class TConnectionProviderOx : public TComponent {
   bool UpdateRecord(TCustomSQLDataDriverOx* driver, TMemTableDataOx* data, TMemoryRecordOx* record);
   bool GetBackUpdatedValues(TCustomSQLDataDriverOx* driver, TMemTableDataOx* data, TMemoryRecordOx* record);
 
+  // The connection is not ready while the provider is being loaded from a stream: a dataset
+  // asked to open over it waits in AddPostponedActivationDataSet and opens when the provider
+  // has been loaded (at once when it is not postponed).
+  virtual bool ConnectionIsPostponed() const;
+  void AddPostponedActivationDataSet(TDataSet* dataSet);
+
   TProviderExecuteCommandEventOx OnExecuteCommand;
   TProviderRecordEventOx OnUpdateRecord;
   TProviderRecordEventOx OnGetBackUpdatedValues;
   TProviderGetServerSpecOperationsEventOx OnGetServerSpecOperations;
 
  protected:
+  void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
   // The connection's kind when the provider knows it, else "".
   virtual String ConnectionServerType() const { return String(); }
   TSQLConnection& CheckSQLConnection();
@@ -85,6 +94,7 @@ class TConnectionProviderOx : public TComponent {
   String serverType_;
   String rulesType_;  // the type `rules_` was made for
   std::unique_ptr<TServerSpecOperationsOx> rules_;
+  TPostponedActivationsOx postponed_{this};
 };
 
 class TDBConnectionProviderOx;

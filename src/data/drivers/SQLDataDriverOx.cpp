@@ -177,6 +177,19 @@ void TCustomSQLDataDriverOx::BuildDataStruct(TMTDataStructOx* dataStruct) {
   }
 }
 
+bool TCustomSQLDataDriverOx::ConnectionIsPostponed() const {
+  return TDataDriverOx::ConnectionIsPostponed() || (provider_ && provider_->ConnectionIsPostponed());
+}
+
+void TCustomSQLDataDriverOx::AddPostponedActivationDataSet(TDataSet* dataSet) {
+  // A driver still loading keeps the dataset itself (its provider reference may still change)
+  // and asks again in Loaded.
+  if (!TDataDriverOx::ConnectionIsPostponed() && provider_ && provider_->ConnectionIsPostponed())
+    provider_->AddPostponedActivationDataSet(dataSet);
+  else
+    TDataDriverOx::AddPostponedActivationDataSet(dataSet);
+}
+
 void TCustomSQLDataDriverOx::RefreshReader() {
   TDataDriverOx::RefreshReader();
   dynaSQLParams_.ResetSchemaCache();

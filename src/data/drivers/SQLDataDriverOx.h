@@ -98,6 +98,10 @@ class TCustomSQLDataDriverOx : public TDataDriverOx {
   // ---- the memory table's calls ----
   void BuildDataStruct(TMTDataStructOx* dataStruct) override;
   void RefreshReader() override;
+  // Also while the connection provider is being loaded; a dataset that waits for the provider
+  // is handed to it.
+  bool ConnectionIsPostponed() const override;
+  void AddPostponedActivationDataSet(TDataSet* dataSet) override;
 
  protected:
   enum Kind { kSelect, kUpdate, kInsert, kDelete, kGetrec, kService, kKinds };

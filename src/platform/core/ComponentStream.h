@@ -294,4 +294,28 @@ String ObjectTreeToText(const TStreamObject& tree);
 // `dotted`, also such names joined by single dots ("Font.Name").
 bool IsStreamIdent(std::string_view name, bool dotted = false);
 
+// A set property of an enumeration whose members are named by `names` (in enumeration order):
+// written as a set of those names, read back with EReadError "Invalid property value" for a
+// name not among them.
+template <typename E, std::size_t N>
+void WriteEnumSet(TWriter& writer, const String& name, const TSet<E>& value, const char* const (&names)[N]) {
+  std::vector<String> members;
+  for (std::size_t i = 0; i < N; ++i)
+    if (value.Contains(static_cast<E>(i))) members.emplace_back(names[i]);
+  writer.WritePropName(name);
+  writer.WriteSet(members);
+}
+
+template <typename E, std::size_t N>
+TSet<E> ReadEnumSet(TReader& reader, const char* const (&names)[N]) {
+  TSet<E> result;
+  for (const String& member : reader.ReadSet()) {
+    std::size_t i = 0;
+    while (i < N && member != names[i]) ++i;
+    if (i == N) throw EReadError("Invalid property value");
+    result.Include(static_cast<E>(i));
+  }
+  return result;
+}
+
 }  // namespace ox

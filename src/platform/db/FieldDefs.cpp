@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "orvex/platform/core/ComponentStream.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/db/BlobFields.h"
 #include "orvex/platform/db/DataSet.h"
@@ -45,6 +46,48 @@ void TFieldDef::SetRequired(bool on) {
   else
     attributes_.Exclude(TFieldAttribute::faRequired);
   Changed();
+}
+
+namespace {
+const char* const kFieldAttributeNames[] = {"faHiddenCol", "faReadonly", "faRequired", "faLink", "faUnNamed", "faFixed"};
+
+int StreamedCount(TReader& reader) {
+  const std::int64_t v = reader.ReadInteger();
+  if (v < 0 || v > 0x7FFFFFFF) throw EReadError("Invalid property value");
+  return static_cast<int>(v);
+}
+}  // namespace
+
+void TFieldDef::WriteProperties(TWriter& writer) const {
+  writer.WriteStringProperty("Name", name_);
+  writer.WriteIdentProperty("DataType", String("ft") + FieldTypeName(dataType_));
+  if (size_ != 0) writer.WriteIntegerProperty("Size", size_);
+  if (precision_ != 0) writer.WriteIntegerProperty("Precision", precision_);
+  if (!attributes_.Empty()) WriteEnumSet(writer, "Attributes", attributes_, kFieldAttributeNames);
+  if (internalCalc_) writer.WriteBooleanProperty("InternalCalcField", true);
+}
+
+bool TFieldDef::ReadProperty(const String& name, TReader& reader) {
+  if (name == "Name") {
+    SetName(reader.ReadString());
+  } else if (name == "DataType") {
+    const String ident = reader.ReadIdent();
+    TFieldType type;
+    if (ident.size() < 3 || ident.compare(0, 2, "ft") != 0 || !FieldTypeFromName(ident.substr(2), type))
+      throw EReadError("Invalid property value");
+    SetDataType(type);
+  } else if (name == "Size") {
+    SetSize(StreamedCount(reader));
+  } else if (name == "Precision") {
+    SetPrecision(StreamedCount(reader));
+  } else if (name == "Attributes") {
+    SetAttributes(ReadEnumSet<TFieldAttribute>(reader, kFieldAttributeNames));
+  } else if (name == "InternalCalcField") {
+    SetInternalCalcField(reader.ReadBoolean());
+  } else {
+    return TCollectionItem::ReadProperty(name, reader);
+  }
+  return true;
 }
 
 void TFieldDef::Assign(const TPersistent& source) {

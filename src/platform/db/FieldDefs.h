@@ -41,6 +41,10 @@ class TFieldDef : public TCollectionItem {
 
   String DisplayName() const override { return name_; }
   void Assign(const TPersistent& source) override;
+  // Name, DataType, Size, Precision, Attributes and InternalCalcField; EReadError "Invalid
+  // property value" for an unknown type or attribute.
+  void WriteProperties(TWriter& writer) const override;
+  bool ReadProperty(const String& name, TReader& reader) override;
   TFieldDefs* FieldDefs() const;
 
  private:

@@ -2,11 +2,45 @@
 // index covers.
 #include "orvex/platform/db/IndexDefs.h"
 
+#include "orvex/platform/core/ComponentStream.h"
 #include "orvex/platform/core/Format.h"
 #include "orvex/platform/core/TextCompare.h"
 #include "orvex/platform/db/DataSet.h"
 
 namespace ox {
+
+namespace {
+const char* const kIndexOptionNames[] = {"ixPrimary",         "ixUnique",     "ixDescending",
+                                         "ixCaseInsensitive", "ixExpression", "ixNonMaintained"};
+}  // namespace
+
+void TIndexDef::WriteProperties(TWriter& writer) const {
+  writer.WriteStringProperty("Name", name_);
+  if (!fields_.empty()) writer.WriteStringProperty("Fields", fields_);
+  if (!options_.Empty()) WriteEnumSet(writer, "Options", options_, kIndexOptionNames);
+  if (!descFields_.empty()) writer.WriteStringProperty("DescFields", descFields_);
+  if (!caseInsFields_.empty()) writer.WriteStringProperty("CaseInsFields", caseInsFields_);
+  if (!expression_.empty()) writer.WriteStringProperty("Expression", expression_);
+}
+
+bool TIndexDef::ReadProperty(const String& name, TReader& reader) {
+  if (name == "Name") {
+    SetName(reader.ReadString());
+  } else if (name == "Fields") {
+    SetFields(reader.ReadString());
+  } else if (name == "Options") {
+    SetOptions(ReadEnumSet<TIndexOption>(reader, kIndexOptionNames));
+  } else if (name == "DescFields") {
+    SetDescFields(reader.ReadString());
+  } else if (name == "CaseInsFields") {
+    SetCaseInsFields(reader.ReadString());
+  } else if (name == "Expression") {
+    SetExpression(reader.ReadString());
+  } else {
+    return TCollectionItem::ReadProperty(name, reader);
+  }
+  return true;
+}
 
 void TIndexDef::Assign(const TPersistent& source) {
   if (auto* def = dynamic_cast<const TIndexDef*>(&source)) {

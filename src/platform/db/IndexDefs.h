@@ -29,6 +29,10 @@ class TIndexDef : public TCollectionItem {
 
   String DisplayName() const override { return name_; }
   void Assign(const TPersistent& source) override;
+  // Name, Fields, Options, DescFields, CaseInsFields and Expression; EReadError "Invalid
+  // property value" for an unknown option.
+  void WriteProperties(TWriter& writer) const override;
+  bool ReadProperty(const String& name, TReader& reader) override;
 
  private:
   String name_;

@@ -61,7 +61,10 @@ void TColumnFooterOx::RefreshDefaultFont() const {
   if (assigned_.Contains(FV::cvFooterFont)) return;
   TColumnOx* column = Column();
   IColumnsOwnerOx* grid = column ? column->Grid() : nullptr;
-  font_.Follow(grid ? grid->GridFooterFont().Data() : TFontData{});
+  if (grid)
+    font_.Follow(grid->GridFooterFont());
+  else
+    font_.Follow(TFontData{});
 }
 TFont& TColumnFooterOx::Font() {
   RefreshDefaultFont();

@@ -157,7 +157,10 @@ void TAxisBarOx::SetColor(TColor value) {
 void TAxisBarOx::RefreshDefaultFont() const {
   if (IsAssigned(V::cvFont)) return;
   IColumnsOwnerOx* grid = Grid();
-  font_.Follow(grid ? grid->GridFont().Data() : TFontData{});
+  if (grid)
+    font_.Follow(grid->GridFont());
+  else
+    font_.Follow(TFontData{});
 }
 TFont& TAxisBarOx::Font() {
   RefreshDefaultFont();

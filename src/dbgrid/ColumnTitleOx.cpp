@@ -70,7 +70,10 @@ void TColumnTitleOx::SetColor(TColor value) {
 void TColumnTitleOx::RefreshDefaultFont() const {
   if (column_.IsAssigned(V::cvTitleFont)) return;
   IColumnsOwnerOx* grid = column_.Grid();
-  font_.Follow(grid ? grid->GridTitleFont().Data() : TFontData{});
+  if (grid)
+    font_.Follow(grid->GridTitleFont());
+  else
+    font_.Follow(TFontData{});
 }
 TFont& TColumnTitleOx::Font() {
   RefreshDefaultFont();

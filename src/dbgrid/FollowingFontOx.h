@@ -16,6 +16,12 @@ class TFollowingFontOx {
     TQuiet q(*this);
     font_.SetData(wanted);
   }
+  // The same for a font: nothing is compared while neither font changed.
+  void Follow(const TFont& wanted) const {
+    if (font_.Version() == wanted.Version()) return;
+    TQuiet q(*this);
+    font_.Assign(wanted);
+  }
   void AssignQuietly(const TFont& font) const {
     TQuiet q(*this);
     font_.Assign(font);

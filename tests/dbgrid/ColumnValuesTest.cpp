@@ -91,6 +91,30 @@ TEST_F(ColumnValues, APinnedFieldEndsWithItsScopeOrARebinding) {
   EXPECT_EQ(c->DisplayText(), "a");
 }
 
+// A following font is compared only when one side changed: every change of the grid's font, and
+// every change of a copy, is still seen.
+TEST_F(ColumnValues, FollowingFontsSeeEveryChange) {
+  TDBGridColumnOx* c = Column("I");
+  grid.font.SetName("Tahoma");
+  EXPECT_EQ(c->Font().Name(), "Tahoma");
+  grid.font.SetSize(13);
+  EXPECT_EQ(c->Font().Size(), 13);
+  EXPECT_EQ(c->Title().Font().Size(), grid.titleFont.Size());
+  grid.titleFont.SetColor(clRed);
+  EXPECT_EQ(c->Title().Font().Color(), clRed);
+  TFont cell;
+  cell.Assign(c->Font());
+  EXPECT_EQ(cell.Name(), "Tahoma");
+  cell.SetSize(20);  // the copy changes, the column's font does not
+  cell.Assign(c->Font());
+  EXPECT_EQ(cell.Size(), 13);
+  TFont other;
+  other.SetData(cell.Data());  // equal data by another way, then a change of the source
+  grid.font.SetStyle(TFontStyles{TFontStyle::fsItalic});
+  other.Assign(c->Font());
+  EXPECT_TRUE(other.Style().Contains(TFontStyle::fsItalic));
+}
+
 TEST_F(ColumnValues, DisplayKindPrecedence) {
   Row(TVariant(1));
   TArrayDataSet lookupSet;

@@ -2,6 +2,8 @@
 // otherwise; colour helpers.
 #include "orvex/platform/gui/Graphics.h"
 
+#include <atomic>
+
 #include "orvex/platform/core/Exception.h"
 #include "orvex/platform/gui/Styles.h"
 
@@ -89,7 +91,13 @@ void TBrush::Assign(const TPersistent& source) {
 
 int TFontData::PixelHeight() const { return (Size * kPixelsPerInch + 36) / 72; }
 
+std::uint64_t TFont::NextVersion() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TFont::Changed() {
+  version_ = NextVersion();
   if (OnChange) OnChange(this);
 }
 void TFont::SetName(const String& name) {
@@ -139,7 +147,9 @@ void TFont::SetData(const TFontData& data) {
 }
 void TFont::Assign(const TPersistent& source) {
   if (auto* f = dynamic_cast<const TFont*>(&source)) {
+    if (f->version_ == version_) return;
     SetData(f->data_);
+    if (data_ == f->data_) version_ = f->version_;
     return;
   }
   TPersistent::Assign(source);

@@ -262,11 +262,16 @@ class TFont : public TPersistent {
   void SetData(const TFontData& data);
   void Assign(const TPersistent& source) override;
   bool Equals(const TFont& other) const { return data_ == other.data_; }
+  // Fonts with equal versions hold equal data: every change takes a new version, and a font
+  // given another's data takes its version, so following a font costs no comparison.
+  std::uint64_t Version() const { return version_; }
   std::function<void(TObject*)> OnChange;
 
  private:
+  static std::uint64_t NextVersion();
   void Changed();
   TFontData data_;
+  std::uint64_t version_ = NextVersion();
 };
 
 // ---- Text formats --------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -245,6 +246,23 @@ TEST(DecimalTest, Conversions) {
   EXPECT_THROW(TDecimal::FromDouble(NAN), EConvertError);
   EXPECT_THROW(TDecimal::FromDouble(INFINITY), EOverflow);
   EXPECT_THROW(TDecimal::FromDouble(1e38), EOverflow);
+
+  // Against the correctly rounding parser: coefficients around 2^53 and scales around 22,
+  // where the quotient of two exact doubles stops being enough.
+  std::mt19937_64 digitsRng(5);
+  for (int i = 0; i < 4000; ++i) {
+    const int length = 1 + static_cast<int>(digitsRng() % 19);
+    std::string text = i % 2 ? "-" : "";
+    for (int k = 0; k < length; ++k) text += static_cast<char>('0' + (k == 0 ? 1 + digitsRng() % 9 : digitsRng() % 10));
+    const int scale = static_cast<int>(digitsRng() % 26);
+    if (scale >= length) text.insert(text[0] == '-' ? 1 : 0, std::string(static_cast<std::size_t>(scale - length + 1), '0'));
+    if (scale > 0) text.insert(text.size() - static_cast<std::size_t>(scale), ".");
+    const TDecimal d = TDecimal::Parse(text);
+    const String back = d.ToString('.');
+    double expected = 0;
+    std::from_chars(back.data(), back.data() + back.size(), expected);
+    ASSERT_EQ(d.ToDouble(), expected) << text;
+  }
 
   std::mt19937_64 rng(11);
   std::uniform_real_distribution<double> exp10(-15, 20);

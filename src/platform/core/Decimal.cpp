@@ -336,6 +336,14 @@ String TDecimal::ToString(char decimalSep) const {
 }
 
 double TDecimal::ToDouble() const {
+  // A coefficient below 2^53 over a power of ten up to 10^22 are both exact doubles, so their
+  // quotient is the correctly rounded value: the usual case (money, measures) needs no text.
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (hi_ == 0 && lo_ < (std::uint64_t{1} << 53) && scale_ <= 22) {
+    const double v = static_cast<double>(lo_) / kPow10[scale_];
+    return neg_ ? -v : v;
+  }
   // Digits with an exponent, read back by the correctly rounding parser.
   String text = ToString('.');
   double v = 0;

@@ -36,64 +36,6 @@ std::vector<TColumnOx*> ColumnsOf(const std::vector<TDBGridOxDataGroupLevelOx*>&
 }
 }  // namespace
 
-// ---- the records of the view rows ----
-
-void TDBGridOxDataGroupsOx::ViewSlots::clear() {
-  blocks_.clear();
-  count_ = 0;
-}
-
-void TDBGridOxDataGroupsOx::ViewSlots::push_back(const ViewSlot& slot) {
-  if (blocks_.empty() || blocks_.back().size() >= kBlock) blocks_.emplace_back().reserve(kBlock);
-  blocks_.back().push_back(slot);
-  ++count_;
-}
-
-std::size_t TDBGridOxDataGroupsOx::ViewSlots::Locate(int row, int& offset) const {
-  for (std::size_t b = 0; b < blocks_.size(); ++b) {
-    const int n = static_cast<int>(blocks_[b].size());
-    if (row < n) {
-      offset = row;
-      return b;
-    }
-    row -= n;
-  }
-  offset = row;  // past the end: the end of the last block
-  return blocks_.empty() ? 0 : blocks_.size() - 1;
-}
-
-const TDBGridOxDataGroupsOx::ViewSlot& TDBGridOxDataGroupsOx::ViewSlots::operator[](int row) const {
-  int offset;
-  const std::size_t b = Locate(row, offset);
-  return blocks_[b][static_cast<std::size_t>(offset)];
-}
-
-void TDBGridOxDataGroupsOx::ViewSlots::insert(int row, const ViewSlot& slot) {
-  if (blocks_.empty() || row >= count_) {
-    push_back(slot);
-    return;
-  }
-  int offset;
-  const std::size_t b = Locate(row, offset);
-  auto& block = blocks_[b];
-  block.insert(block.begin() + offset, slot);
-  ++count_;
-  if (block.size() >= 2 * kBlock) {
-    std::vector<ViewSlot> tail(block.begin() + static_cast<std::ptrdiff_t>(kBlock), block.end());
-    block.resize(kBlock);
-    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
-  }
-}
-
-void TDBGridOxDataGroupsOx::ViewSlots::erase(int row) {
-  int offset;
-  const std::size_t b = Locate(row, offset);
-  auto& block = blocks_[b];
-  block.erase(block.begin() + offset);
-  --count_;
-  if (block.empty()) blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
-}
-
 // ---- levels ----
 
 TDBGridOxDataGroupLevelOx::TDBGridOxDataGroupLevelOx(TDBGridOxDataGroupsOx& owner, TColumnOx* column)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "orvex/dbgrid/BlockedRowsOx.h"
 #include "orvex/data/IMemTableOx.h"
 #include "orvex/dbgrid/DBGridOxCenter.h"
 #include "orvex/dbgrid/DataGroupsOx.h"
@@ -259,18 +260,18 @@ class TDBGridOxDataGroupsOx : public IMTEventReceiverOx {
   // The slots in blocks, so that an insert or delete shifts one block, not a million slots.
   class ViewSlots {
    public:
-    int size() const { return count_; }
-    void clear();
-    void push_back(const ViewSlot& slot);
-    const ViewSlot& operator[](int row) const;
-    void insert(int row, const ViewSlot& slot);
-    void erase(int row);
+    ViewSlots() { rows_.Reset(1); }
+    int size() const { return static_cast<int>(rows_.Rows()); }
+    void clear() { rows_.Reset(1); }
+    void push_back(const ViewSlot& slot) { *rows_.Append(slot) = slot; }
+    const ViewSlot& operator[](int row) const { return *rows_.At(static_cast<std::size_t>(row)); }
+    void insert(int row, const ViewSlot& slot) {
+      *rows_.Insert(static_cast<std::size_t>(std::min(row, size())), slot) = slot;
+    }
+    void erase(int row) { rows_.Erase(static_cast<std::size_t>(row)); }
 
    private:
-    static constexpr std::size_t kBlock = 1024;
-    std::size_t Locate(int row, int& offset) const;
-    std::vector<std::vector<ViewSlot>> blocks_;
-    int count_ = 0;
+    TBlockedRowsOx<ViewSlot> rows_;
   };
   ViewSlots viewRecords_;
   std::vector<TColumnOx*> valueColumns_;

@@ -1,11 +1,55 @@
+// Rows of `width` items each, kept in blocks of rows so that inserting, deleting or moving a row
+// shifts one block, not every row after it. A row's block is found through a Fenwick tree over
+// the blocks' row counts: O(log) for ten million rows as for ten thousand. The footers keep their
+// per-row shares in it, the grouping the records of the view's rows.
+#pragma once
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
-
-#include "orvex/dbgrid/DBSumRowSharesOxInt.h"
+#include <vector>
 
 namespace ox {
 
-void TDBSumRowSharesOx::Reset(std::size_t width) {
+template <typename T>
+class TBlockedRowsOx {
+ public:
+  // Empty, `width` items a row (0 is allowed: only the row count is kept).
+  void Reset(std::size_t width);
+  // Appends a row of `width` items, each `fill`; returns them for writing.
+  T* Append(T fill);
+  // Inserts a row of items, each `fill`, before row `row` (0..Rows()); returns them.
+  T* Insert(std::size_t row, T fill);
+  void Erase(std::size_t row);
+  void Move(std::size_t from, std::size_t to);
+  T* At(std::size_t row);
+  const T* At(std::size_t row) const { return const_cast<TBlockedRowsOx*>(this)->At(row); }
+  std::size_t Rows() const { return rows_; }
+  std::size_t Width() const { return width_; }
+  // Calls f(items of the row) for every row in order.
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (std::size_t b = 0; b < blocks_.size(); ++b)
+      for (std::size_t r = 0; r < counts_[b]; ++r) f(blocks_[b].data() + r * width_);
+  }
+
+ private:
+  static constexpr std::size_t kBlockRows = 2048;
+  // The block holding row `row` and the row's place in it; `forInsert` allows row == Rows().
+  std::size_t Locate(std::size_t& row, bool forInsert) const;
+  void Split(std::size_t block);
+  void CountChanged(std::size_t block, int delta);
+  void RebuildTree();
+
+  std::size_t width_ = 0, rows_ = 0;
+  std::vector<std::vector<T>> blocks_;
+  std::vector<std::uint32_t> counts_;  // rows per block
+  std::vector<std::size_t> tree_;      // Fenwick tree over counts_, 1-based
+  std::size_t treeStep_ = 0;           // the highest power of two not above the block count
+};
+
+template <typename T>
+void TBlockedRowsOx<T>::Reset(std::size_t width) {
   width_ = width;
   rows_ = 0;
   blocks_.clear();
@@ -13,7 +57,8 @@ void TDBSumRowSharesOx::Reset(std::size_t width) {
   RebuildTree();
 }
 
-void TDBSumRowSharesOx::RebuildTree() {
+template <typename T>
+void TBlockedRowsOx<T>::RebuildTree() {
   const std::size_t n = counts_.size();
   tree_.assign(n + 1, 0);
   for (std::size_t i = 1; i <= n; ++i) {
@@ -26,12 +71,14 @@ void TDBSumRowSharesOx::RebuildTree() {
   if (n == 0) treeStep_ = 0;
 }
 
-void TDBSumRowSharesOx::CountChanged(std::size_t block, int delta) {
+template <typename T>
+void TBlockedRowsOx<T>::CountChanged(std::size_t block, int delta) {
   for (std::size_t i = block + 1; i < tree_.size(); i += i & (~i + 1))
     tree_[i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(tree_[i]) + delta);
 }
 
-std::size_t TDBSumRowSharesOx::Locate(std::size_t& row, bool forInsert) const {
+template <typename T>
+std::size_t TBlockedRowsOx<T>::Locate(std::size_t& row, bool forInsert) const {
   if (row > rows_ || (row == rows_ && !forInsert)) throw std::out_of_range("footer share row out of range");
   if (counts_.empty()) return 0;
   if (row == rows_) {
@@ -48,10 +95,11 @@ std::size_t TDBSumRowSharesOx::Locate(std::size_t& row, bool forInsert) const {
   return pos;
 }
 
-void TDBSumRowSharesOx::Split(std::size_t block) {
-  std::vector<std::int64_t>& full = blocks_[block];
+template <typename T>
+void TBlockedRowsOx<T>::Split(std::size_t block) {
+  std::vector<T>& full = blocks_[block];
   const std::size_t keep = counts_[block] / 2;
-  std::vector<std::int64_t> rest(full.begin() + static_cast<std::ptrdiff_t>(keep * width_), full.end());
+  std::vector<T> rest(full.begin() + static_cast<std::ptrdiff_t>(keep * width_), full.end());
   full.resize(keep * width_);
   const auto moved = static_cast<std::uint32_t>(counts_[block] - keep);
   counts_[block] = static_cast<std::uint32_t>(keep);
@@ -60,7 +108,8 @@ void TDBSumRowSharesOx::Split(std::size_t block) {
   RebuildTree();
 }
 
-std::int64_t* TDBSumRowSharesOx::Append(std::int64_t fill) {
+template <typename T>
+T* TBlockedRowsOx<T>::Append(T fill) {
   // Filling a whole view appends row after row: straight to the last block, no scan.
   if (counts_.empty() || counts_.back() >= kBlockRows) {
     blocks_.emplace_back();
@@ -73,7 +122,7 @@ std::int64_t* TDBSumRowSharesOx::Append(std::int64_t fill) {
     for (std::size_t j = i - 1, low = i - (i & (~i + 1)); j > low; j -= j & (~j + 1)) tree_[i] += tree_[j];
     while (treeStep_ * 2 <= counts_.size()) treeStep_ = treeStep_ == 0 ? 1 : treeStep_ * 2;
   }
-  std::vector<std::int64_t>& block = blocks_.back();
+  std::vector<T>& block = blocks_.back();
   block.insert(block.end(), width_, fill);
   ++counts_.back();
   CountChanged(counts_.size() - 1, +1);
@@ -81,13 +130,14 @@ std::int64_t* TDBSumRowSharesOx::Append(std::int64_t fill) {
   return block.data() + (counts_.back() - 1) * width_;
 }
 
-std::int64_t* TDBSumRowSharesOx::Insert(std::size_t row, std::int64_t fill) {
+template <typename T>
+T* TBlockedRowsOx<T>::Insert(std::size_t row, T fill) {
   std::size_t in = row;
   std::size_t b = Locate(in, true);
   if (b == blocks_.size() || (in == counts_[b] && counts_[b] >= kBlockRows)) {
     // Appending past a full last block (or to nothing) opens a new block.
     if (b < blocks_.size()) ++b;
-    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b), std::vector<std::int64_t>());
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b), std::vector<T>());
     counts_.insert(counts_.begin() + static_cast<std::ptrdiff_t>(b), 0);
     RebuildTree();
     in = 0;
@@ -98,7 +148,7 @@ std::int64_t* TDBSumRowSharesOx::Insert(std::size_t row, std::int64_t fill) {
       ++b;
     }
   }
-  std::vector<std::int64_t>& block = blocks_[b];
+  std::vector<T>& block = blocks_[b];
   block.insert(block.begin() + static_cast<std::ptrdiff_t>(in * width_), width_, fill);
   ++counts_[b];
   CountChanged(b, +1);
@@ -106,10 +156,11 @@ std::int64_t* TDBSumRowSharesOx::Insert(std::size_t row, std::int64_t fill) {
   return block.data() + in * width_;
 }
 
-void TDBSumRowSharesOx::Erase(std::size_t row) {
+template <typename T>
+void TBlockedRowsOx<T>::Erase(std::size_t row) {
   std::size_t in = row;
   const std::size_t b = Locate(in, false);
-  std::vector<std::int64_t>& block = blocks_[b];
+  std::vector<T>& block = blocks_[b];
   const auto at = block.begin() + static_cast<std::ptrdiff_t>(in * width_);
   block.erase(at, at + static_cast<std::ptrdiff_t>(width_));
   --rows_;
@@ -122,17 +173,19 @@ void TDBSumRowSharesOx::Erase(std::size_t row) {
   }
 }
 
-std::int64_t* TDBSumRowSharesOx::At(std::size_t row) {
+template <typename T>
+T* TBlockedRowsOx<T>::At(std::size_t row) {
   std::size_t in = row;
   const std::size_t b = Locate(in, false);
   return blocks_[b].data() + in * width_;
 }
 
-void TDBSumRowSharesOx::Move(std::size_t from, std::size_t to) {
+template <typename T>
+void TBlockedRowsOx<T>::Move(std::size_t from, std::size_t to) {
   if (from == to) return;
-  std::vector<std::int64_t> shares(At(from), At(from) + width_);
+  std::vector<T> items(At(from), At(from) + width_);
   Erase(from);
-  std::copy(shares.begin(), shares.end(), Insert(to, 0));
+  std::copy(items.begin(), items.end(), Insert(to, T{}));
 }
 
 }  // namespace ox

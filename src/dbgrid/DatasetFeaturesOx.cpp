@@ -1,4 +1,5 @@
 #include "orvex/dbgrid/DatasetFeaturesOx.h"
+#include "orvex/dbgrid/DatasetFeaturesOxInt.h"
 
 #include <map>
 #include <string_view>
@@ -110,9 +111,17 @@ void ReopenKeepingRecord(TDataSet& ds, bool isReopen, const String& keyFields, c
       values.push_back(f->Value());
     }
   }
+  ReopenWithChangeOx(ds, isReopen, change, undo);
+  if (!isReopen || values.empty()) return;
+  ds.Locate(names, values.size() == 1 ? values[0] : TVariant::FromArray(values), {});
+}
+
+}  // namespace
+
+void ReopenWithChangeOx(TDataSet& ds, bool reopen, const std::function<void()>& change, const std::function<void()>& undo) {
   ds.Close();
   change();
-  if (!isReopen) return;
+  if (!reopen) return;
   try {
     ds.Open();
   } catch (...) {
@@ -123,11 +132,23 @@ void ReopenKeepingRecord(TDataSet& ds, bool isReopen, const String& keyFields, c
     }
     throw;
   }
-  if (values.empty()) return;
-  ds.Locate(names, values.size() == 1 ? values[0] : TVariant::FromArray(values), {});
 }
 
-}  // namespace
+TMemTableServerRouteOx MemTableServerRouteOx(TCustomMemTableOx& table, const char* job) {
+  TDataDriverOx* driver = table.DataDriver();
+  if (!driver) throw EInvalidOperation("MemTableOx.DataDriver is empty");
+  TMemTableServerRouteOx route;
+  if (TDataSet* provider = driver->ProviderDataSet()) {
+    route.Provider = provider;
+    route.ProviderFeatures = GetDatasetFeaturesForDataSet(*provider);
+    if (!route.ProviderFeatures)
+      throw EInvalidOperation(String(provider->ClassName()) + " has no dataset features to " + job + " it");
+    return route;
+  }
+  route.Sql = dynamic_cast<TCustomSQLDataDriverOx*>(driver);
+  if (!route.Sql) throw EInvalidOperation(String(driver->ClassName()) + " can not " + job + " on the server");
+  return route;
+}
 
 // ---- order texts ------------------------------------------------------------------------------
 
@@ -254,17 +275,14 @@ void TMTEDatasetFeaturesOx::ApplySorting(TCustomDBGridOx& grid, TDataSet& dataSe
     }
     return;
   }
-  TDataDriverOx* driver = mt->DataDriver();
-  if (!driver) throw EInvalidOperation("MemTableOx.DataDriver is empty");
-  if (TDataSet* provider = driver->ProviderDataSet()) {
-    TDatasetFeaturesOx* features = GetDatasetFeaturesForDataSet(*provider);
-    if (!features) throw EInvalidOperation(String(provider->ClassName()) + " has no dataset features to sort it");
+  const TMemTableServerRouteOx route = MemTableServerRouteOx(*mt, "sort");
+  if (TDataSet* provider = route.Provider) {
     ReopenKeepingRecord(
-        *mt, isReopen, String(), [&] { features->ApplySorting(grid, *provider, provider->Active()); }, [] {});
+        *mt, isReopen, String(), [&] { route.ProviderFeatures->ApplySorting(grid, *provider, provider->Active()); },
+        [] {});
     return;
   }
-  auto* sqlDriver = dynamic_cast<TCustomSQLDataDriverOx*>(driver);
-  if (!sqlDriver) throw EInvalidOperation(String(driver->ClassName()) + " can not sort on the server");
+  TCustomSQLDataDriverOx* sqlDriver = route.Sql;
   const String list = SQLSortOrderListOx(grid);
   if (sqlDriver->OrderByTextSupported()) {
     const String before = sqlDriver->MacroVars().SpecMacros().SortOrderMacroValue();

@@ -9,6 +9,7 @@
 #include "orvex/data/drivers/SQLDataDriverOx.h"
 #include "orvex/dbgrid/DBGridOx.h"
 #include "orvex/dbgrid/DatasetFeaturesOx.h"
+#include "orvex/dbgrid/DatasetFeaturesOxInt.h"
 #include "orvex/platform/core/DateUtils.h"
 #include "orvex/platform/core/LanguageConsts.h"
 #include "orvex/platform/core/TextCompare.h"
@@ -25,24 +26,6 @@ namespace {
 constexpr std::string_view kMarker = "/*FILTER*/";
 // Parameter names of the filter's values; unlikely to meet the query's own.
 const char kParamPrefix[] = "ox_filter_";
-
-// Swaps the text through `set`, reopening when `reopen`; on a failed open the old text goes back
-// and the dataset opens as before.
-void ReopenWith(TDataSet& ds, bool reopen, const std::function<void()>& set, const std::function<void()>& undo) {
-  ds.Close();
-  set();
-  if (!reopen) return;
-  try {
-    ds.Open();
-  } catch (...) {
-    undo();
-    try {
-      ds.Open();
-    } catch (...) {
-    }
-    throw;
-  }
-}
 
 TSTServerDialectOx DialectOf(TSQLConnection* conn) {
   return conn ? STServerDialectOfTypeOx(conn->ServerType()) : TSTServerDialectOx::sdGenericOx;
@@ -157,7 +140,7 @@ void TSQLDatasetFeaturesOx::ApplyFilter(TCustomDBGridOx& grid, TDataSet& ds, boo
       STFilterServerSQLOx(grid.FilterConditions(), DialectOf(query ? query->Connection() : nullptr), Now(), kParamPrefix);
   const String before = sql->SQLText();
   const String after = ReplaceSQLFilterMarkerOx(before, f.Text, ds.Name().empty() ? String(ds.ClassName()) : ds.Name());
-  ReopenWith(
+  ReopenWithChangeOx(
       ds, isReopen,
       [&] {
         sql->SetSQLText(after);
@@ -172,23 +155,19 @@ void TMTEDatasetFeaturesOx::ApplyFilter(TCustomDBGridOx& grid, TDataSet& ds, boo
     TDatasetFeaturesOx::ApplyFilter(grid, ds, isReopen);
     return;
   }
-  TDataDriverOx* driver = mt->DataDriver();
-  if (!driver) throw EInvalidOperation("MemTableOx.DataDriver is empty");
-  if (TDataSet* provider = driver->ProviderDataSet()) {
-    TDatasetFeaturesOx* features = GetDatasetFeaturesForDataSet(*provider);
-    if (!features) throw EInvalidOperation(String(provider->ClassName()) + " has no dataset features to filter it");
-    ReopenWith(
-        *mt, isReopen, [&] { features->ApplyFilter(grid, *provider, provider->Active()); }, [] {});
+  const TMemTableServerRouteOx route = MemTableServerRouteOx(*mt, "filter");
+  if (TDataSet* provider = route.Provider) {
+    ReopenWithChangeOx(
+        *mt, isReopen, [&] { route.ProviderFeatures->ApplyFilter(grid, *provider, provider->Active()); }, [] {});
     return;
   }
-  auto* sqlDriver = dynamic_cast<TCustomSQLDataDriverOx*>(driver);
-  if (!sqlDriver) throw EInvalidOperation(String(driver->ClassName()) + " can not filter on the server");
+  TCustomSQLDataDriverOx* sqlDriver = route.Sql;
   const TSTServerFilterOx f =
       STFilterServerSQLOx(grid.FilterConditions(), DialectOf(sqlDriver->SQLConnection()), Now(), kParamPrefix);
   if (sqlDriver->FilterTextSupported()) {
     // The driver's filter macro takes the condition; its values join the select's parameters.
     const String before = sqlDriver->MacroVars().SpecMacros().FilterMacroValue();
-    ReopenWith(
+    ReopenWithChangeOx(
         *mt, isReopen,
         [&] {
           sqlDriver->ApplyFilterText(f.Text);
@@ -199,7 +178,7 @@ void TMTEDatasetFeaturesOx::ApplyFilter(TCustomDBGridOx& grid, TDataSet& ds, boo
   }
   const String before = sqlDriver->SelectSQL();
   const String after = ReplaceSQLFilterMarkerOx(before, f.Text, mt->Name().empty() ? String(mt->ClassName()) : mt->Name());
-  ReopenWith(
+  ReopenWithChangeOx(
       *mt, isReopen,
       [&] {
         sqlDriver->SetSelectSQL(after);

@@ -359,8 +359,16 @@ void TCustomMemTableOx::SetSortOrder(const String& value) {
   if (Active()) {
     CheckBrowseMode();
     TMemoryRecordOx* current = Rec();
-    view_->SetSortOrder(value);  // raises on a bad order string and keeps the old one
+    // Named before the view re-sorts, so its receivers read the new order; a refused or
+    // cancelled order keeps the old name.
+    String previous = std::move(sortOrder_);
     sortOrder_ = value;
+    try {
+      view_->SetSortOrder(value);
+    } catch (...) {
+      sortOrder_ = std::move(previous);
+      throw;
+    }
     cursor_ = current ? view_->IndexOfRec(current) : -1;
     CursorPosChanged();
     ResyncWindow({});

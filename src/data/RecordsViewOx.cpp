@@ -295,9 +295,16 @@ void TRecordsViewOx::ParseOrder(const String& text, bool caseIns, TRecordsViewOr
 void TRecordsViewOx::SetSortOrder(const String& value) {
   TRecordsViewOrderByList parsed;
   ParseOrder(value, sortOrderCaseIns_, parsed);
-  // Named once it holds: a cancelled or failed sort keeps the old name with the old order.
-  SetOrder(std::move(parsed));
+  // Named before the rows change, so receivers of the change read the new name; a cancelled or
+  // failed sort keeps the old name with the old order.
+  String previous = std::move(sortOrder_);
   sortOrder_ = value;
+  try {
+    SetOrder(std::move(parsed));
+  } catch (...) {
+    sortOrder_ = std::move(previous);
+    throw;
+  }
 }
 
 void TRecordsViewOx::SetSortOrderCaseInsensitive(bool value) {

@@ -109,6 +109,29 @@ TEST(MemTableSort, SortByFieldsAndExternalValues) {
   EXPECT_NO_THROW(empty->SortByFields("N"));
 }
 
+// Receivers told of a re-sort read the new order's name, from the table and from its view; a
+// refused order leaves both names as they were.
+TEST(MemTableSort, ReceiversOfAReSortReadItsName) {
+  auto t = MakeTable({{"Name", TFieldType::ftString, 10}, {"N", TFieldType::ftInteger}},
+                     {{TVariant("b"), TVariant(1)}, {TVariant("a"), TVariant(2)}});
+  struct TNames : IMTEventReceiverOx {
+    TCustomMemTableOx* Table = nullptr;
+    std::vector<String> Seen;
+    void MTViewEvent(int, TMTViewEventTypeOx, int) override {
+      Seen.push_back(Table->SortOrder() + "|" + Table->RecordsView()->SortOrder());
+    }
+  } names;
+  names.Table = t.get();
+  t->RegisterEventReceiver(&names);
+  t->SetSortOrder("Name");
+  ASSERT_FALSE(names.Seen.empty());
+  for (const String& seen : names.Seen) EXPECT_EQ(seen, "Name|Name");
+  EXPECT_THROW(t->SetSortOrder("Nope"), EDatabaseError);
+  EXPECT_EQ(t->SortOrder(), "Name");
+  EXPECT_EQ(t->RecordsView()->SortOrder(), "Name");
+  t->UnregisterEventReceiver(&names);
+}
+
 TEST(MemTableAggregates, RangeCases) {
   auto t = MakeTable({{"Amount", TFieldType::ftFloat}, {"When", TFieldType::ftDateTime}},
                      {{TVariant(1.5), TVariant::FromDateTime(45000.25)},
